@@ -1,0 +1,215 @@
+#include "engine/engine.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/log.hpp"
+
+namespace eng {
+
+Engine::Engine(EngineSetup setup)
+    : files(setup.resourceDir, setup.documentsDir),
+      random(setup.seed),
+      audio(std::move(setup.audio)),
+      net(std::move(setup.http)),
+      system(display, input,
+             setup.window ? std::function<bool(const std::string&)>([w = setup.window.get()](const std::string& url) {
+                 return w->openURL(url);
+             })
+                          : nullptr),
+      window_(std::move(setup.window)),
+      offscreen_(std::move(setup.offscreen)) {
+    graphics_ = window_ ? &window_->graphics() : offscreen_.get();
+    renderer_ = std::make_unique<Renderer>(graphics_, [this](BaseDir base, const std::string& name) {
+        return files.path(base, name);
+    });
+    renderer_->setImageFolder("images");
+    display.setMeasurer(renderer_.get());
+    input.setRoots({display.overlay(), display.stage()});
+    net.setOffline(setup.offline);
+    for (const auto& h : setup.allowedHosts) net.allowHost(h);
+}
+
+Engine::~Engine() {
+    // Objects may still hold callbacks into services; drop the scene first.
+    display.clear();
+}
+
+void Engine::setFont(const std::string& name, const std::string& file) {
+    renderer_->setFont(name, files.path(BaseDir::Resource, file));
+}
+
+bool Engine::touch(TouchEvent::Phase phase, long id, float x, float y) { return input.touch(phase, id, x, y); }
+
+bool Engine::key(const std::string& name, KeyEvent::Phase phase) {
+    const KeyEvent ev{name, phase};
+    if (system.handleKey(ev)) return true;
+    const bool handled = input.key(name, phase);
+    if (!handled && name == "back" && phase == KeyEvent::Phase::Up) system.requestExit();
+    return handled;
+}
+
+void Engine::pumpWindow() {
+    if (!window_) return;
+    events_.clear();
+    window_->pollEvents(events_);
+    const Viewport vp = renderer_->viewport();
+    for (const auto& e : events_) {
+        const Vec2 c = vp.toContent(e.px, e.py);
+        switch (e.type) {
+            case PlatformEvent::Type::TouchBegan: touch(TouchEvent::Phase::Began, e.touchId, c.x, c.y); break;
+            case PlatformEvent::Type::TouchMoved: touch(TouchEvent::Phase::Moved, e.touchId, c.x, c.y); break;
+            case PlatformEvent::Type::TouchEnded: touch(TouchEvent::Phase::Ended, e.touchId, c.x, c.y); break;
+            case PlatformEvent::Type::TouchCancelled: touch(TouchEvent::Phase::Cancelled, e.touchId, c.x, c.y); break;
+            case PlatformEvent::Type::KeyDown: key(e.key, KeyEvent::Phase::Down); break;
+            case PlatformEvent::Type::KeyUp: key(e.key, KeyEvent::Phase::Up); break;
+            case PlatformEvent::Type::Quit: system.requestExit(); break;
+            case PlatformEvent::Type::Exposed: renderer_->invalidate(); break;
+        }
+    }
+}
+
+void Engine::frame(double t) {
+    ++frames_;
+    timeline.setNow(t);
+    pumpWindow();
+    runScript();
+    audio.update(t);
+    net.update();
+    timeline.update();
+    if (window_) draw();
+}
+
+void Engine::draw() {
+    if (renderer_->build(roots())) renderer_->submit();
+}
+
+bool Engine::shot(const std::string& path) {
+    if (!graphics_) {
+        logLine("no drawing target for a shot: " + path);
+        return false;
+    }
+    renderer_->invalidate();
+    renderer_->build(roots());
+    renderer_->submit();
+    return graphics_->savePng(path);
+}
+
+void Engine::advance(double ms) {
+    // The virtual clock counts frames, so no rounding drift builds up.
+    const double target = now() + ms;
+    while (static_cast<double>(frames_ + 1) * kFrameMs <= target + 1e-9) frame(static_cast<double>(frames_ + 1) * kFrameMs);
+}
+
+int Engine::run(double maxMs) {
+    if (!window_) {
+        while (!system.exitRequested()) {
+            if (maxMs > 0 && now() >= maxMs) break;
+            if (script_.size() > 0 && scriptDone()) break;
+            frame(static_cast<double>(frames_ + 1) * kFrameMs);
+        }
+        return scriptErrors_ ? 1 : 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    double deadline = 0;
+    while (!system.exitRequested()) {
+        frame(elapsed());
+        // Pace at 60 frames a second by sleeping; a frame that ran late
+        // moves the schedule instead of bursting to catch up.
+        deadline += kFrameMs;
+        const double left = deadline - elapsed();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+        else deadline = elapsed();
+    }
+    return 0;
+}
+
+bool Engine::loadScript(const std::string& text, std::string* error) {
+    ScriptParse p = parseScript(text);
+    if (!p.error.empty()) {
+        if (error) *error = p.error;
+        return false;
+    }
+    script_ = std::move(p.lines);
+    scriptNext_ = 0;
+    return true;
+}
+
+void Engine::runScript() {
+    const double t = now();
+    // Later halves first: a tap's end belongs before the next line's start.
+    for (size_t i = 0; i < pending_.size();) {
+        if (pending_[i].at <= t) {
+            auto fn = std::move(pending_[i].fn);
+            pending_.erase(pending_.begin() + static_cast<long>(i));
+            fn();
+        } else {
+            ++i;
+        }
+    }
+    while (scriptNext_ < script_.size() && script_[scriptNext_].at <= t) runAction(script_[scriptNext_++]);
+}
+
+namespace {
+bool numbers(const std::vector<std::string>& args, size_t n, float* out) {
+    if (args.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        try {
+            size_t used = 0;
+            out[i] = std::stof(args[i], &used);
+            if (used != args[i].size()) return false;
+        } catch (...) {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void Engine::runAction(const ScriptLine& line) {
+    const double t = now();
+    auto fail = [&](const std::string& why) {
+        ++scriptErrors_;
+        logLine("script line " + std::to_string(line.lineNumber) + ": " + why);
+    };
+    float v[4];
+    if (line.verb == "tap") {
+        if (!numbers(line.args, 2, v)) return fail("tap takes X Y");
+        touch(TouchEvent::Phase::Began, 0, v[0], v[1]);
+        pending_.push_back({t + kFrameMs, [this, x = v[0], y = v[1]] { touch(TouchEvent::Phase::Ended, 0, x, y); }});
+    } else if (line.verb == "swipe") {
+        if (!numbers(line.args, 4, v)) return fail("swipe takes X1 Y1 X2 Y2");
+        touch(TouchEvent::Phase::Began, 0, v[0], v[1]);
+        // A finger moves over a few frames before it lifts.
+        constexpr int kSteps = 4;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float k = static_cast<float>(i) / kSteps;
+            const float x = v[0] + (v[2] - v[0]) * k, y = v[1] + (v[3] - v[1]) * k;
+            pending_.push_back({t + i * kFrameMs, [this, x, y] { touch(TouchEvent::Phase::Moved, 0, x, y); }});
+        }
+        pending_.push_back(
+            {t + (kSteps + 1) * kFrameMs, [this, x = v[2], y = v[3]] { touch(TouchEvent::Phase::Ended, 0, x, y); }});
+    } else if (line.verb == "key") {
+        if (line.args.size() != 1 || (line.args[0] != "back" && line.args[0] != "menu")) return fail("key takes back or menu");
+        key(line.args[0], KeyEvent::Phase::Down);
+        pending_.push_back({t + kFrameMs, [this, k = line.args[0]] { key(k, KeyEvent::Phase::Up); }});
+    } else if (line.verb == "shot") {
+        if (line.args.size() != 1) return fail("shot takes FILE.png");
+        if (!shot(line.args[0])) fail("could not write " + line.args[0]);
+    } else if (line.verb == "dump") {
+        if (line.args.size() != 1) return fail("dump takes FILE.json");
+        nlohmann::json j = dump_ ? dump_() : nlohmann::json::object();
+        j["time"] = t;
+        if (!Files::writePathAtomic(line.args[0], j.dump(1) + "\n")) fail("could not write " + line.args[0]);
+    } else if (line.verb == "quit") {
+        system.requestExit();
+    } else if (auto it = verbs_.find(line.verb); it != verbs_.end()) {
+        if (!it->second(line.args)) fail(line.verb + " failed");
+    } else {
+        fail("unknown action " + line.verb);
+    }
+}
+
+}  // namespace eng

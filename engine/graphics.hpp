@@ -1,0 +1,48 @@
+#pragma once
+// The drawing backend. The engine turns the scene graph into triangle lists in
+// output pixels; a backend only loads textures, rasterises text and submits
+// triangles. engine/sdl/ has the SDL renderer (window or offscreen software);
+// another platform adds its own beside it.
+#include <memory>
+#include <string>
+
+#include "engine/types.hpp"
+
+namespace eng {
+
+using TextureId = int;  // 0 means "no texture": the triangles are drawn in their vertex colours
+
+struct TextureSize {
+    int w = 0, h = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextRequest {
+    std::string fontPath;   // a .ttf/.otf file
+    int pixelSize = 12;     // already multiplied by the content scale
+    std::string text;       // UTF-8, may hold '\n'
+    int wrapWidth = 0;      // pixels; 0 = no wrapping
+    TextAlign align = TextAlign::Left;
+};
+
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+    // Loads an image file (PNG or JPEG). Returns 0 when it cannot be read.
+    virtual TextureId loadImage(const std::string& path, TextureSize* size) = 0;
+    // Rasterises text in opaque white on transparent; the vertex colour tints it.
+    // Returns 0 when the font cannot be opened.
+    virtual TextureId renderText(const TextRequest& request, TextureSize* size) = 0;
+    virtual void freeTexture(TextureId id) = 0;
+    // Size of what is drawn into, in pixels (the window's drawable, or the offscreen target).
+    virtual TextureSize outputSize() const = 0;
+    virtual void beginFrame(Color clear) = 0;
+    // A triangle list: count is a multiple of 3. Coordinates are output pixels.
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int count) = 0;
+    virtual void endFrame() = 0;
+    // Writes the last finished frame as a PNG. False on failure.
+    virtual bool savePng(const std::string& path) = 0;
+};
+
+}  // namespace eng

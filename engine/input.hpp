@@ -1,0 +1,70 @@
+#pragma once
+// Touches and device keys.
+//
+// A touch goes first to the object that holds the focus for that touch id, if
+// any. Otherwise it goes to the objects under the point, front to back, until
+// a handler returns true. An object with a handler is hit inside its bounds, a
+// group through any of its visible children; hidden objects and objects at
+// alpha 0 take no touch (alpha 0.01 still does). Global touch listeners come
+// last. The focus for a touch ends with its Ended or Cancelled phase.
+//
+// Keys "back" and "menu" go to key listeners in the order they were added,
+// until one returns true.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+
+namespace eng {
+
+struct KeyEvent {
+    enum class Phase { Down, Up };
+    std::string keyName;  // "back" or "menu"
+    Phase phase = Phase::Down;
+};
+using KeyHandler = std::function<bool(const KeyEvent&)>;
+
+class Input {
+public:
+    // Roots are searched in the order given: the first is frontmost.
+    void setRoots(std::vector<GroupPtr> roots) { roots_ = std::move(roots); }
+    // While a modal root is set, touches reach only it (an alert on top).
+    void setModalRoot(GroupPtr root) { modal_ = std::move(root); }
+
+    // Gives the rest of a touch to one object; nullptr releases it.
+    void setFocus(const ObjectPtr& object, long touchId = 0);
+    ObjectPtr focus(long touchId = 0) const;
+
+    // Delivers a touch at a content position. Returns true when handled.
+    bool touch(TouchEvent::Phase phase, long touchId, float x, float y);
+
+    int addTouchListener(TouchHandler h);
+    void removeTouchListener(int id);
+    int addKeyListener(KeyHandler h);
+    void removeKeyListener(int id);
+    // Returns whether a listener handled the key.
+    bool key(const std::string& keyName, KeyEvent::Phase phase);
+
+    // The objects that a touch at this content point would reach, front to back.
+    std::vector<ObjectPtr> hitTest(float x, float y) const;
+
+private:
+    struct Active {
+        long id;
+        float xStart, yStart;
+        std::weak_ptr<DisplayObject> focus;
+    };
+    Active* active(long id);
+    void collect(const ObjectPtr& o, const Transform& parent, Vec2 p, std::vector<ObjectPtr>& out) const;
+
+    std::vector<GroupPtr> roots_;
+    GroupPtr modal_;
+    std::vector<Active> touches_;
+    std::vector<std::pair<int, TouchHandler>> touchListeners_;
+    std::vector<std::pair<int, KeyHandler>> keyListeners_;
+    int nextId_ = 1;
+};
+
+}  // namespace eng

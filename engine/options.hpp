@@ -1,0 +1,42 @@
+#pragma once
+// The command line the executable shares with tests, tools and bug reports:
+//   --headless            no window, no audio device, virtual clock, offline
+//   --offline             no network, even in a window
+//   --config KEY=VALUE    overrides a configuration default (repeatable)
+//   --seed N              seeds the random source (default: from the clock)
+//   --documents DIR       the per-user documents folder
+//   --resources DIR       the read-only assets folder
+//   --script FILE         a scripted run (see script.hpp)
+//   --size WxH            window size, or the size of a headless shot
+//   --duration MS         a headless run without a script ends here (default 10000)
+// Options it does not know are left in `rest`, in order, for the game.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct Options {
+    bool headless = false;
+    bool offline = false;
+    std::vector<std::pair<std::string, std::string>> config;
+    bool seedGiven = false;
+    uint64_t seed = 0;
+    std::string documentsDir, resourcesDir, scriptFile;
+    int width = 0, height = 0;
+    double durationMs = 10000;
+    std::vector<std::string> rest;
+    std::string error;  // "" when the line parsed
+
+    // The hosts named by --config values: a headless run may reach only these.
+    std::vector<std::string> configuredHosts() const;
+};
+
+Options parseOptions(int argc, char** argv);
+Options parseOptions(const std::vector<std::string>& args);
+
+// The host part of an http(s) URL, or "" when it is not one.
+std::string urlHost(const std::string& url);
+
+}  // namespace eng

@@ -1,0 +1,354 @@
+#include "engine/render.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log.hpp"
+
+namespace eng {
+
+Viewport Viewport::letterbox(int w, int h) {
+    Viewport v;
+    if (w <= 0 || h <= 0) return v;
+    v.scale = std::min(w / kContentWidth, h / kContentHeight);
+    v.offsetX = (w - kContentWidth * v.scale) / 2;
+    v.offsetY = (h - kContentHeight * v.scale) / 2;
+    return v;
+}
+
+std::string hiresName(const std::string& file) {
+    const auto slash = file.find_last_of('/');
+    const auto dot = file.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
+    return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+Renderer::Renderer(Graphics* graphics, std::function<std::string(BaseDir, const std::string&)> resolvePath)
+    : graphics_(graphics), resolve_(std::move(resolvePath)) {}
+
+Renderer::~Renderer() {
+    if (!graphics_) return;
+    for (auto& [k, t] : images_)
+        if (t.id) graphics_->freeTexture(t.id);
+    for (auto& [k, t] : texts_)
+        if (t.id) graphics_->freeTexture(t.id);
+}
+
+std::string Renderer::fontPath(const std::string& name) const {
+    auto it = fonts_.find(name);
+    if (it != fonts_.end()) return it->second;
+    return resolve_(BaseDir::Resource, name);
+}
+
+Viewport Renderer::viewport() const {
+    if (!graphics_) return Viewport::letterbox(static_cast<int>(kContentWidth), static_cast<int>(kContentHeight));
+    const TextureSize s = graphics_->outputSize();
+    return Viewport::letterbox(s.w, s.h);
+}
+
+namespace {
+Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+Color lerp(Color a, Color b, float k) {
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+}
+// Corners of a rounded rectangle, clockwise from the top-left arc.
+std::vector<Vec2> roundedOutline(float w, float h, float r, int seg) {
+    r = std::max(0.0f, std::min(r, std::min(w, h) / 2));
+    std::vector<Vec2> pts;
+    const float hw = w / 2, hh = h / 2;
+    const Vec2 centres[4] = {{-hw + r, -hh + r}, {hw - r, -hh + r}, {hw - r, hh - r}, {-hw + r, hh - r}};
+    for (int c = 0; c < 4; ++c) {
+        const float start = 3.14159265f * (1.0f + 0.5f * c);
+        for (int i = 0; i <= seg; ++i) {
+            const float a = start + 1.5707963f * i / seg;
+            pts.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
+        }
+    }
+    return pts;
+}
+std::vector<Vec2> circleOutline(float r, int seg) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < seg; ++i) {
+        const float a = 6.2831853f * i / seg;
+        pts.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return pts;
+}
+}  // namespace
+
+void Renderer::emitTriangle(TextureId tex, Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
+    if (batches_.empty() || batches_.back().texture != tex)
+        batches_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    vertices_.push_back({a.x, a.y, ca, 0, 0});
+    vertices_.push_back({b.x, b.y, cb, 0, 0});
+    vertices_.push_back({c.x, c.y, cc, 0, 0});
+    batches_.back().count += 3;
+}
+
+void Renderer::emitQuad(TextureId tex, const Transform& t, float x0, float y0, float x1, float y1, Color top,
+                        Color bottom, float u0, float v0, float u1, float v1) {
+    const Vec2 p00 = t.apply({x0, y0}), p10 = t.apply({x1, y0}), p11 = t.apply({x1, y1}), p01 = t.apply({x0, y1});
+    if (batches_.empty() || batches_.back().texture != tex)
+        batches_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    const Vertex v[6] = {{p00.x, p00.y, top, u0, v0},    {p10.x, p10.y, top, u1, v0},
+                         {p11.x, p11.y, bottom, u1, v1}, {p00.x, p00.y, top, u0, v0},
+                         {p11.x, p11.y, bottom, u1, v1}, {p01.x, p01.y, bottom, u0, v1}};
+    vertices_.insert(vertices_.end(), v, v + 6);
+    batches_.back().count += 6;
+}
+
+void Renderer::emitPolygon(const Transform& t, const std::vector<Vec2>& outline, const DisplayObject& o, float alpha,
+                           float h) {
+    // A fan from the centre: every outline we make is convex.
+    auto colourAt = [&](float y) {
+        if (!o.hasGradient || h <= 0) return withAlpha(o.fill, alpha);
+        return withAlpha(lerp(o.gradientTop, o.gradientBottom, std::clamp((y + h / 2) / h, 0.0f, 1.0f)), alpha);
+    };
+    const Vec2 c = t.apply({0, 0});
+    const Color cc = colourAt(0);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+        emitTriangle(0, c, t.apply(a), t.apply(b), cc, colourAt(a.y), colourAt(b.y));
+    }
+}
+
+void Renderer::emitStroke(const Transform& t, const std::vector<Vec2>& pts, bool closed, float width, Color color) {
+    const size_t n = pts.size();
+    if (n < 2 || width <= 0) return;
+    const float half = width / 2;
+    auto normal = [](Vec2 a, Vec2 b) {
+        const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+        return len > 0 ? Vec2{-dy / len, dx / len} : Vec2{0, 0};
+    };
+    if (!closed) {
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const Vec2 nm = normal(pts[i], pts[i + 1]);
+            const Vec2 a = {pts[i].x + nm.x * half, pts[i].y + nm.y * half};
+            const Vec2 b = {pts[i + 1].x + nm.x * half, pts[i + 1].y + nm.y * half};
+            const Vec2 c = {pts[i + 1].x - nm.x * half, pts[i + 1].y - nm.y * half};
+            const Vec2 d = {pts[i].x - nm.x * half, pts[i].y - nm.y * half};
+            emitTriangle(0, t.apply(a), t.apply(b), t.apply(c), color, color, color);
+            emitTriangle(0, t.apply(a), t.apply(c), t.apply(d), color, color, color);
+        }
+        return;
+    }
+    // Mitred joints, centred on the outline.
+    std::vector<Vec2> outer(n), inner(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 n1 = normal(pts[(i + n - 1) % n], pts[i]);
+        const Vec2 n2 = normal(pts[i], pts[(i + 1) % n]);
+        Vec2 m{n1.x + n2.x, n1.y + n2.y};
+        const float len = std::sqrt(m.x * m.x + m.y * m.y);
+        if (len < 1e-6f) m = n1;
+        else m = {m.x / len, m.y / len};
+        const float dot = std::max(0.3f, m.x * n1.x + m.y * n1.y);
+        const float k = half / dot;
+        outer[i] = t.apply({pts[i].x + m.x * k, pts[i].y + m.y * k});
+        inner[i] = t.apply({pts[i].x - m.x * k, pts[i].y - m.y * k});
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        emitTriangle(0, outer[i], outer[j], inner[j], color, color, color);
+        emitTriangle(0, outer[i], inner[j], inner[i], color, color, color);
+    }
+}
+
+void Renderer::emitPlaceholder(const Transform& t, float w, float h, float alpha) {
+    // A missing picture shows as a grey card with a magenta cross, plain to see.
+    const Color grey{0.55f, 0.55f, 0.55f, 0.9f * alpha}, magenta{1, 0, 1, alpha};
+    emitQuad(0, t, -w / 2, -h / 2, w / 2, h / 2, grey, grey);
+    const float lw = std::max(1.0f, std::min(w, h) / 12);
+    emitStroke(t, {{-w / 2, -h / 2}, {w / 2, h / 2}}, false, lw, magenta);
+    emitStroke(t, {{w / 2, -h / 2}, {-w / 2, h / 2}}, false, lw, magenta);
+    emitStroke(t, {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, true, lw, magenta);
+}
+
+const Renderer::ImageTexture* Renderer::image(BaseDir base, const std::string& file) {
+    const std::string plain =
+        resolve_(base, base == BaseDir::Resource && !imageFolder_.empty() ? imageFolder_ + "/" + file : file);
+    if (plain.empty()) {
+        logOnce("image-name:" + file, "image name refused: " + file);
+        return nullptr;
+    }
+    std::string path = plain;
+    if (vp_.scale >= 2) {
+        const std::string hi = hiresName(plain);
+        auto e = exists_.find(hi);
+        if (e == exists_.end()) {
+            TextureSize s;
+            const TextureId id = graphics_->loadImage(hi, &s);
+            if (id) images_[hi] = {id, s};
+            e = exists_.emplace(hi, id != 0).first;
+        }
+        if (e->second) path = hi;
+    }
+    auto it = images_.find(path);
+    if (it == images_.end()) {
+        TextureSize s;
+        const TextureId id = graphics_->loadImage(path, &s);
+        if (!id) logOnce("image:" + path, "image missing or unreadable: " + path);
+        it = images_.emplace(path, ImageTexture{id, s}).first;
+    }
+    return it->second.id ? &it->second : nullptr;
+}
+
+void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
+    const ImageTexture* tex = graphics_ ? image(img.base, img.file) : nullptr;
+    if (!tex) {
+        emitPlaceholder(t, img.w, img.h, alpha);
+        return;
+    }
+    const Color c = withAlpha(img.fill, alpha);
+    emitQuad(tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
+}
+
+const Renderer::TextTexture* Renderer::textTexture(const Text& txt) {
+    if (!graphics_) return nullptr;
+    const float scale = viewport().scale;
+    if (scale != textScale_) {
+        // Text is rasterised at the output's resolution: a new scale needs new textures.
+        for (auto& [k, t] : texts_)
+            if (t.id) graphics_->freeTexture(t.id);
+        texts_.clear();
+        textScale_ = scale;
+    }
+    TextRequest req;
+    req.fontPath = fontPath(txt.font);
+    req.pixelSize = std::max(1, static_cast<int>(std::lround(txt.fontSize * scale)));
+    req.text = txt.text;
+    req.wrapWidth = txt.boxWidth > 0 ? static_cast<int>(txt.boxWidth * scale) : 0;
+    req.align = txt.align;
+    std::string key = req.fontPath;
+    key += '\x1f';
+    key += std::to_string(req.pixelSize) + '\x1f' + std::to_string(req.wrapWidth) + '\x1f' +
+           std::to_string(static_cast<int>(req.align)) + '\x1f' + req.text;
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextTexture tt;
+        tt.id = req.text.empty() ? 0 : graphics_->renderText(req, &tt.size);
+        if (!tt.id && !req.text.empty()) logOnce("font:" + req.fontPath, "font missing or unreadable: " + req.fontPath);
+        it = texts_.emplace(std::move(key), tt).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+Vec2 Renderer::measure(const Text& txt) {
+    const TextTexture* tt = textTexture(txt);
+    if (tt && tt->id) {
+        const float s = textScale_ > 0 ? textScale_ : 1;
+        return {tt->size.w / s, tt->size.h / s};
+    }
+    // No texture (no font, empty text): a plausible box so layout still works.
+    return {txt.text.empty() ? 0 : txt.fontSize * 0.55f * static_cast<float>(txt.text.size()), txt.fontSize * 1.2f};
+}
+
+void Renderer::drawText(const Text& txt, const Transform& t, float alpha) {
+    const TextTexture* tt = textTexture(txt);
+    if (txt.text.empty()) return;
+    if (!tt || !tt->id) {
+        const Vec2 m = measure(txt);
+        emitPlaceholder(t, txt.boxWidth > 0 ? txt.boxWidth : m.x, txt.boxHeight > 0 ? txt.boxHeight : m.y, alpha);
+        return;
+    }
+    const float s = textScale_ > 0 ? textScale_ : 1;
+    const float tw = tt->size.w / s, th = tt->size.h / s;
+    const float bw = txt.boxWidth > 0 ? txt.boxWidth : tw;
+    const float bh = txt.boxHeight > 0 ? txt.boxHeight : th;
+    // In a text box the lines start at its top, aligned across its width.
+    float x0 = -tw / 2;
+    if (txt.boxWidth > 0) {
+        if (txt.align == TextAlign::Left) x0 = -bw / 2;
+        else if (txt.align == TextAlign::Right) x0 = bw / 2 - tw;
+    }
+    const float y0 = -bh / 2;
+    auto quad = [&](float dx, float dy, Color c) {
+        emitQuad(tt->id, t, x0 + dx, y0 + dy, x0 + dx + tw, y0 + dy + th, c, c);
+    };
+    if (txt.embossed) {
+        quad(1, 1, Color{1, 1, 1, 0.6f * alpha});
+        quad(-1, -1, Color{0, 0, 0, 0.6f * alpha});
+    }
+    quad(0, 0, withAlpha(txt.fill, alpha));
+}
+
+void Renderer::visit(const DisplayObject& o, const Transform& parent, float parentAlpha) {
+    if (!o.isVisible) return;
+    const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    const Transform t = parent.then(o.localTransform());
+    switch (o.kind()) {
+        case ObjectKind::Group:
+            for (const auto& c : static_cast<const Group&>(o).children()) visit(*c, t, alpha);
+            return;
+        case ObjectKind::Image:
+            drawImage(static_cast<const Image&>(o), t, alpha);
+            return;
+        case ObjectKind::Text:
+            drawText(static_cast<const Text&>(o), t, alpha);
+            return;
+        case ObjectKind::Rect:
+        case ObjectKind::RoundedRect:
+        case ObjectKind::Circle: {
+            const auto& s = static_cast<const Shape&>(o);
+            const float px = std::max(1.0f, vp_.scale * std::max(std::fabs(o.xScale), std::fabs(o.yScale)));
+            std::vector<Vec2> outline;
+            if (o.kind() == ObjectKind::Circle) {
+                outline = circleOutline(s.radius, std::clamp(static_cast<int>(s.radius * px), 16, 96));
+            } else if (o.kind() == ObjectKind::RoundedRect && s.radius > 0) {
+                outline = roundedOutline(s.w, s.h, s.radius, std::clamp(static_cast<int>(s.radius * px / 2), 3, 16));
+            } else {
+                outline = {{-s.w / 2, -s.h / 2}, {s.w / 2, -s.h / 2}, {s.w / 2, s.h / 2}, {-s.w / 2, s.h / 2}};
+            }
+            if (o.fill.a > 0 || o.hasGradient) emitPolygon(t, outline, o, alpha, s.height());
+            if (o.strokeWidth > 0) emitStroke(t, outline, true, o.strokeWidth, withAlpha(o.stroke, alpha));
+            return;
+        }
+        case ObjectKind::Line: {
+            const auto& l = static_cast<const Line&>(o);
+            emitStroke(t, l.points, false, l.strokeWidth, withAlpha(l.stroke, alpha));
+            return;
+        }
+    }
+}
+
+bool Renderer::build(const std::vector<GroupPtr>& roots) {
+    ++frame_;
+    vp_ = viewport();
+    vertices_.clear();
+    batches_.clear();
+    const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};
+    for (const auto& r : roots) visit(*r, toPixels, 1);
+    const bool same = !forceDraw_ && batches_ == lastBatches_ && vertices_.size() == lastVertices_.size() &&
+                      (vertices_.empty() ||
+                       std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
+    return !same;
+}
+
+void Renderer::submit() {
+    forceDraw_ = false;
+    if (graphics_) {
+        graphics_->beginFrame({0, 0, 0, 1});
+        for (const auto& b : batches_) graphics_->drawTriangles(b.texture, vertices_.data() + b.first, b.count);
+        graphics_->endFrame();
+    }
+    lastVertices_.swap(vertices_);
+    lastBatches_.swap(batches_);
+    trimTextCache();
+}
+
+void Renderer::trimTextCache() {
+    // Texts that change every few frames (a counting score) would otherwise pile up.
+    if (frame_ % 120 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 240) {
+            if (it->second.id) graphics_->freeTexture(it->second.id);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng

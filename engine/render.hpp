@@ -1,0 +1,106 @@
+#pragma once
+// Turns the scene graph into triangle lists for a Graphics backend, and owns
+// the caches of image and text textures.
+//
+// The 320 by 480 content area is letterboxed into the output: one uniform
+// scale, centred, with bars (in the clear colour) where the shapes differ.
+// Objects outside the content area are still drawn into the bars, so a
+// backdrop larger than the content covers them. At a content scale of 2 or
+// more an image "name@2x.ext" is used in place of "name.ext" where it exists.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/graphics.hpp"
+
+namespace eng {
+
+constexpr float kContentWidth = 320;
+constexpr float kContentHeight = 480;
+
+struct Viewport {
+    float scale = 1, offsetX = 0, offsetY = 0;
+    static Viewport letterbox(int pixelWidth, int pixelHeight);
+    Vec2 toContent(float px, float py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
+    Vec2 toPixels(float cx, float cy) const { return {cx * scale + offsetX, cy * scale + offsetY}; }
+};
+
+// "candya.png" -> "candya@2x.png"
+std::string hiresName(const std::string& file);
+
+class Renderer : public TextMeasurer {
+public:
+    // resolvePath maps (base folder, file name) to a full path, or "" when the
+    // name is not acceptable.
+    Renderer(Graphics* graphics, std::function<std::string(BaseDir, const std::string&)> resolvePath);
+    ~Renderer() override;
+
+    // Font names the game uses, mapped to files in the resource folder.
+    void setFont(const std::string& name, const std::string& fullPath) { fonts_[name] = fullPath; }
+    std::string fontPath(const std::string& name) const;
+    // Resource images are looked up in this subfolder of the resource folder.
+    void setImageFolder(const std::string& folder) { imageFolder_ = folder; }
+
+    Viewport viewport() const;
+    // Builds this frame's triangles. Returns false when they are the same as the
+    // last frame drawn (nothing changed on screen), so drawing can be skipped.
+    bool build(const std::vector<GroupPtr>& roots);
+    // Sends what build() made to the backend.
+    void submit();
+    // Forgets the last frame so the next build() reports a change.
+    void invalidate() { lastVertices_.clear(); lastBatches_.clear(); forceDraw_ = true; }
+
+    Vec2 measure(const Text& text) override;
+
+    size_t vertexCount() const { return vertices_.size(); }
+    // Drops text textures not used for a while (called once per drawn frame).
+    void trimTextCache();
+
+private:
+    struct Batch {
+        TextureId texture;
+        int first, count;
+        bool operator==(const Batch&) const = default;
+    };
+    struct TextTexture {
+        TextureId id = 0;
+        TextureSize size;
+        uint64_t lastUsed = 0;
+    };
+    struct ImageTexture {
+        TextureId id = 0;
+        TextureSize size;
+    };
+
+    void visit(const DisplayObject& o, const Transform& parent, float parentAlpha);
+    void emitQuad(TextureId tex, const Transform& t, float x0, float y0, float x1, float y1, Color top, Color bottom,
+                  float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+    void emitTriangle(TextureId tex, Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc);
+    void emitPolygon(const Transform& t, const std::vector<Vec2>& outline, const DisplayObject& o, float alpha, float h);
+    void emitStroke(const Transform& t, const std::vector<Vec2>& outline, bool closed, float width, Color color);
+    void emitPlaceholder(const Transform& t, float w, float h, float alpha);
+    void drawImage(const Image& img, const Transform& t, float alpha);
+    void drawText(const Text& txt, const Transform& t, float alpha);
+    const ImageTexture* image(BaseDir base, const std::string& file);
+    const TextTexture* textTexture(const Text& txt);
+
+    Graphics* graphics_;
+    std::function<std::string(BaseDir, const std::string&)> resolve_;
+    std::map<std::string, std::string> fonts_;
+    std::string imageFolder_;
+    std::unordered_map<std::string, ImageTexture> images_;  // by resolved path
+    std::unordered_map<std::string, bool> exists_;          // @2x look-ups
+    std::unordered_map<std::string, TextTexture> texts_;
+    float textScale_ = 0;  // the content scale the text textures were made at
+    uint64_t frame_ = 0;
+    Viewport vp_;
+    std::vector<Vertex> vertices_, lastVertices_;
+    std::vector<Batch> batches_, lastBatches_;
+    bool forceDraw_ = true;
+};
+
+}  // namespace eng

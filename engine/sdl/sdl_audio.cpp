@@ -1,0 +1,323 @@
+#include "engine/sdl/sdl_audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/headless/recording_audio.hpp"
+#include "engine/log.hpp"
+
+namespace eng {
+namespace {
+
+constexpr int kN = Audio::kChannels;
+// Resampled copies kept at most: random pitches give many (sound, pitch)
+// pairs, so the oldest unused copies go first.
+constexpr size_t kCacheEntries = 64;
+constexpr size_t kCacheBytes = 48u << 20;
+
+// The mixer calls its "channel finished" hook on its own thread, and inside
+// Mix_HaltChannel on ours. It gets only the mixer channel, so each channel
+// keeps the ids of its started plays in order: the mixer ends a channel's
+// plays in the order they started, each exactly once. A quiet entry is a play
+// restarted at a new pitch; its first ending is not an end.
+struct Started {
+    std::uint64_t playId;
+    bool quiet;
+};
+struct Shared {
+    std::mutex m;
+    std::deque<Started> started[kN + 1];
+    std::vector<EndNotice> ends;
+};
+std::atomic<Shared*> g_shared{nullptr};  // the hook has no user pointer
+
+void SDLCALL channelFinished(int mixerChannel) {
+    Shared* s = g_shared.load();
+    int c = mixerChannel + 1;
+    if (!s || c < 1 || c > kN) return;
+    std::lock_guard<std::mutex> lock(s->m);
+    std::deque<Started>& q = s->started[c];
+    if (q.empty()) return;
+    Started st = q.front();
+    q.pop_front();
+    if (!st.quiet) s->ends.push_back({c, st.playId});
+}
+
+int toMix(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+// Linear interpolation between neighbouring frames: pitch 2 reads every
+// second frame, so the copy is half as long and an octave up.
+template <typename T>
+void resample(const T* in, size_t frames, int channels, double pitch, T* out, size_t outFrames) {
+    for (size_t i = 0; i < outFrames; ++i) {
+        double pos = i * pitch;
+        size_t i0 = static_cast<size_t>(pos);
+        if (i0 >= frames - 1) i0 = frames - 2;
+        double frac = std::min(pos - i0, 1.0);
+        for (int ch = 0; ch < channels; ++ch) {
+            double a = in[i0 * channels + ch], b = in[(i0 + 1) * channels + ch];
+            double v = a + (b - a) * frac;
+            if constexpr (sizeof(T) == 2) v = std::lround(v);
+            out[i * channels + ch] = static_cast<T>(v);
+        }
+    }
+}
+
+class SdlAudio : public AudioBackend {
+public:
+    SdlAudio() = default;
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool open(std::string* why);
+
+    int load(const std::string& fullPath, std::string* error) override;
+    bool start(const BackendPlay& play) override;
+    void stop(int channel) override { Mix_HaltChannel(channel - 1); }
+    void fadeOut(int channel, int ms) override;
+    void setVolume(int channel, float volume) override { Mix_Volume(channel - 1, toMix(volume)); }
+    void setMasterVolume(float volume) override { Mix_MasterVolume(toMix(volume)); }
+    void repitch(int channel, float pitch) override;
+    void takeEnds(std::vector<EndNotice>& out) override;
+    bool hasDevice() const override { return true; }
+
+private:
+    struct Cached {
+        int sound = 0;
+        long pitchKey = 0;
+        std::vector<Uint8> data;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Current {
+        BackendPlay play;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    Mix_Chunk* chunkFor(int sound, float pitch);
+    bool inUse(const Mix_Chunk* chunk) const;
+    void evict();
+    void pushStarted(int channel, std::uint64_t playId);
+    void dropStarted(int channel, std::uint64_t playId);
+
+    bool opened_ = false;
+    int frequency_ = 0, outChannels_ = 0;
+    Uint16 format_ = 0;
+    Shared shared_;
+    std::vector<Mix_Chunk*> sounds_;  // handle n is sounds_[n - 1]
+    std::list<Cached> cache_;         // most recently used first
+    size_t cacheBytes_ = 0;
+    Current current_[kN + 1];
+};
+
+bool SdlAudio::open(std::string* why) {
+    if (g_shared.load()) {
+        *why = "another SDL audio backend is open";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3)) logLine(std::string("audio: no MP3 decoder: ") + Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        *why = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kN);
+    Mix_QuerySpec(&frequency_, &format_, &outChannels_);
+    opened_ = true;
+    g_shared.store(&shared_);
+    Mix_ChannelFinished(channelFinished);
+    return true;
+}
+
+SdlAudio::~SdlAudio() {
+    if (!opened_) return;
+    Mix_ChannelFinished(nullptr);  // takes the mixer's lock: no hook runs after this
+    Mix_HaltChannel(-1);
+    g_shared.store(nullptr);
+    for (Cached& c : cache_) Mix_FreeChunk(c.chunk);  // the struct only; data is ours
+    for (Mix_Chunk* chunk : sounds_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudio::load(const std::string& fullPath, std::string* error) {
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) {
+        if (error) *error = Mix_GetError();
+        return 0;
+    }
+    sounds_.push_back(chunk);
+    return static_cast<int>(sounds_.size());
+}
+
+bool SdlAudio::inUse(const Mix_Chunk* chunk) const {
+    for (int c = 0; c < kN; ++c) {
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+    }
+    return false;
+}
+
+void SdlAudio::evict() {
+    auto over = [this] { return cache_.size() > kCacheEntries || cacheBytes_ > kCacheBytes; };
+    if (!over()) return;
+    // Oldest first; the newest (the front) is the copy about to play, and a
+    // copy a channel is playing stays.
+    std::vector<std::list<Cached>::iterator> oldestFirst;
+    for (auto it = std::next(cache_.begin()); it != cache_.end(); ++it) oldestFirst.push_back(it);
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    for (auto it : oldestFirst) {
+        if (!over()) break;
+        if (inUse(it->chunk)) continue;
+        Mix_FreeChunk(it->chunk);
+        cacheBytes_ -= it->data.size();
+        cache_.erase(it);
+    }
+}
+
+Mix_Chunk* SdlAudio::chunkFor(int sound, float pitch) {
+    Mix_Chunk* base = sounds_[sound - 1];
+    long key = std::lround(pitch * 1000.0);
+    if (key == 1000) return base;
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->sound == sound && it->pitchKey == key) {
+            cache_.splice(cache_.begin(), cache_, it);
+            return it->chunk;
+        }
+    }
+    bool s16 = format_ == AUDIO_S16SYS, f32 = format_ == AUDIO_F32SYS;
+    if (!s16 && !f32) {
+        logOnce("audio-pitch-format", "audio: pitch unsupported for this output format");
+        return base;
+    }
+    size_t frameBytes = (s16 ? 2 : 4) * static_cast<size_t>(outChannels_);
+    size_t frames = base->alen / frameBytes;
+    if (frames < 2) return base;
+    double factor = key / 1000.0;
+    size_t outFrames = static_cast<size_t>((frames - 1) / factor) + 1;
+
+    cache_.emplace_front();
+    Cached& c = cache_.front();
+    c.sound = sound;
+    c.pitchKey = key;
+    c.data.resize(outFrames * frameBytes);
+    if (s16) {
+        resample(reinterpret_cast<const Sint16*>(base->abuf), frames, outChannels_, factor,
+                 reinterpret_cast<Sint16*>(c.data.data()), outFrames);
+    } else {
+        resample(reinterpret_cast<const float*>(base->abuf), frames, outChannels_, factor,
+                 reinterpret_cast<float*>(c.data.data()), outFrames);
+    }
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    if (!c.chunk) {
+        cache_.pop_front();
+        return base;
+    }
+    Mix_VolumeChunk(c.chunk, base->volume);
+    cacheBytes_ += c.data.size();
+    Mix_Chunk* made = c.chunk;
+    evict();
+    return made;
+}
+
+void SdlAudio::pushStarted(int channel, std::uint64_t playId) {
+    std::lock_guard<std::mutex> lock(shared_.m);
+    shared_.started[channel].push_back({playId, false});
+}
+
+void SdlAudio::dropStarted(int channel, std::uint64_t playId) {
+    std::lock_guard<std::mutex> lock(shared_.m);
+    std::deque<Started>& q = shared_.started[channel];
+    if (!q.empty() && q.back().playId == playId && !q.back().quiet) q.pop_back();
+}
+
+bool SdlAudio::start(const BackendPlay& play) {
+    int mc = play.channel - 1;
+    Mix_Chunk* chunk = chunkFor(play.sound, play.pitch);
+    // Audio starts only on channels it sees idle; a sound the mixer still
+    // holds there was settled already, and halting it ends its entry first.
+    if (Mix_Playing(mc)) Mix_HaltChannel(mc);
+    // A finished fade resets the mixer's channel volume to its pre-fade
+    // value, so the wanted volume is set again with every play.
+    Mix_Volume(mc, toMix(play.volume));
+    pushStarted(play.channel, play.playId);
+    if (Mix_PlayChannelTimed(mc, chunk, play.loops, play.durationMs > 0 ? play.durationMs : -1) < 0) {
+        dropStarted(play.channel, play.playId);
+        logOnce("audio-play", std::string("audio: cannot play: ") + Mix_GetError());
+        return false;
+    }
+    current_[play.channel] = {play, chunk};
+    return true;
+}
+
+void SdlAudio::fadeOut(int channel, int ms) {
+    int mc = channel - 1;
+    // The mixer ignores a fade on a channel at volume 0, so that one just
+    // stops when the fade would have ended.
+    if (Mix_Volume(mc, -1) == 0) {
+        Mix_ExpireChannel(mc, ms);
+    } else {
+        Mix_FadeOutChannel(mc, ms);
+    }
+}
+
+void SdlAudio::repitch(int channel, float pitch) {
+    Current& cur = current_[channel];
+    if (cur.play.playId == 0) return;
+    Mix_Chunk* chunk = chunkFor(cur.play.sound, pitch);
+    {
+        std::lock_guard<std::mutex> lock(shared_.m);
+        std::deque<Started>& q = shared_.started[channel];
+        // Not there any more: the play has ended already and its notice is queued.
+        if (q.empty() || q.back().playId != cur.play.playId || q.back().quiet) return;
+        q.back().quiet = true;
+        q.push_back({cur.play.playId, false});
+    }
+    int mc = channel - 1;
+    Mix_HaltChannel(mc);
+    const BackendPlay& p = cur.play;
+    if (Mix_PlayChannelTimed(mc, chunk, p.loops, p.durationMs > 0 ? p.durationMs : -1) < 0) {
+        dropStarted(channel, p.playId);
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.ends.push_back({channel, p.playId});
+        }
+        logOnce("audio-play", std::string("audio: cannot play: ") + Mix_GetError());
+        return;
+    }
+    cur.chunk = chunk;
+    cur.play.pitch = pitch;
+}
+
+void SdlAudio::takeEnds(std::vector<EndNotice>& out) {
+    std::lock_guard<std::mutex> lock(shared_.m);
+    out.insert(out.end(), shared_.ends.begin(), shared_.ends.end());
+    shared_.ends.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeSdlAudioBackend() {
+    auto sdl = std::make_unique<SdlAudio>();
+    std::string why;
+    if (sdl->open(&why)) return sdl;
+    logLine("audio: no audio device (" + why + "); sounds play silently");
+    return std::make_unique<RecordingAudio>(false);
+}
+
+}  // namespace eng

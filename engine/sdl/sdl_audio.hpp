@@ -1,0 +1,20 @@
+#pragma once
+// Audio on SDL2_mixer: 44100 Hz stereo, 32 mixer channels (engine channel n is
+// mixer channel n - 1), every sound decoded whole into memory at load.
+// The mixer has no pitch control, so a pitch other than 1 plays a resampled
+// copy of the sound, built on first use and kept in a bounded cache.
+//
+// When no audio device opens (no sound card, no server), the factory returns
+// the silent recording backend with its log off instead: nothing is heard,
+// but sounds still last as long as their files say and end on time.
+#include <memory>
+
+#include "engine/audio.hpp"
+
+namespace eng {
+
+// Opens the audio subsystem itself (SDL_InitSubSystem), so it works with or
+// without a window. Only one SDL audio backend may exist at a time.
+std::unique_ptr<AudioBackend> makeSdlAudioBackend();
+
+}  // namespace eng

@@ -1,0 +1,285 @@
+#include "engine/sdl/sdl_graphics.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace eng {
+void logLine(const std::string& line);
+}
+
+namespace eng {
+
+namespace {
+
+Uint8 toByte(float c) {
+    return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color toSdl(const Color& c) {
+    return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
+
+int wrappedAlign(TextAlign align) {
+    switch (align) {
+        case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Left: break;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+void setSize(TextureSize* size, int w, int h) {
+    if (size) *size = TextureSize{w, h};
+}
+
+}  // namespace
+
+// What one frame drew, kept so that savePng can draw it again.
+struct FrameRecord {
+    struct Batch {
+        TextureId texture;
+        size_t first;
+        int count;
+    };
+    Color clear;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<Batch> batches;
+
+    void reset(Color c) {
+        clear = c;
+        vertices.clear();
+        batches.clear();
+    }
+};
+
+struct SdlGraphics::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* target = nullptr;
+    bool present = false;
+
+    std::unordered_map<TextureId, SDL_Texture*> textures;
+    TextureId nextId = 1;
+
+    bool ttfStarted = false;
+    bool ttfFailed = false;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // null: failed to open
+
+    FrameRecord current, last;
+    bool inFrame = false;
+    bool haveLast = false;
+
+    ~Impl() {
+        for (auto& [id, tex] : textures) SDL_DestroyTexture(tex);
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        if (ttfStarted) TTF_Quit();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (target) SDL_FreeSurface(target);
+    }
+
+    // Turns a surface into a texture and frees the surface.
+    TextureId adopt(SDL_Surface* surface, const std::string& what) {
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_FreeSurface(surface);
+        if (!tex) {
+            logLine("graphics: cannot make a texture for " + what + ": " + SDL_GetError());
+            return 0;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        TextureId id = nextId++;
+        textures[id] = tex;
+        return id;
+    }
+
+    TTF_Font* font(const std::string& path, int pixelSize) {
+        auto key = std::make_pair(path, pixelSize);
+        auto found = fonts.find(key);
+        if (found != fonts.end()) return found->second;
+        if (!ttfStarted && !ttfFailed) {
+            if (TTF_Init() == 0) {
+                ttfStarted = true;
+            } else {
+                ttfFailed = true;
+                logLine(std::string("graphics: cannot start the font library: ") + TTF_GetError());
+            }
+        }
+        TTF_Font* f = nullptr;
+        if (ttfStarted) {
+            f = TTF_OpenFont(path.c_str(), pixelSize);
+            if (!f) logLine("graphics: cannot open font " + path + ": " + TTF_GetError());
+        }
+        fonts[key] = f;
+        return f;
+    }
+
+    void submit(TextureId texture, const SDL_Vertex* v, int count) {
+        SDL_Texture* tex = nullptr;
+        if (texture != 0) {
+            auto found = textures.find(texture);
+            if (found == textures.end()) return;
+            tex = found->second;
+        }
+        SDL_RenderGeometry(renderer, tex, v, count, nullptr, 0);
+    }
+
+    void clearTo(Color c) {
+        SDL_Color s = toSdl(c);
+        SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
+        SDL_RenderClear(renderer);
+    }
+
+    void replay(const FrameRecord& frame) {
+        clearTo(frame.clear);
+        for (const auto& b : frame.batches) submit(b.texture, frame.vertices.data() + b.first, b.count);
+    }
+};
+
+SdlGraphics::SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool present)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->renderer = renderer;
+    impl_->target = target;
+    impl_->present = present;
+    // Untextured triangles blend with the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlGraphics::~SdlGraphics() = default;
+
+TextureId SdlGraphics::loadImage(const std::string& path, TextureSize* size) {
+    setSize(size, 0, 0);
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        logLine("graphics: cannot load image " + path + ": " + IMG_GetError());
+        return 0;
+    }
+    int w = surface->w, h = surface->h;
+    TextureId id = impl_->adopt(surface, path);
+    if (id) setSize(size, w, h);
+    return id;
+}
+
+TextureId SdlGraphics::renderText(const TextRequest& request, TextureSize* size) {
+    setSize(size, 0, 0);
+    TTF_Font* f = impl_->font(request.fontPath, std::max(1, request.pixelSize));
+    if (!f) return 0;
+
+    if (request.text.empty()) {
+        SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!blank) return 0;
+        SDL_FillRect(blank, nullptr, 0);
+        TextureId id = impl_->adopt(blank, "empty text");
+        if (id) setSize(size, 0, TTF_FontHeight(f));
+        return id;
+    }
+
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    // A wrap length of 0 breaks at '\n' only; the plain call would draw '\n' as a glyph.
+    if (request.wrapWidth > 0 || request.text.find('\n') != std::string::npos) {
+        TTF_SetFontWrappedAlign(f, wrappedAlign(request.align));
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, request.text.c_str(), white,
+                                                 static_cast<Uint32>(std::max(0, request.wrapWidth)));
+    } else {
+        surface = TTF_RenderUTF8_Blended(f, request.text.c_str(), white);
+    }
+    if (!surface) {
+        logLine("graphics: cannot render text \"" + request.text + "\": " + TTF_GetError());
+        return 0;
+    }
+    int w = surface->w, h = surface->h;
+    TextureId id = impl_->adopt(surface, "text");
+    if (id) setSize(size, w, h);
+    return id;
+}
+
+void SdlGraphics::freeTexture(TextureId id) {
+    auto found = impl_->textures.find(id);
+    if (found == impl_->textures.end()) return;
+    SDL_DestroyTexture(found->second);
+    impl_->textures.erase(found);
+}
+
+TextureSize SdlGraphics::outputSize() const {
+    TextureSize out;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &out.w, &out.h) != 0) return TextureSize{};
+    return out;
+}
+
+void SdlGraphics::beginFrame(Color clear) {
+    impl_->current.reset(clear);
+    impl_->inFrame = true;
+    impl_->clearTo(clear);
+}
+
+void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
+    count -= count % 3;
+    if (!vertices || count <= 0) return;
+    FrameRecord& frame = impl_->current;
+    size_t first = frame.vertices.size();
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        frame.vertices.push_back(SDL_Vertex{{v.x, v.y}, toSdl(v.color), {v.u, v.v}});
+    }
+    frame.batches.push_back({texture, first, count});
+    impl_->submit(texture, frame.vertices.data() + first, count);
+}
+
+void SdlGraphics::endFrame() {
+    if (impl_->present)
+        SDL_RenderPresent(impl_->renderer);
+    else
+        SDL_RenderFlush(impl_->renderer);
+    std::swap(impl_->last, impl_->current);
+    impl_->current.reset(Color{});
+    impl_->haveLast = true;
+    impl_->inFrame = false;
+}
+
+bool SdlGraphics::savePng(const std::string& path) {
+    if (!impl_->haveLast) {
+        logLine("graphics: no finished frame to save as " + path);
+        return false;
+    }
+    // A window's back buffer is undefined after present, so draw the frame again.
+    impl_->replay(impl_->last);
+    TextureSize out = outputSize();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shot &&
+              SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                   shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) logLine("graphics: cannot save frame as " + path + ": " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    if (impl_->inFrame) impl_->replay(impl_->current);
+    return ok;
+}
+
+std::unique_ptr<Graphics> makeOffscreenGraphics(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        logLine("graphics: offscreen size must be positive");
+        return nullptr;
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!target) {
+        logLine(std::string("graphics: cannot make offscreen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    if (!renderer) {
+        logLine(std::string("graphics: cannot make software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(target);
+        return nullptr;
+    }
+    return std::make_unique<SdlGraphics>(renderer, target, false);
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// Graphics on an SDL_Renderer: the window's renderer or an offscreen software
+// one. The header names SDL types only by forward declaration, so a start-up
+// file may choose a backend without pulling SDL into its includes.
+#include <memory>
+
+#include "engine/graphics.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace eng {
+
+// An offscreen w x h RGBA target drawn by SDL's software renderer. Needs no
+// video subsystem and no display. Returns nullptr (and logs) on failure.
+std::unique_ptr<Graphics> makeOffscreenGraphics(int w, int h);
+
+class SdlGraphics : public Graphics {
+public:
+    // Takes ownership of renderer and of target (the software renderer's
+    // surface, or null for a window renderer); both are destroyed with this
+    // object, the renderer first. present: endFrame shows the frame on a
+    // window; otherwise endFrame only flushes the queued drawing.
+    SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool present);
+    ~SdlGraphics() override;
+    SdlGraphics(const SdlGraphics&) = delete;
+    SdlGraphics& operator=(const SdlGraphics&) = delete;
+
+    // Returns 0 (size 0x0) when the file cannot be read.
+    TextureId loadImage(const std::string& path, TextureSize* size) override;
+    // Returns 0 (size 0x0) when the font cannot be opened; a font that failed
+    // once is not retried. Empty text gives a real 1x1 transparent texture
+    // reported as 0 wide and one line high, so layout keeps its line height.
+    TextureId renderText(const TextRequest& request, TextureSize* size) override;
+    void freeTexture(TextureId id) override;
+    TextureSize outputSize() const override;
+    void beginFrame(Color clear) override;
+    // Triangles naming an unknown or freed texture are skipped.
+    void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
+    void endFrame() override;
+    // The last frame that endFrame closed, even after a window present or in
+    // the middle of the next frame: the frame's drawing is kept and replayed
+    // into the renderer for the read-back, and the frame in progress is
+    // replayed after it. Textures freed since that frame are left out.
+    // False (and logged) when no frame has finished yet or writing fails.
+    bool savePng(const std::string& path) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,225 @@
+#include "engine/sdl/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/sdl/sdl_graphics.hpp"
+
+namespace eng {
+void logLine(const std::string& line);
+}
+
+namespace eng {
+
+namespace {
+
+using Type = PlatformEvent::Type;
+
+const char* keyName(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_BACKSPACE:
+        case SDL_SCANCODE_AC_BACK:
+            return "back";
+        case SDL_SCANCODE_F1:
+        case SDL_SCANCODE_MENU:
+        case SDL_SCANCODE_APPLICATION:
+            return "menu";
+        default:
+            return nullptr;
+    }
+}
+
+// Keeps ids of non-negative fingers positive and of negative ones negative,
+// so no finger ever gets the mouse's 0 and no two fingers share an id.
+long fingerTouchId(SDL_FingerID finger) {
+    return static_cast<long>(finger >= 0 ? finger + 1 : finger);
+}
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), graphics_(std::make_unique<SdlGraphics>(renderer, nullptr, true)) {}
+
+    ~SdlWindow() override {
+        graphics_.reset();  // the renderer goes before its window
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Graphics& graphics() override { return *graphics_; }
+
+    void pollEvents(std::vector<PlatformEvent>& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) translate(e, out);
+    }
+
+    void waitEvents(int timeoutMs) override {
+        // A null event leaves whatever arrived in the queue for pollEvents.
+        SDL_WaitEventTimeout(nullptr, std::max(0, timeoutMs));
+    }
+
+    void setFullscreen(bool on) override {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            logLine(std::string("window: cannot change full screen: ") + SDL_GetError());
+    }
+
+    bool openURL(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        logLine("window: cannot open " + url + ": " + SDL_GetError());
+        return false;
+    }
+
+private:
+    void translate(const SDL_Event& e, std::vector<PlatformEvent>& out) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.push_back(event(Type::Quit));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                out.push_back(mouse(Type::TouchBegan, e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                out.push_back(mouse(Type::TouchMoved, e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_)
+                    break;
+                mouseDown_ = false;
+                out.push_back(mouse(Type::TouchEnded, e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) out.push_back(finger(e.tfinger));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                key(e.key, out);
+                break;
+            case SDL_WINDOWEVENT:
+                window(e.window, out);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void key(const SDL_KeyboardEvent& k, std::vector<PlatformEvent>& out) {
+        if (k.repeat) return;
+        bool down = k.type == SDL_KEYDOWN;
+        if (k.keysym.scancode == SDL_SCANCODE_F11) {
+            if (!down) return;
+            setFullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+            out.push_back(event(Type::Exposed));
+            return;
+        }
+        if (const char* name = keyName(k.keysym.scancode)) {
+            PlatformEvent ev = event(down ? Type::KeyDown : Type::KeyUp);
+            ev.key = name;
+            out.push_back(ev);
+        }
+    }
+
+    void window(const SDL_WindowEvent& w, std::vector<PlatformEvent>& out) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+                out.push_back(event(Type::Exposed));
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // The button-up may never come; end the touch rather than leave it hanging.
+                if (mouseDown_) {
+                    mouseDown_ = false;
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    out.push_back(mouse(Type::TouchCancelled, x, y));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    static PlatformEvent event(Type type) {
+        PlatformEvent ev;
+        ev.type = type;
+        return ev;
+    }
+
+    // Mouse positions come in window coordinates, which differ from output
+    // pixels on high-DPI displays.
+    PlatformEvent mouse(Type type, int x, int y) const {
+        PlatformEvent ev = event(type);
+        TextureSize outSize = graphics_->outputSize();
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ev.px = ww > 0 ? static_cast<float>(x) * outSize.w / ww : static_cast<float>(x);
+        ev.py = wh > 0 ? static_cast<float>(y) * outSize.h / wh : static_cast<float>(y);
+        return ev;
+    }
+
+    PlatformEvent finger(const SDL_TouchFingerEvent& f) const {
+        Type type = f.type == SDL_FINGERDOWN ? Type::TouchBegan
+                    : f.type == SDL_FINGERUP ? Type::TouchEnded
+                                             : Type::TouchMoved;
+        PlatformEvent ev = event(type);
+        ev.touchId = fingerTouchId(f.fingerId);
+        TextureSize outSize = graphics_->outputSize();
+        ev.px = f.x * outSize.w;
+        ev.py = f.y * outSize.h;
+        return ev;
+    }
+
+    SDL_Window* window_;
+    std::unique_ptr<SdlGraphics> graphics_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logLine(std::string("window: no display: ") + SDL_GetError());
+        return nullptr;
+    }
+    // With no display SDL falls back to its offscreen driver, whose window
+    // nobody sees; take it (or the dummy one) only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        logLine(std::string("window: no display (only the ") + driver + " video driver)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        logLine(std::string("window: cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        logLine(std::string("window: no accelerated renderer, drawing in software: ") + SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        logLine(std::string("window: cannot make a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<SdlWindow>(window, renderer);
+}
+
+}  // namespace eng
