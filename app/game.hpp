@@ -1,23 +1,44 @@
 #pragma once
-// The game's context object: it owns every module and the engine handle they
-// share. Modules reach each other through it, never through globals, so a
-// test can build a fresh game on a headless engine.
+// The game's context object: it owns the engine handle and one instance of
+// each module. Modules keep a reference to the Game and reach each other
+// through it by name (game.keysound.select(), game.level.jumpstart("3", 1)),
+// never through globals, so a test can build a fresh game on a headless
+// engine with its own documents folder, seed and clock.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
+#include "app/startup.hpp"
+#include "board/level.hpp"
+#include "board/levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
+#include "screens/mainscreen.hpp"
 
 namespace bp {
 
 class Game {
 public:
     Game(eng::Engine& engine, const eng::Options& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
     eng::Engine& engine;
     const eng::Options options;
 
-    // Builds the first screen. False when the command line asks for something
-    // that cannot be done (an unknown option, say).
+    // In the order they are built; each may use the ones above it.
+    GameConfig gameconfig;
+    KeySound keysound;
+    Levels levels;
+    MainScreen mainscreen;
+    Level level;
+    Startup startup;
+
+    // Runs the start-up (or, with --level, jumps to a level after it). False
+    // when the command line asks for something that cannot be done.
     bool start();
 };
 
