@@ -6,6 +6,10 @@
 
 namespace bp {
 
+namespace {
+const std::string kHole = "-";
+}  // namespace
+
 void Level::placeholes() {
     const bool ringOnly = status.levelmode == "1";
     for (int i : current.blackhole) {
@@ -18,9 +22,9 @@ void Level::placeholes() {
                 img->alpha = 0.01f;
             }
             removeListener(*c.candy->group);
-            c.candy->ctypeid = "-";
+            c.candy->ctypeid = kHole;
         }
-        c.ctypeid = "-";
+        c.ctypeid = kHole;
         c.isBlackhole = true;
         layers.pulpTiles[static_cast<size_t>(i)].group->alpha = 0.01f;
         layers.frameTiles[static_cast<size_t>(i)]->alpha = 0.01f;
