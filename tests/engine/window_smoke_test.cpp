@@ -1,0 +1,35 @@
+// The desktop executable in a real window: it opens, letterboxes the content
+// and replays a script in real time. Needs a display (CI runs under Xvfb).
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/headless.hpp"
+
+TEST(Window, OpensLetterboxedAndReplaysAScript) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    testing_support::TempDir dir;
+    const std::string png = dir.file("window.png"), script = dir.file("s.txt");
+    ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 600 shot " + png + "\nat 700 quit\n"));
+    const std::string cmd = std::string(BRINDLEPOP_EXE) + " --offline --size 400x480 --documents " + dir.path() +
+                            " --level 3 1 --script " + script + " > " + dir.file("log.txt") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    SDL_Surface* s = IMG_Load(png.c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    auto px = [&](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    EXPECT_EQ(rgba->w, 400);
+    EXPECT_EQ(rgba->h, 480);
+    // 400x480 holds the 320x480 content at scale 1 with 40-pixel bars at the sides:
+    // the backdrop is wider than the content, so the bars show its edges, while
+    // the far corners beyond the backdrop stay black.
+    const uint8_t* corner = px(2, 2);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 30);
+    const uint8_t* centre = px(200, 240);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 60);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+}
