@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Draws every level of the levels table as text, so designers can see their boards.
+
+    tools/levels/check_levels.py [TABLE]      (default: assets/levels/levels_table.json)
+
+Each board is drawn top row first, left column first:
+    .  candy        #  hole         C  crate        I  icing
+    N  net          B  bee          M  mystery      K  key
+    H  keyhole      Y  ice cream    1-3  dark pulp layers (where nothing else stands)
+When pulp lies under something else, a second grid beside the board shows the
+pulp alone. Under each board: its limits and objective counts. The script also
+points out what the game would refuse to load (cells off the board, two
+things on one cell that exclude each other, ice creams that can never reach
+the bottom row) and exits with status 1 when it finds any.
+"""
+import json
+import os
+import sys
+
+# Holes made in the easiest mode: the outer ring of a 9 x 11 board.
+RING = set(range(1, 12)) | set(range(89, 100)) | {22, 33, 44, 55, 66, 77, 88, 12, 23, 34, 45, 56, 67, 78}
+
+SOLID = {"ing": "Y", "twirl": "C", "icing": "I", "worm": "B"}
+MEMBERS = ["id", "boardsize", "tilesize", "blackhole", "jelly", "ing", "twirl", "icing", "lock",
+           "mystery", "worm", "key", "movesleft", "expires", "scorecap"]
+
+
+def problems_of(lv, cols, rows):
+    """What the loader would object to in this level, as a list of texts."""
+    out = []
+    n = cols * rows
+    cells = {}  # cell -> list of marks
+
+    def put(cell, mark):
+        if not isinstance(cell, int) or not 1 <= cell <= n:
+            out.append("cell %r off the board" % (cell,))
+            return
+        cells.setdefault(cell, []).append(mark)
+
+    for c in lv["blackhole"]:
+        put(c, "#")
+    for m, ch in SOLID.items():
+        for c in lv[m]:
+            put(c, ch)
+    for c in lv["lock"]:
+        put(c, "N")
+    for c in lv["mystery"]:
+        put(c, "M")
+    hole, keys = lv["key"]
+    for c in hole:
+        put(c, "H")
+    for c in keys:
+        put(c, "K")
+    for cell, layers in lv["jelly"]:
+        if layers not in (1, 2, 3):
+            out.append("cell %d has %r pulp layers" % (cell, layers))
+        if cell in lv["blackhole"]:
+            out.append("cell %d: pulp on a hole" % cell)
+    for cell, marks in sorted(cells.items()):
+        if len(marks) != len(set(marks)):
+            out.append("cell %d listed twice" % cell)
+        if len(set(marks)) > 1:
+            out.append("cell %d holds %s" % (cell, " and ".join(sorted(set(marks)))))
+    if bool(hole) != bool(keys) or len(hole) > 1:
+        out.append("a keyhole needs keys and keys need one keyhole")
+    for c in lv["ing"]:
+        k = (c - 1) % rows + 1
+        if k == 1:
+            out.append("ice cream %d on the bottom row" % c)
+        elif c - k + 1 in lv["blackhole"]:
+            out.append("ice cream %d above a hole at the bottom of its column" % c)
+    for m in ("movesleft", "expires", "scorecap"):
+        if not isinstance(lv[m], int) or (lv[m] != -1 and lv[m] < 1):
+            out.append("%s is %r" % (m, lv[m]))
+    return out
+
+
+def draw(lv, cols, rows):
+    """The board's rows as text, top row first, and the pulp grid when some pulp is hidden."""
+    pic = {}
+    for c in lv["blackhole"]:
+        pic[c] = "#"
+    for m, ch in SOLID.items():
+        for c in lv[m]:
+            pic[c] = ch
+    for c in lv["lock"]:
+        pic[c] = "N"
+    for c in lv["mystery"]:
+        pic[c] = "M"
+    for c in lv["key"][1]:
+        pic[c] = "K"
+    for c in lv["key"][0]:
+        pic[c] = "H"
+    pulp = {cell: layers for cell, layers in lv["jelly"]}
+    hidden = any(c in pic for c in pulp)
+    lines = []
+    for k in range(rows, 0, -1):
+        board = "".join(pic.get((col - 1) * rows + k, str(pulp.get((col - 1) * rows + k, "."))) for col in range(1, cols + 1))
+        if hidden:
+            under = "".join("#" if pic.get(i) == "#" else str(pulp.get(i, ".")) for i in
+                            ((col - 1) * rows + k for col in range(1, cols + 1)))
+            board += "    " + under
+        lines.append(board)
+    if hidden:
+        lines.insert(0, "board".ljust(cols) + "    pulp")
+    return lines
+
+
+def summary(lv, rows):
+    facts = []
+    for m, label in (("movesleft", "swaps"), ("expires", "seconds"), ("scorecap", "score")):
+        if lv[m] != -1:
+            facts.append("%s %d" % (label, lv[m]))
+    inner = [c for c in lv["blackhole"] if c not in RING]
+    if lv["blackhole"]:
+        facts.append("holes %d (%d inside)" % (len(lv["blackhole"]), len(inner)))
+    if lv["jelly"] or lv["twirl"]:
+        facts.append("pulp %d" % (sum(l for _, l in lv["jelly"]) + 4 * len(lv["twirl"])))
+    for m, label in (("ing", "ice creams"), ("twirl", "crates"), ("icing", "icings"), ("lock", "nets"),
+                     ("mystery", "mystery"), ("worm", "bees")):
+        if lv[m]:
+            facts.append("%s %d" % (label, len(lv[m])))
+    if lv["key"][1]:
+        facts.append("keys %d" % len(lv["key"][1]))
+    return ", ".join(facts)
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = argv[1] if len(argv) > 1 else os.path.join(here, "..", "..", "assets", "levels", "levels_table.json")
+    with open(path, encoding="utf-8") as f:
+        table = json.load(f)
+    bad = 0
+    for pos, lv in enumerate(table, 1):
+        missing = [m for m in MEMBERS if m not in lv]
+        name = "Level %d (id %s)" % (pos, lv.get("id", "?"))
+        if missing:
+            print("%s: missing %s\n" % (name, ", ".join(missing)))
+            bad += 1
+            continue
+        cols, rows = lv["boardsize"]
+        print(name + (": " + lv["note"] if "note" in lv else ""))
+        for line in draw(lv, cols, rows):
+            print("  " + line)
+        print("  " + summary(lv, rows))
+        for p in problems_of(lv, cols, rows):
+            print("  PROBLEM: " + p)
+            bad += 1
+        print()
+    print("%d levels, %d problems" % (len(table), bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
