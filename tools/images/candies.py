@@ -7,7 +7,7 @@ import random
 
 from registry import add, image
 from svgkit import (Doc, circle_path, dark, f, g, glossy, heart_path, light,
-                    mix, ngon_pts, path, rounded_poly, rrect, star_pts, text)
+                    ngon_pts, path, rounded_poly, rrect, star_pts, text)
 
 S = 40  # canvas of one candy, in units
 

@@ -10,13 +10,15 @@ ImageMagick.
 keeps the SVG sources in DIR, --sheet writes a contact sheet of the 1x
 images to FILE for a quick look.
 """
+import sys
+sys.dont_write_bytecode = True  # keep the tools folder clean
+
 import argparse
 import concurrent.futures
 import fnmatch
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -191,6 +191,17 @@ class Doc:
                          '</filter>' % (i, f(sd)))
         return 'url(#%s)' % i
 
+    def shadow(self, sd, colour='#000000', op=0.35):
+        """Filter drawing the element's silhouette, blurred, in one colour."""
+        i = self.uid('s')
+        self.defs.append(
+            '<filter id="%s" x="-50%%" y="-50%%" width="200%%" height="200%%">'
+            '<feGaussianBlur in="SourceAlpha" stdDeviation="%s" result="b"/>'
+            '<feFlood flood-color="%s" flood-opacity="%s"/>'
+            '<feComposite operator="in" in2="b"/></filter>' % (
+                i, f(sd), colour, f(op)))
+        return 'url(#%s)' % i
+
     def pattern(self, w, h, inner, transform=''):
         i = self.uid('p')
         tr = ' patternTransform="%s"' % transform if transform else ''
