@@ -126,7 +126,8 @@ public:
     // Channels 1..n are skipped by the free-channel search (n clamped to 0..kChannels).
     void reserveChannels(int n);
     int reservedChannels() const { return reserved_; }
-    // Busy from play until its end is delivered by update (a fading channel is busy).
+    // Busy from play until stopped or until update delivers its end (a
+    // fading channel is busy).
     bool isPlaying(int channel) const;
     // Lowest idle channel above the reserved ones, or 0 when none is idle.
     int findFreeChannel() const;
@@ -134,6 +135,7 @@ public:
     // Once per frame, before timers: passes the time to the backend, settles
     // the plays that ended and runs their onComplete callbacks. Callbacks may
     // play and stop; the ends they cause are delivered by the next update.
+    // An update called from inside a callback does nothing.
     void update(double nowMs);
 
 private:

@@ -279,13 +279,12 @@ TEST_F(AudioTest, LoadFailuresGiveZeroAndLogOnce) {
     std::vector<std::string> lines;
     eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
     eng::resetLogOnce();
-    TempDir tmp;
-    std::string dir = tmp.file("");
-    std::ofstream(dir + "/junk.mp3") << "this is not a sound";
+    TempDir dir;
+    std::ofstream(dir.file("junk.mp3")) << "this is not a sound";
 
-    EXPECT_EQ(audio->loadSound(dir + "/missing.mp3"), 0);
-    EXPECT_EQ(audio->loadSound(dir + "/missing.mp3"), 0);
-    EXPECT_EQ(audio->loadSound(dir + "/junk.mp3"), 0);
+    EXPECT_EQ(audio->loadSound(dir.file("missing.mp3")), 0);
+    EXPECT_EQ(audio->loadSound(dir.file("missing.mp3")), 0);
+    EXPECT_EQ(audio->loadSound(dir.file("junk.mp3")), 0);
     EXPECT_EQ(audio->loadSound("/sounds/short.mp3"), shortId);  // same path, same sound
     EXPECT_EQ(audio->play(0), 0);
     EXPECT_EQ(audio->play(9999), 0);
@@ -502,28 +501,42 @@ TEST(SdlAudio, DummyDevicePlaysPitchesAndStops) {
     if (!backend->hasDevice()) GTEST_SKIP() << "no SDL audio device";
     TempDir dir;
     writeFile(dir.file("beep.wav"), wav(22050, 1, 1323, 1323 * 2, false));  // 60 ms, resampled on load
-    writeFile(dir.file("long.wav"), wav(44100, 2, 44100 * 5, 44100 * 5 * 4, false));  // 5 s
+    writeFile(dir.file("mid.wav"), wav(44100, 2, 44100, 44100 * 4, false));  // 1 s
     Audio audio(std::move(backend));
     eng::SoundId beep = audio.loadSound(dir.file("beep.wav"));
-    eng::SoundId longSound = audio.loadSound(dir.file("long.wav"));
+    eng::SoundId mid = audio.loadSound(dir.file("mid.wav"));
     ASSERT_NE(beep, 0);
-    ASSERT_NE(longSound, 0);
+    ASSERT_NE(mid, 0);
+    eng::setLogSink([](const std::string&) {});
     EXPECT_EQ(audio.loadSound(dir.file("none.wav")), 0);
+    eng::setLogSink(nullptr);
 
     Ends plain, pitched, stopped, replaced;
     audio.play(beep, on(0, plain.callback()));
-    int ch = audio.play(beep, on(0, pitched.callback()));
-    audio.setPitch(ch, 1.7f);  // restarts that play from a resampled copy
-    audio.play(longSound, on(9, replaced.callback()));
-    audio.play(longSound, on(9, stopped.callback()));
-    EXPECT_TRUE(pollUntil(audio, [&] { return plain.total() && pitched.total() && replaced.total(); }));
+    int ch = audio.play(mid, on(0, pitched.callback()));
+    audio.setPitch(ch, 2);  // restarts that play from a resampled copy, 0.5 s long
+    Audio::PlayOptions forever = on(9, stopped.callback());
+    forever.loops = -1;
+    audio.play(mid, on(9, replaced.callback()));
+    audio.play(mid, forever);
+    audio.update(0);
+    EXPECT_TRUE(audio.isPlaying(ch));  // the restart itself is no end
+    EXPECT_EQ(replaced.cut, 1);
+    EXPECT_TRUE(pollUntil(audio, [&] { return plain.total() && pitched.total(); }));
     EXPECT_EQ(plain.completed, 1);
     EXPECT_EQ(pitched.completed, 1);
-    EXPECT_EQ(replaced.cut, 1);
     EXPECT_TRUE(audio.isPlaying(9));
     audio.stop(9);
-    EXPECT_TRUE(pollUntil(audio, [&] { return stopped.total() > 0; }));
+    // The mixer skips fades on a silent channel; the fade must still end it.
+    Ends faded;
+    audio.setVolume(10, 0);
+    forever.channel = 10;
+    forever.onComplete = faded.callback();
+    audio.play(mid, forever);
+    audio.fadeOut(10, 50);
+    EXPECT_TRUE(pollUntil(audio, [&] { return stopped.total() && faded.total(); }));
     EXPECT_EQ(stopped.cut, 1);
+    EXPECT_EQ(faded.cut, 1);
     EXPECT_EQ(plain.total() + pitched.total() + replaced.total(), 3);
 }
 
