@@ -1,5 +1,6 @@
 #include "tests/support/game_fixture.hpp"
 
+#include <cstdio>
 #include <functional>
 
 #include "engine/log.hpp"
@@ -27,20 +28,20 @@ GameTest::GameTest() : headless_(HeadlessOptions{kSeed}) {
 
 GameTest::~GameTest() {
     game_.reset();
+    if (HasFailure())
+        for (const auto& line : *log_) std::fprintf(stderr, "log: %s\n", line.c_str());
     eng::setLogSink(nullptr);
     eng::resetLogOnce();
 }
 
-void GameTest::build(const ConfigList& config) {
+void GameTest::build(eng::Options options) {
     eng::resetLogOnce();
     log_->clear();
-    eng::Options options;
     options.headless = true;
     options.seedGiven = true;
     options.seed = kSeed;
     options.documentsDir = documents();
     options.resourcesDir = assetsDir();
-    options.config = config;
     // As the executable does: a headless run reaches only the hosts that
     // the configuration names (a loopback server of the test).
     for (const std::string& host : options.configuredHosts()) headless_.engine->net.allowHost(host);
@@ -48,6 +49,12 @@ void GameTest::build(const ConfigList& config) {
 }
 
 void GameTest::relaunch(const ConfigList& config) {
+    eng::Options options;
+    options.config = config;
+    relaunchWith(std::move(options));
+}
+
+void GameTest::relaunchWith(eng::Options options) {
     game_.reset();
     headless_.engine.reset();
     eng::EngineSetup s;
@@ -60,7 +67,7 @@ void GameTest::relaunch(const ConfigList& config) {
     s.audio = std::move(audio);
     s.offline = true;
     headless_.engine = std::make_unique<eng::Engine>(std::move(s));
-    build(config);
+    build(std::move(options));
 }
 
 std::vector<std::string> GameTest::playedNames() const {

@@ -5,7 +5,7 @@
 // start-up, or drive modules directly. The log is captured for the test.
 //
 //   TEST_F(GameTest, Something) {
-//       game().keysound.preloadDefaults();
+//       loadSounds();
 //       game().keysound.select();
 //       EXPECT_EQ(playedNames(), std::vector<std::string>{"select.mp3"});
 //   }
@@ -32,6 +32,9 @@ protected:
     // documents folder, with these --config overrides: a second run of the
     // app on the same device.
     void relaunch(const ConfigList& config = {});
+    // The same with a whole command line; its documents folder, resources,
+    // seed and headless flag are set to the fixture's.
+    void relaunchWith(eng::Options options);
 
     bp::Game& game() { return *game_; }
     eng::Engine& engine() { return *headless_.engine; }
@@ -72,7 +75,7 @@ protected:
     std::vector<eng::Text*> texts() const;
 
 private:
-    void build(const ConfigList& config);
+    void build(eng::Options options);
 
     HeadlessEngine headless_;
     std::unique_ptr<bp::Game> game_;

@@ -1,0 +1,235 @@
+#include "app/gameconfig.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <variant>
+
+#include "app/game.hpp"
+#include "engine/log.hpp"
+
+namespace bp {
+namespace {
+
+const char* const kSettingsFile = "settings.json";
+const char* const kBrokenSettingsFile = "settings.json.bad";
+const char* const kStates[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
+
+using FieldRef = std::variant<std::string*, int*, bool*, std::vector<std::string>*>;
+struct Field {
+    const char* name;
+    FieldRef ref;
+};
+
+// Every key a --config override may name.
+std::vector<Field> fieldsOf(AppConfig& c) {
+    PromotionsConfig& p = c.promotions;
+    StoreOptions& o = c.options;
+    return {
+        {"appversion", &c.appversion},
+        {"title", &c.title},
+        {"company", &c.company},
+        {"url", &c.url},
+        {"email", &c.email},
+        {"fbpage", &c.fbpage},
+        {"tpage", &c.tpage},
+        {"rateurl", &c.rateurl},
+        {"otherappurl", &c.otherappurl},
+        {"showratelink", &c.showratelink},
+        {"showotherapp", &c.showotherapp},
+        {"nagevery", &c.nagevery},
+        {"soundstate", &c.soundstate},
+        {"musicstate", &c.musicstate},
+        {"bannerstate", &c.bannerstate},
+        {"hintstate", &c.hintstate},
+        {"modaled", &c.modaled},
+        {"modaledwindow", &c.modaledwindow},
+        {"levelstarts", &c.levelstarts},
+        {"runningasNook", &c.runningasNook},
+        {"maxchannels", &c.maxchannels},
+        {"numchannels", &c.numchannels},
+        {"hintdelay", &c.hintdelay},
+        {"probehost", &c.probehost},
+        {"probeport", &c.probeport},
+        {"promotions.url", &p.url},
+        {"promotions.key", &p.key},
+        {"promotions.gotpromotion", &p.gotpromotion},
+        {"promotions.initiating", &p.initiating},
+        {"promotions.promotefile", &p.promotefile},
+        {"promotions.promotionerror", &p.promotionerror},
+        {"promotions.logerror", &p.logerror},
+        {"promotions.log_pr", &p.log_pr},
+        {"promotions.log_error", &p.log_error},
+        {"options.iosid", &o.iosid},
+        {"options.nookean", &o.nookean},
+        {"options.androidstores", &o.androidstores},
+    };
+}
+
+bool parseInt(const std::string& text, int* out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) items.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return items;
+}
+
+// The last two characters of "0" followed by the part's digits.
+std::string twoDigits(long long part) {
+    std::string s = std::to_string(part);
+    if (s.size() < 2) s.insert(s.begin(), '0');
+    return s.substr(s.size() - 2);
+}
+
+}  // namespace
+
+GameConfig::GameConfig(Game& game)
+    : game_(game), progress_(game.engine.files, [&game] { return game.levels.count(); }) {
+    game_.engine.setFont("Rockwell", "fonts/slab.ttf");
+    game_.engine.setFont("Architects Daughter", "fonts/hand.ttf");
+    game_.engine.setFont("Gill Sans MT Condensed", "fonts/condensed.ttf");
+    applyOverrides();
+}
+
+void GameConfig::applyOverrides() {
+    auto fields = fieldsOf(config_);
+    for (const auto& [key, value] : game_.options.config) {
+        const Field* field = nullptr;
+        for (const Field& f : fields)
+            if (key == f.name) field = &f;
+        if (!field) {
+            eng::logOnce("config-unknown:" + key, "config: unknown key " + key);
+            continue;
+        }
+        if (auto* s = std::get_if<std::string*>(&field->ref)) {
+            **s = value;
+        } else if (auto* i = std::get_if<int*>(&field->ref)) {
+            int n = 0;
+            if (parseInt(value, &n)) **i = n;
+            else eng::logLine("config: " + key + " takes a whole number, not \"" + value + "\"");
+        } else if (auto* b = std::get_if<bool*>(&field->ref)) {
+            if (value == "true" || value == "1") **b = true;
+            else if (value == "false" || value == "0") **b = false;
+            else eng::logLine("config: " + key + " takes true or false, not \"" + value + "\"");
+        } else if (auto* l = std::get_if<std::vector<std::string>*>(&field->ref)) {
+            **l = splitList(value);
+        }
+    }
+}
+
+// ---- settings ----
+
+bool GameConfig::usable(const nlohmann::json& settings) const {
+    if (!settings.is_object()) return false;
+    for (const char* k : kStates) {
+        auto it = settings.find(k);
+        if (it == settings.end() || !it->is_string()) return false;
+    }
+    return true;
+}
+
+bool GameConfig::CopyToDocuments(const std::string& name) {
+    if (game_.engine.files.copyResource(name, name)) return true;
+    eng::logLine("cannot copy " + name + " into the documents folder");
+    return false;
+}
+
+void GameConfig::moveSettingsAside() {
+    const eng::Files& files = game_.engine.files;
+    files.remove(kBrokenSettingsFile);
+    if (!files.rename(kSettingsFile, kBrokenSettingsFile)) files.remove(kSettingsFile);
+}
+
+nlohmann::json GameConfig::loadSettings() {
+    const eng::Files& files = game_.engine.files;
+    // Two tries: the file as it is, then (if it was unusable) a fresh seed.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!files.exists(eng::BaseDir::Documents, kSettingsFile)) {
+            std::error_code ec;
+            if (std::filesystem::exists(files.path(eng::BaseDir::Documents, kSettingsFile), ec)) {
+                eng::logLine("settings.json is not a file; kept as settings.json.bad, seeding it again");
+                moveSettingsAside();
+            }
+            CopyToDocuments(kSettingsFile);
+        }
+        auto text = files.read(eng::BaseDir::Documents, kSettingsFile);
+        std::string why = "cannot be read";
+        if (text) {
+            eng::JsonResult parsed = eng::parseJson(*text);
+            if (parsed.ok && usable(parsed.value)) return parsed.value;
+            why = parsed.ok ? "a setting is missing or not a text" : parsed.error;
+        }
+        if (attempt == 0 && files.exists(eng::BaseDir::Documents, kSettingsFile)) {
+            eng::logLine("settings.json " + why + "; kept as settings.json.bad, seeding it again");
+            moveSettingsAside();
+        }
+    }
+    eng::logLine("no usable settings.json; using the default settings");
+    nlohmann::json defaults = nlohmann::json::object();
+    for (const char* k : kStates) defaults[k] = "on";
+    return defaults;
+}
+
+nlohmann::json GameConfig::openSettings() {
+    nlohmann::json loaded = loadSettings();
+    config_.soundstate = loaded["soundstate"].get<std::string>();
+    config_.musicstate = loaded["musicstate"].get<std::string>();
+    config_.bannerstate = loaded["bannerstate"].get<std::string>();
+    config_.hintstate = loaded["hintstate"].get<std::string>();
+    held_ = loaded;
+    game_.keysound.checksound();
+    return loaded;
+}
+
+void GameConfig::saveSettings() {
+    if (!held_.is_object()) held_ = nlohmann::json::object();
+    held_["soundstate"] = config_.soundstate;
+    held_["musicstate"] = config_.musicstate;
+    held_["bannerstate"] = config_.bannerstate;
+    held_["hintstate"] = config_.hintstate;
+    if (!game_.engine.files.write(kSettingsFile, held_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
+        eng::logLine("cannot save settings.json");
+}
+
+// ---- fonts, formatting, probe, promotion ----
+
+std::vector<std::string> GameConfig::getfont() const {
+    return {"Rockwell", "Architects Daughter", "Gill Sans MT Condensed"};
+}
+
+std::string GameConfig::FormatTime(long long seconds) {
+    if (seconds < 0) seconds = 0;
+    return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
+}
+
+std::string GameConfig::comma_value(const std::string& number) {
+    std::string s = number;
+    const size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+    // The leading run of digits loses three digits to each comma put in.
+    for (;;) {
+        size_t run = 0;
+        while (start + run < s.size() && std::isdigit(static_cast<unsigned char>(s[start + run]))) ++run;
+        if (run < 4) return s;
+        s.insert(start + run - 3, 1, ',');
+    }
+}
+
+std::string GameConfig::comma_value(long long number) { return comma_value(std::to_string(number)); }
+
+bool GameConfig::testNetworkConnection() {
+    return game_.engine.net.probe(config_.probehost, config_.probeport, 1000);
+}
+
+void GameConfig::assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }
+
+}  // namespace bp

@@ -1,0 +1,184 @@
+#pragma once
+// The `gameconfig` module: the one App configuration record of the running
+// game, the settings file that keeps the four user switches, the shared
+// fonts and text formatting, the connectivity probe, the promotion holder,
+// and the display helpers that every screen uses to build and tear down.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "app/progress_store.hpp"
+#include "engine/handle.hpp"
+
+namespace bp {
+
+class Game;
+
+// The backdrop's windmill and its repeating rotation timer. Screens pause
+// and resume the timer; nobody cancels it.
+struct Windmill {
+    eng::ObjectPtr image;
+    eng::Handle timer;
+};
+
+// Per-platform nudges of the main menu's controls (all 0 until setEnv).
+struct Adjustments {
+    float menu_x = 0, dot_x = 0, menu_y = 0;
+};
+
+// What the platform's native rate and store popups are given.
+struct StoreOptions {
+    std::string iosid = "1000000001";
+    std::string nookean = "2940000000001";
+    std::vector<std::string> androidstores{"nook"};
+};
+
+// Settings and state of the cross-promotion. Flags are "T" or "F".
+struct PromotionsConfig {
+    std::string url = "http://www.quorvane.example/promote/";
+    std::string key = "com.quorvane.brindlepop_google";
+    std::string gotpromotion = "F";
+    std::string initiating = "F";
+    std::string promotefile = "prbrindlepop_google";
+    std::string promotionerror = "F";
+    std::string logerror = "F";
+    std::string log_pr = "http://www.quorvane.example/asp/logpr.asp?";
+    std::string log_error = "http://www.quorvane.example/asp/logerr.asp?";
+};
+
+// The App configuration. Modules read and write its fields directly; only
+// the four *state fields are saved (in settings.json), everything else starts
+// from these defaults on every run (or from --config KEY=VALUE).
+struct AppConfig {
+    std::string appversion = "1.0";
+    std::string title = "Brindlepop";
+    std::string company = "Quorvane Games";
+    std::string url = "http://quorvane.example";
+    std::string email = "support@quorvane.example";
+    std::string fbpage = "https://www.facebook.com/quorvanegames";
+    std::string tpage = "https://twitter.com/quorvanegames";
+    std::string rateurl = "https://play.google.com/store/apps/details?id=com.quorvane.brindlepop";
+    std::string otherappurl = "https://play.google.com/store/apps/developer?id=Quorvane+Games";
+    std::string showratelink = "T";
+    std::string showotherapp = "T";
+    int nagevery = 3;
+    std::string soundstate = "on";
+    std::string musicstate = "on";
+    std::string bannerstate = "on";
+    std::string hintstate = "on";
+    bool modaled = false;
+    std::string modaledwindow;
+    int levelstarts = 0;
+    std::string runningasNook = "F";
+    int maxchannels = 20;
+    int numchannels = 0;
+    int hintdelay = 5000;
+    // The host the connectivity probe connects to (TCP only, nothing is sent).
+    std::string probehost = "www.example.com";
+    int probeport = 80;
+    PromotionsConfig promotions;
+    StoreOptions options;
+};
+
+class GameConfig {
+public:
+    // Registers the three fonts with the engine and applies the command
+    // line's --config KEY=VALUE overrides ("promotions.url=...", and
+    // "options.androidstores=a,b" for the list). Unknown keys are logged once;
+    // values that are not numbers where a number is wanted are logged and ignored.
+    explicit GameConfig(Game& game);
+
+    // The one record, the same on every call.
+    AppConfig& getAppConfig() { return config_; }
+
+    // Loads settings.json, copies the four states into the record, keeps the
+    // object for later saves, makes the volumes follow (keysound.checksound)
+    // and returns the object.
+    nlohmann::json openSettings();
+    // The decoded documents-folder settings.json, seeding it from the
+    // resource copy when absent. A file that cannot be read, does not decode
+    // to an object, or lacks one of the four states as a string is moved
+    // aside to settings.json.bad and seeded again; if even the seed is
+    // unusable the defaults are returned. Never fails.
+    nlohmann::json loadSettings();
+    // Writes the held object back, with the four states from the record;
+    // members the game does not know are kept. The file is replaced atomically.
+    void saveSettings();
+    // Copies a resource-folder file byte for byte into the documents folder.
+    bool CopyToDocuments(const std::string& name);
+    // The held settings object (empty before openSettings).
+    const nlohmann::json& heldSettings() const { return held_; }
+
+    // {"Rockwell", "Architects Daughter", "Gill Sans MT Condensed"}: headlines,
+    // body text, numbers and fine print.
+    std::vector<std::string> getfont() const;
+
+    // HH:MM:SS, each part the last two digits (so hours wrap at 100).
+    static std::string FormatTime(long long seconds);
+    // Thousands separated by commas: "1234567" -> "1,234,567", "-1234" ->
+    // "-1,234", "1234.5" -> "1,234.5". Text that is no number is returned as is.
+    static std::string comma_value(const std::string& number);
+    static std::string comma_value(long long number);
+
+    // A TCP connection to probehost:probeport within about a second; blocks.
+    bool testNetworkConnection();
+
+    // The promotion holder: the decoded Promotion file (an empty object until stored).
+    void assignPromotion(nlohmann::json file);
+    const nlohmann::json& returnPromotion() const { return promotion_; }
+
+    // ---- display helpers ----
+    // Tears a group down: removes it and everything inside it, first taking
+    // the board's touch handler off every object (down to three levels) that
+    // carries one (hasbutton). A null group does nothing.
+    void groupClean(const eng::ObjectPtr& group);
+    // A drop from y -400 with one bounce to the object's y (kept in origy),
+    // 550 ms; every step's transition is added to `list`, which the caller
+    // cancels (stopping the object where it is) before it lets the list go.
+    void popdown(eng::TrackedList& list, const eng::ObjectPtr& object);
+    // A pop from scale 0.01 to 1.5 and back to 1, at alpha 1, 400 ms.
+    void popdot(eng::TrackedList& list, const eng::ObjectPtr& object);
+    // A pop of a whole group to 1.2 and back to 1, 300 ms. `zero` is always 0.
+    // Its transitions go in a list of this module that no screen cancels.
+    void popGroupTemp(const eng::ObjectPtr& group, int zero);
+
+    // Sets the menu adjustments for the platform the game runs on.
+    void setEnv();
+    // The same for a named platform ("Android", "iOS", ...): others leave the record alone.
+    void setEnvFor(const std::string& platform);
+    Adjustments& getAdj() { return adj_; }
+
+    // The level progress in levels.json (see progress_store.hpp).
+    nlohmann::json openLevelMenuStats() const { return progress_.openLevelMenuStats(); }
+    nlohmann::json getGamelevels() const { return progress_.getGamelevels(); }
+    std::optional<int> HasNextLevel(int levelId) const { return progress_.HasNextLevel(levelId); }
+    nlohmann::json UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const {
+        return progress_.UpdateLevelCompletion(mode, levelId, score);
+    }
+
+    void setwindmill(Windmill windmill) { windmill_ = std::move(windmill); }
+    Windmill& returnwindmill() { return windmill_; }
+
+private:
+    void applyOverrides();
+    bool usable(const nlohmann::json& settings) const;
+    void moveSettingsAside();
+    void removeOne(const eng::ObjectPtr& object);
+
+    Game& game_;
+    AppConfig config_;
+    nlohmann::json held_ = nlohmann::json::object();
+    nlohmann::json promotion_ = nlohmann::json::object();
+    Adjustments adj_;
+    Windmill windmill_;
+    ProgressStore progress_;
+    // Shared with the transitions' callbacks, which may outlive this module.
+    std::shared_ptr<eng::TrackedList> popTemp_ = std::make_shared<eng::TrackedList>();
+};
+
+}  // namespace bp

@@ -1,0 +1,219 @@
+// The App configuration and its overrides, the settings file (seeding,
+// keeping unknown members, recovering from a broken file), text formatting
+// and the connectivity probe.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/files.hpp"
+#include "tests/engine/loopback_http_server.hpp"
+#include "tests/support/game_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bp::GameConfig;
+using testing_support::GameTest;
+
+std::string readFile(const std::string& path) { return eng::Files::readPath(path).value_or("<missing>"); }
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+nlohmann::json readJson(const std::string& path) { return nlohmann::json::parse(readFile(path)); }
+
+// Each run of a test is a fresh game in its own documents folder.
+class GameConfigTest : public GameTest {};
+
+std::string seedText() { return readFile(testing_support::assetsDir() + "/settings.json"); }
+
+TEST(FormatTime, WritesTwoDigitsPerPart) {
+    const struct {
+        long long seconds;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"},      {59, "00:00:59"},        {60, "00:01:00"},      {600, "00:10:00"},
+        {3599, "00:59:59"},   {3600, "01:00:00"},      {3725, "01:02:05"},    {359999, "99:59:59"},
+        {360000, "00:00:00"},  // from 100 hours on only the last two digits show
+        {363725, "01:02:05"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GameConfig::FormatTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST(CommaValue, SeparatesThousandsOfNumbersAndNumericTexts) {
+    const struct {
+        long long number;
+        const char* text;
+    } numbers[] = {
+        {0, "0"},          {999, "999"},           {1000, "1,000"},           {-999, "-999"},
+        {-1234, "-1,234"}, {1234567, "1,234,567"}, {-1234567, "-1,234,567"}, {100000, "100,000"},
+        {LLONG_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& c : numbers) EXPECT_EQ(GameConfig::comma_value(c.number), c.text) << c.number;
+
+    const struct {
+        const char* in;
+        const char* out;
+    } texts[] = {
+        {"1234.5", "1,234.5"},   {"1234567.891", "1,234,567.891"}, {"-0", "-0"}, {"", ""},
+        {"abc", "abc"},          {"+1234", "+1234"},  // only a minus sign may lead
+        {"12345x678", "12,345x678"},
+    };
+    for (const auto& c : texts) EXPECT_EQ(GameConfig::comma_value(std::string(c.in)), c.out) << c.in;
+}
+
+TEST_F(GameConfigTest, FontsComeInTheirFixedOrder) {
+    EXPECT_EQ(game().gameconfig.getfont(),
+              (std::vector<std::string>{"Rockwell", "Architects Daughter", "Gill Sans MT Condensed"}));
+}
+
+TEST_F(GameConfigTest, RecordStartsFromItsDefaultsAndIsOneRecord) {
+    bp::AppConfig& c = config();
+    EXPECT_EQ(&c, &game().gameconfig.getAppConfig());
+    EXPECT_EQ(c.title, "Brindlepop");
+    EXPECT_EQ(c.appversion, "1.0");
+    EXPECT_EQ(c.soundstate, "on");
+    EXPECT_EQ(c.maxchannels, 20);
+    EXPECT_EQ(c.numchannels, 0);
+    EXPECT_EQ(c.hintdelay, 5000);
+    EXPECT_EQ(c.promotions.promotefile, "prbrindlepop_google");
+    EXPECT_TRUE(c.promotions.url.ends_with("/promote/"));
+    EXPECT_TRUE(c.promotions.key.ends_with("_google"));
+    EXPECT_EQ(c.options.androidstores, std::vector<std::string>{"nook"});
+    EXPECT_TRUE(game().gameconfig.returnPromotion().is_object());
+    EXPECT_TRUE(game().gameconfig.returnPromotion().empty());
+}
+
+TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
+    relaunch({{"title", "Candy Test"},
+              {"promotions.url", "http://127.0.0.1:9/promote/"},
+              {"nagevery", "5"},
+              {"modaled", "true"},
+              {"options.androidstores", "nook,other"},
+              {"hintdelay", "soon"},   // not a number: kept at its default
+              {"nosuchkey", "1"},
+              {"nosuchkey", "2"}});  // an unknown key is reported once
+    EXPECT_EQ(config().title, "Candy Test");
+    EXPECT_EQ(config().promotions.url, "http://127.0.0.1:9/promote/");
+    EXPECT_EQ(config().nagevery, 5);
+    EXPECT_TRUE(config().modaled);
+    EXPECT_EQ(config().options.androidstores, (std::vector<std::string>{"nook", "other"}));
+    EXPECT_EQ(config().hintdelay, 5000);
+    int unknown = 0, badNumber = 0;
+    for (const auto& line : logLines()) {
+        unknown += line.find("nosuchkey") != std::string::npos;
+        badNumber += line.find("hintdelay") != std::string::npos;
+    }
+    EXPECT_EQ(unknown, 1);
+    EXPECT_EQ(badNumber, 1);
+}
+
+TEST_F(GameConfigTest, FirstRunSeedsSettingsByteForByte) {
+    ASSERT_FALSE(fs::exists(documentsFile("settings.json")));
+    const nlohmann::json loaded = game().gameconfig.openSettings();
+    EXPECT_EQ(readFile(documentsFile("settings.json")), seedText());
+    const nlohmann::json seed = nlohmann::json::parse(seedText());
+    EXPECT_EQ(loaded, seed);
+    EXPECT_EQ(config().soundstate, seed["soundstate"]);
+    EXPECT_EQ(config().musicstate, seed["musicstate"]);
+    EXPECT_EQ(config().bannerstate, seed["bannerstate"]);
+    EXPECT_EQ(config().hintstate, seed["hintstate"]);
+    for (const char* k : {"soundstate", "musicstate", "bannerstate", "hintstate"}) EXPECT_EQ(seed[k], "on");
+}
+
+TEST_F(GameConfigTest, StoredStatesReachTheRecordAndTheVolumes) {
+    writeFile(documentsFile("settings.json"),
+              R"({"soundstate":"off","musicstate":"off","bannerstate":"off","hintstate":"on"})");
+    game().gameconfig.openSettings();
+    EXPECT_EQ(config().soundstate, "off");
+    EXPECT_EQ(config().musicstate, "off");
+    EXPECT_EQ(config().bannerstate, "off");
+    EXPECT_EQ(config().hintstate, "on");
+    EXPECT_FLOAT_EQ(engine().audio.masterVolume(), 0);
+    EXPECT_FLOAT_EQ(engine().audio.volume(1), 0);
+}
+
+TEST_F(GameConfigTest, UnknownMemberSurvivesAToggleSave) {
+    writeFile(documentsFile("settings.json"),
+              R"({"soundstate":"on","musicstate":"on","bannerstate":"on","hintstate":"on",)"
+              R"("lastplayer":{"name":"Ada","stars":[1,2]}})");
+    game().gameconfig.openSettings();
+    EXPECT_EQ(game().keysound.bannermute(), "off");
+    const nlohmann::json saved = readJson(documentsFile("settings.json"));
+    EXPECT_EQ(saved["bannerstate"], "off");
+    EXPECT_EQ(saved["lastplayer"], (nlohmann::json{{"name", "Ada"}, {"stars", {1, 2}}}));
+    EXPECT_FALSE(fs::exists(documentsFile("settings.json.tmp")));
+
+    // The next run reads what was saved.
+    relaunch();
+    game().gameconfig.openSettings();
+    EXPECT_EQ(config().bannerstate, "off");
+}
+
+TEST_F(GameConfigTest, BrokenSettingsAreKeptAsideAndSeededAgain) {
+    const char* broken[] = {
+        "",                                                                          // empty
+        "{\"soundstate\":\"off\"",                                                   // cut short
+        "[\"on\",\"on\",\"on\",\"on\"]",                                             // not an object
+        R"({"soundstate":"off","musicstate":"off","bannerstate":"off"})",            // lacks hintstate
+        R"({"soundstate":false,"musicstate":"off","bannerstate":"off","hintstate":"off"})",  // not a text
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        relaunch();
+        writeFile(documentsFile("settings.json"), text);
+        game().gameconfig.openSettings();
+        EXPECT_EQ(readFile(documentsFile("settings.json")), seedText());
+        EXPECT_EQ(readFile(documentsFile("settings.json.bad")), text);
+        EXPECT_EQ(config().soundstate, "on");
+        EXPECT_EQ(config().hintstate, "on");
+        EXPECT_FLOAT_EQ(engine().audio.masterVolume(), 1);
+        // Saving goes on working.
+        EXPECT_EQ(game().keysound.hintmute(), "off");
+        EXPECT_EQ(readJson(documentsFile("settings.json"))["hintstate"], "off");
+    }
+}
+
+TEST_F(GameConfigTest, UnreadableSettingsAreKeptAsideAndSeededAgain) {
+    // A folder where the file should be: it cannot be read as one.
+    fs::create_directory(documentsFile("settings.json"));
+    game().gameconfig.openSettings();
+    EXPECT_TRUE(fs::is_directory(documentsFile("settings.json.bad")));
+    EXPECT_EQ(readFile(documentsFile("settings.json")), seedText());
+    EXPECT_EQ(config().musicstate, "on");
+}
+
+TEST_F(GameConfigTest, CopyToDocumentsReplacesTheFileAndReportsAMissingOne) {
+    writeFile(documentsFile("settings.json"), "old");
+    EXPECT_TRUE(game().gameconfig.CopyToDocuments("settings.json"));
+    EXPECT_EQ(readFile(documentsFile("settings.json")), seedText());
+    EXPECT_FALSE(game().gameconfig.CopyToDocuments("no-such-file.json"));
+    EXPECT_FALSE(fs::exists(documentsFile("no-such-file.json")));
+}
+
+TEST_F(GameConfigTest, PromotionHolderKeepsTheFileItIsGiven) {
+    game().gameconfig.assignPromotion({{"com.example_google", {{"title", "More candy"}}}});
+    EXPECT_EQ(game().gameconfig.returnPromotion()["com.example_google"]["title"], "More candy");
+}
+
+TEST_F(GameConfigTest, ProbeConnectsToAListenerAndFailsOnAClosedPort) {
+    testnet::LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(server.port())}});
+    EXPECT_TRUE(game().gameconfig.testNetworkConnection());
+    // Nothing is sent: the listener reads no request.
+    server.stop();
+    EXPECT_EQ(server.requests(), 0);
+
+    relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(testnet::closedLoopbackPort())}});
+    EXPECT_FALSE(game().gameconfig.testNetworkConnection());
+}
+
+TEST_F(GameConfigTest, ProbeOfTheDefaultHostFailsQuietlyOffline) {
+    // The test engine is offline and names no host: the public host is never tried.
+    EXPECT_FALSE(game().gameconfig.testNetworkConnection());
+}
+
+}  // namespace
