@@ -219,6 +219,9 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && SDL_getenv("BRINDLEPOP_VERBOSE"))
+        logLine(std::string("window: drawing with the ") + info.name + " renderer");
     return std::make_unique<SdlWindow>(window, renderer);
 }
 
