@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "board/board_text.hpp"
+#include "engine/headless/recording_audio.hpp"
 #include "engine/log.hpp"
 
 namespace bp {
@@ -12,6 +14,13 @@ Game::Game(eng::Engine& e, const eng::Options& o)
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
         j["screen"] = level.getlevelstatus().status.empty() ? (mainscreen.shown() ? "mainscreen" : "splash") : "level";
+        // A headless run records its sounds: list what played, for bug reports and checks.
+        if (auto* rec = dynamic_cast<eng::RecordingAudio*>(&engine.audio.backend())) {
+            nlohmann::json sounds = nlohmann::json::array();
+            for (const auto& p : rec->plays())
+                sounds.push_back({{"time", p.timeMs}, {"name", p.name}, {"channel", p.channel}, {"pitch", p.pitch}});
+            j["sounds"] = sounds;
+        }
         return j;
     });
 }
@@ -19,9 +28,10 @@ Game::Game(eng::Engine& e, const eng::Options& o)
 Game::~Game() { level.free(); }
 
 bool Game::start() {
-    // The game's own options: --level MODE POSITION.
-    std::string mode;
+    // The game's own options: --level MODE POSITION, --board FILE.
+    std::string mode, boardFile;
     int position = 0;
+    addBoardVerb(*this);
     for (size_t i = 0; i < options.rest.size(); ++i) {
         if (options.rest[i] == "--level") {
             if (i + 2 >= options.rest.size()) {
@@ -31,14 +41,20 @@ bool Game::start() {
             mode = options.rest[i + 1];
             position = std::atoi(options.rest[i + 2].c_str());
             i += 2;
+        } else if (options.rest[i] == "--board" && i + 1 < options.rest.size()) {
+            boardFile = options.rest[++i];
         } else {
             eng::logLine("unknown option " + options.rest[i]);
             return false;
         }
     }
+    if (!boardFile.empty() && mode.empty()) {
+        eng::logLine("--board needs --level");
+        return false;
+    }
     if (!mode.empty()) {
         startup.main(true);
-        return level.jumpstart(mode, position);
+        return level.jumpstart(mode, position) && (boardFile.empty() || layBoardFile(level, boardFile));
     }
     startup.main();
     return true;

@@ -313,9 +313,67 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     }
 }
 
+namespace {
+// FNV-1a over everything that decides what an object looks like.
+struct SceneHash {
+    uint64_t h = 1469598103934665603ULL;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    template <class T>
+    void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const std::string& s) { add(s.size()); bytes(s.data(), s.size()); }
+    void add(const Color& c) { add(c.r); add(c.g); add(c.b); add(c.a); }
+};
+void hashObject(const DisplayObject& o, SceneHash& h) {
+    h.add(&o);
+    h.add(o.isVisible);
+    if (!o.isVisible) return;
+    h.add(o.x); h.add(o.y); h.add(o.rotation); h.add(o.xScale); h.add(o.yScale); h.add(o.alpha);
+    if (o.alpha <= 0) return;
+    h.add(o.fill); h.add(o.hasGradient); h.add(o.gradientTop); h.add(o.gradientBottom);
+    h.add(o.stroke); h.add(o.strokeWidth);
+    switch (o.kind()) {
+        case ObjectKind::Group: {
+            const auto& kids = static_cast<const Group&>(o).children();
+            h.add(kids.size());
+            for (const auto& c : kids) hashObject(*c, h);
+            return;
+        }
+        case ObjectKind::Image: {
+            const auto& i = static_cast<const Image&>(o);
+            h.add(i.file); h.add(i.base); h.add(i.w); h.add(i.h);
+            return;
+        }
+        case ObjectKind::Text: {
+            const auto& t = static_cast<const Text&>(o);
+            h.add(t.text); h.add(t.font); h.add(t.fontSize); h.add(t.boxWidth); h.add(t.boxHeight);
+            h.add(t.align); h.add(t.embossed);
+            return;
+        }
+        case ObjectKind::Line:
+            for (const auto& p : static_cast<const Line&>(o).points) { h.add(p.x); h.add(p.y); }
+            return;
+        default: {
+            const auto& sh = static_cast<const Shape&>(o);
+            h.add(sh.w); h.add(sh.h); h.add(sh.radius);
+            return;
+        }
+    }
+}
+}  // namespace
+
 bool Renderer::build(const std::vector<GroupPtr>& roots) {
     ++frame_;
     vp_ = viewport();
+    // A cheap walk first: when nothing that shows has changed, the frame on
+    // screen is still right and no geometry is made at all.
+    SceneHash h;
+    h.add(vp_.scale); h.add(vp_.offsetX); h.add(vp_.offsetY);
+    for (const auto& r : roots) hashObject(*r, h);
+    if (!forceDraw_ && h.h == lastHash_) return false;
+    lastHash_ = h.h;
     vertices_.clear();
     batches_.clear();
     const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};

@@ -52,7 +52,7 @@ public:
     // Sends what build() made to the backend.
     void submit();
     // Forgets the last frame so the next build() reports a change.
-    void invalidate() { lastVertices_.clear(); lastBatches_.clear(); forceDraw_ = true; }
+    void invalidate() { lastVertices_.clear(); lastBatches_.clear(); forceDraw_ = true; lastHash_ = 0; }
 
     Vec2 measure(const Text& text) override;
 
@@ -101,6 +101,7 @@ private:
     std::vector<Vertex> vertices_, lastVertices_;
     std::vector<Batch> batches_, lastBatches_;
     bool forceDraw_ = true;
+    uint64_t lastHash_ = 0;
 };
 
 }  // namespace eng
