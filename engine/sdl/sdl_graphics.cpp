@@ -128,7 +128,52 @@ struct SdlGraphics::Impl {
             if (found == textures.end()) return;
             tex = found->second;
         }
-        SDL_RenderGeometry(renderer, tex, v, count, nullptr, 0);
+        // Upright rectangles (most images, every frame) go through the
+        // renderer's copy and fill calls, which a software renderer does with
+        // fast blitters instead of rasterising two triangles pixel by pixel.
+        int run = 0;  // start of the pending general triangles
+        for (int i = 0; i + 6 <= count; i += 3) {
+            SDL_FRect rect;
+            if (i % 6 != 0 || !uprightQuad(v + i, tex != nullptr, rect)) continue;
+            if (i > run) SDL_RenderGeometry(renderer, tex, v + run, i - run, nullptr, 0);
+            const SDL_Color c = v[i].color;
+            if (tex) {
+                SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(tex, c.a);
+                SDL_RenderCopyF(renderer, tex, nullptr, &rect);
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+            } else {
+                SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRectF(renderer, &rect);
+            }
+            run = i + 6;
+            i += 3;
+        }
+        if (count > run) SDL_RenderGeometry(renderer, tex, v + run, count - run, nullptr, 0);
+    }
+
+    // Two triangles (x0,y0)(x1,y0)(x1,y1) (x0,y0)(x1,y1)(x0,y1) of one colour,
+    // with the whole texture mapped straight onto them.
+    static bool uprightQuad(const SDL_Vertex* q, bool textured, SDL_FRect& rect) {
+        auto same = [](const SDL_FPoint& a, const SDL_FPoint& b) { return a.x == b.x && a.y == b.y; };
+        auto sameColour = [](const SDL_Color& a, const SDL_Color& b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        };
+        const float x0 = q[0].position.x, y0 = q[0].position.y, x1 = q[2].position.x, y1 = q[2].position.y;
+        if (!(x1 > x0 && y1 > y0)) return false;
+        if (q[1].position.x != x1 || q[1].position.y != y0 || q[5].position.x != x0 || q[5].position.y != y1) return false;
+        if (!same(q[3].position, q[0].position) || !same(q[4].position, q[2].position)) return false;
+        for (int k = 1; k < 6; ++k)
+            if (!sameColour(q[k].color, q[0].color)) return false;
+        if (textured) {
+            const SDL_FPoint uv00{0, 0}, uv10{1, 0}, uv11{1, 1}, uv01{0, 1};
+            if (!same(q[0].tex_coord, uv00) || !same(q[1].tex_coord, uv10) || !same(q[2].tex_coord, uv11) ||
+                !same(q[3].tex_coord, uv00) || !same(q[4].tex_coord, uv11) || !same(q[5].tex_coord, uv01))
+                return false;
+        }
+        rect = {x0, y0, x1 - x0, y1 - y0};
+        return true;
     }
 
     void clearTo(Color c) {
