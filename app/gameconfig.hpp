@@ -60,10 +60,10 @@ struct AppConfig {
     std::string company = "Quorvane Games";
     std::string url = "http://quorvane.example";
     std::string email = "support@quorvane.example";
-    std::string fbpage = "https://www.facebook.com/quorvanegames";
-    std::string tpage = "https://twitter.com/quorvanegames";
-    std::string rateurl = "https://play.google.com/store/apps/details?id=com.quorvane.brindlepop";
-    std::string otherappurl = "https://play.google.com/store/apps/developer?id=Quorvane+Games";
+    std::string fbpage = "https://social.quorvane.example/facebook";
+    std::string tpage = "https://social.quorvane.example/twitter";
+    std::string rateurl = "https://store.quorvane.example/apps/brindlepop";
+    std::string otherappurl = "https://store.quorvane.example/developer/quorvane";
     std::string showratelink = "T";
     std::string showotherapp = "T";
     int nagevery = 3;
