@@ -2,6 +2,7 @@
 // The `level` module: the one board being played and the flow around it.
 // Its state is the board model (model.hpp); each concern's operations live in
 // their own .cpp file under board/ and flow/.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "board/model.hpp"
 #include "engine/display.hpp"
 #include "engine/handle.hpp"
+#include "engine/timeline.hpp"
 
 namespace bp {
 
@@ -66,12 +68,79 @@ public:
     // Operations that other concerns of the level fill in.
     void buildhud();
     void keypress();
-    void cascadewatch();
     void showintro();
     void startplay();
     void refreshPulpBox();
     // Ice creams, icings, crates, nets, mystery candies, bees, keys and the keyhole.
     void placeobjects();
+
+    // ---- Swipe and swap (swipe.cpp) ----
+    // A player's swap of a candy with its neighbour towards "left", "right",
+    // "down" or "up". The caller has checked the swipe flags.
+    void startswipe(const CandyPtr& candy, const std::string& direction);
+    // Tweens two candies into each other's place (150 ms) and exchanges them in
+    // their cells; a player's swap then fires a combination or runs a
+    // detection pass, and swaps back when that marks nothing.
+    void swapit(const CandyPtr& first, const CandyPtr& second, bool playerSwap);
+    // A successful swap: one swap less when the level limits them.
+    void countmove();
+
+    // ---- Detection pass (match.cpp) ----
+    // One detection pass. With marksSet the Match mark array is used as it
+    // stands (a combination or the end of a level filled it); otherwise runs
+    // are searched first. Returns whether anything was marked or collected.
+    bool matchit(bool marksSet);
+    // The run search of a full pass on its own: fills `marks` from the column
+    // and row scans and merges them, raising `cascaders` per marked line.
+    void markruns();
+    // Removes a candy with the animation its mark, `wasspecial` and `outtype`
+    // call for (popcandy.cpp).
+    void popcandy(const CandyPtr& candy, const std::string& mark);
+    // Takes a candy off the board for good: twinkle stopped, listener removed.
+    void destroycandy(const CandyPtr& candy);
+
+    // ---- Specials (specials.cpp) ----
+    // Sets off every special whose cell is marked "x", sweeping until none is left.
+    void chainit();
+    void clearrow(int i);
+    void clearcolumn(int i);
+    // One explosion of the wrap (or star) candy in cell i.
+    void wrapit(int i);
+    bool canblast(int i) const;
+    void linkflash(const eng::DisplayObject& from, const eng::DisplayObject& to, const std::string& kind);
+    void starburst(const CandyPtr& candy, const std::string& kind, float size);
+
+    // ---- Combinations (combine.cpp) ----
+    // Fires the combination of the candies in cells a (that the touched candy
+    // left) and b (that it moved into), if they make one.
+    bool combineit(int a, int b);
+
+    // ---- Cascade and refill (cascade.cpp) ----
+    // Registers the per-frame watch (once; a second call replaces the first).
+    void cascadewatch();
+    // The watch's work for one frame: ends `cascading` when every step is
+    // done and starts the refill once every removal has ended.
+    void cascadewatchframe();
+    void docascade();
+    void stepdone();
+    static constexpr double kFallMs = 150;
+    static constexpr float kDropHeight = 400;
+
+    // ---- Dark pulp (pulp.cpp) ----
+    void pulpdown(int i);
+    void pulpflash(PulpTile& tile);
+
+    // ---- Filled in by the concerns that own them; minimal until then ----
+    void hitblocker(int i);               // blockers.cpp
+    void collecticecreams();              // collectables.cpp: ice creams on the bottom row
+    void openmystery(int i);              // collectables.cpp: may change marks[i]
+    void showkey();                       // collectables.cpp: a key reaches the keyhole
+    void stophint();                      // hints.cpp
+    void starthint();                     // hints.cpp
+    void checklevelend();                 // levelend.cpp
+    void praise(const std::string& reason = "");  // praise.cpp
+    void refreshMovesBox();               // hudboxes.cpp
+    void refreshStarBox();                // hudboxes.cpp
 
     Game& game;
 
@@ -88,6 +157,35 @@ private:
     void twinkle(Candy& candy);
     int keyListener_ = 0;
     Handle cascadeWatcher_;
+
+    // Swipe and swap.
+    std::weak_ptr<Candy> touched_;  // the candy a touch began on
+    float touchX_ = 0, touchY_ = 0;
+    CandyPtr swapFirst_, swapSecond_;  // the latest swap: candy now in A, candy now in B
+    void exchange(int a, int b, bool playerSwap);
+
+    // Detection pass.
+    // Where a run of four or more may leave its special: a cell index, or 0.
+    int placespecial(const std::vector<int>& line, int first, int length) const;
+    void resolvemarks();
+    void makespecial(int i, const std::string& mark);
+    void hitneighbours();
+    void balancesteps();
+    std::vector<char> resolved_;  // cells the current pass resolved
+    std::vector<char> removing_;  // cells whose candy's removal will clear their "x"
+    // Takes the key off a candy that leaves the board.
+    void takekey(Candy& candy);
+
+    // Combinations.
+    void vacuumpair(int a, int b);
+    void vacuumspecial(int v, int other, const std::string& special);
+    void vacuumkind(int v, int other);
+
+    // Animations that must not outlive a move go in the board lists, which a
+    // swipe cancels. Effects that remove themselves (bursts, flashes, pulp
+    // flakes) stay out of them, or a swipe would freeze them on screen.
+    Handle boardTimer(double ms, std::function<void()> fn);
+    Handle boardTween(const ObjectPtr& o, double ms, const eng::Tween& t, std::function<void()> done = nullptr);
 };
 
 }  // namespace bp

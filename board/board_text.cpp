@@ -1,0 +1,210 @@
+#include "board/board_text.hpp"
+
+#include <sstream>
+#include <vector>
+
+#include "app/game.hpp"
+#include "board/codes.hpp"
+#include "board/level.hpp"
+#include "engine/files.hpp"
+#include "engine/log.hpp"
+
+namespace bp {
+
+namespace {
+
+struct Token {
+    enum class What { Keep, Plain, Line, Wrap, Star, Vacuum, IceCream, Hole } what = What::Keep;
+    std::string kind;       // "a".."f" for candies
+    std::string direction;  // of a line candy
+};
+
+bool parseToken(const std::string& t, Token& out) {
+    using W = Token::What;
+    auto lower = [](char c) { return c >= 'a' && c <= 'f'; };
+    auto upper = [](char c) { return c >= 'A' && c <= 'F'; };
+    out = Token{};
+    if (t == ".") return true;
+    if (t == "-") return out.what = W::Hole, true;
+    if (t == "*") return out.what = W::IceCream, true;
+    if (t == "z") return out.what = W::Vacuum, true;
+    if (t.size() == 1 && lower(t[0])) {
+        out.what = W::Plain;
+        out.kind = t;
+        return true;
+    }
+    if (t.size() < 2 || !upper(t[0])) return false;
+    out.kind = std::string(1, static_cast<char>(t[0] - 'A' + 'a'));
+    const std::string rest = t.substr(1);
+    if (rest == "1h" || rest == "1v") {
+        out.what = W::Line;
+        out.direction = rest == "1h" ? "horizontal" : "vertical";
+        return true;
+    }
+    if (rest == "2") return out.what = W::Wrap, true;
+    if (rest == "4") return out.what = W::Star, true;
+    return false;
+}
+
+void clearCell(Cell& c) {
+    c.ctypeid = c.special = c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
+    c.isworm = 0;
+    c.isimmune = false;
+    c.currentmove = false;
+}
+
+void layCell(Level& level, int i, const Token& t) {
+    using W = Token::What;
+    Cell& c = level.cell(i);
+    const size_t at = static_cast<size_t>(i);
+    if (c.candy) level.destroycandy(c.candy);
+    c.candy.reset();
+    clearCell(c);
+    PulpTile& tile = level.layers.pulpTiles[at];
+    const ObjectPtr frame = level.layers.frameTiles[at];
+
+    std::string image;
+    switch (t.what) {
+        case W::Line: image = code::line; break;
+        case W::Wrap: image = code::wrap; break;
+        case W::Vacuum: image = code::vacuum; break;
+        default: break;
+    }
+    // A hole keeps a candy like the level's own holes: any kind, never seen.
+    const std::string anyKind(1, 'a');
+    c.ctypeid = t.what == W::Vacuum ? code::vacuum : t.what == W::IceCream ? code::icecream : t.what == W::Hole ? anyKind : t.kind;
+    CandyPtr candy = level.newcandy(i, c.x, c.y, 0, image, true, t.what == W::IceCream ? "a" : "", "", "", 0);
+    candy->index = i;
+    candy->origx = c.x;
+    candy->origy = c.y;
+    c.candy = candy;
+
+    if (t.what == W::Hole) {
+        // As the level's own holes are laid.
+        if (auto img = candy->image()) {
+            img->setFillColor(0, 0, 0);
+            img->alpha = 0.01f;
+        }
+        level.removeListener(*candy->group);
+        candy->ctypeid = c.ctypeid = code::hole;
+        c.isBlackhole = true;
+        tile.group->alpha = 0.01f;
+        frame->alpha = 0.01f;
+        return;
+    }
+    if (c.isBlackhole) {
+        // A hole of the level becomes a cell again, with its tiles shown.
+        c.isBlackhole = false;
+        frame->alpha = 1;
+        level.pulplook(tile);
+    }
+    switch (t.what) {
+        case W::IceCream: candy->eng = code::iceflag; break;
+        case W::Vacuum: candy->special = code::vacuum; break;
+        case W::Wrap: candy->special = code::wrap; break;
+        case W::Line:
+            candy->special = code::line;
+            candy->direction = t.direction;
+            candy->addrotation = t.direction == "horizontal" ? 90 : 0;
+            candy->group->rotation = candy->addrotation;
+            break;
+        case W::Star: {
+            candy->special = code::star;
+            auto& d = level.game.engine.display;
+            auto star = d.newImage(candy->group.get(), "star.png", level.layout.width - 8, level.layout.height - 8);
+            star->x = star->y = -1;
+            break;
+        }
+        default: break;
+    }
+    c.takeFields(*candy);
+}
+
+}  // namespace
+
+bool layBoard(Level& level, const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const Grid g = level.grid();
+    if (level.cells.size() != static_cast<size_t>(g.count()) + 1 || level.layers.pulpTiles.size() != level.cells.size())
+        return fail("no level is set up");
+    std::vector<std::vector<Token>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<Token> row;
+        std::string w;
+        while (words >> w) {
+            if (row.empty() && w[0] == '#') break;
+            Token t;
+            if (!parseToken(w, t)) return fail("row " + std::to_string(rows.size() + 1) + ": unknown token \"" + w + "\"");
+            row.push_back(t);
+        }
+        if (row.empty()) continue;
+        if (static_cast<int>(row.size()) != g.columns)
+            return fail("row " + std::to_string(rows.size() + 1) + " has " + std::to_string(row.size()) +
+                        " cells, the board " + std::to_string(g.columns));
+        rows.push_back(std::move(row));
+    }
+    if (static_cast<int>(rows.size()) != g.rows)
+        return fail(std::to_string(rows.size()) + " rows given, the board has " + std::to_string(g.rows));
+    for (int r = 0; r < g.rows; ++r) {
+        const int k = g.rows - r;  // the first line is the top row
+        for (int c = 1; c <= g.columns; ++c) {
+            const Token& t = rows[static_cast<size_t>(r)][static_cast<size_t>(c - 1)];
+            if (t.what != Token::What::Keep) layCell(level, g.index(c, k), t);
+        }
+    }
+    level.refreshcells();
+    return true;
+}
+
+bool layBoardFile(Level& level, const std::string& path) {
+    const auto text = eng::Files::readPath(path);
+    if (!text) {
+        eng::logLine("board: cannot read " + path);
+        return false;
+    }
+    std::string error;
+    if (!layBoard(level, *text, &error)) {
+        eng::logLine("board: " + path + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+std::string boardText(const Level& level) {
+    const Grid g = level.grid();
+    std::string out;
+    if (level.cells.size() != static_cast<size_t>(g.count()) + 1) return out;
+    for (int k = g.rows; k >= 1; --k) {
+        for (int c = 1; c <= g.columns; ++c) {
+            const Cell& cl = level.cell(g.index(c, k));
+            std::string t;
+            if (cl.isBlackhole) t = code::hole;
+            else if (!cl.eng.empty()) t = code::icecream;
+            else if (cl.ctypeid == "z" || cl.special == "z") t = code::vacuum;
+            else if (cl.ctypeid == "~" || cl.ctypeid.size() != 1 || cl.ctypeid[0] < 'a' || cl.ctypeid[0] > 'f') t = cl.ctypeid.empty() ? std::string(1, '?') : code::blocker;
+            else if (cl.special.empty()) t = cl.ctypeid;
+            else {
+                t = std::string(1, static_cast<char>(cl.ctypeid[0] - 'a' + 'A')) + cl.special;
+                if (cl.special == "1") t += cl.candy && cl.candy->direction == "horizontal" ? "h" : "v";
+            }
+            if (c > 1) out += ' ';
+            out += t;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void addBoardVerb(Game& game) {
+    game.engine.addScriptVerb("board", [&game](const std::vector<std::string>& args) {
+        return args.size() == 1 && layBoardFile(game.level, args[0]);
+    });
+}
+
+}  // namespace bp

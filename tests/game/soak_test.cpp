@@ -1,0 +1,262 @@
+// Many random swipes on every level of the table, with specials sprinkled
+// in: after every move the board must come to rest, full, with no run left,
+// every candy in its cell and no candy left over on the screen.
+// BRINDLEPOP_SOAK_MOVES scales the number of moves (default 4000) and
+// BRINDLEPOP_SOAK_SEED picks another set of seeds (default 1).
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "tests/game/board_fixture.hpp"
+
+namespace {
+
+using board_testing::BoardTest;
+
+struct Move {
+    int cell;
+    std::string direction;
+};
+
+class Soak : public BoardTest {
+protected:
+    int neighbour(int i, const std::string& d) {
+        const int rows = grid().rows;
+        return d == "left" ? i - rows : d == "right" ? i + rows : d == "down" ? i - 1 : i + 1;
+    }
+    bool allowed(const bp::Cell& c, const std::string& d) {
+        return d == "left" ? c.canswipe_left : d == "right" ? c.canswipe_right : d == "down" ? c.canswipe_down : c.canswipe_up;
+    }
+    bool touchable(const bp::Cell& c) {
+        return c.candy && c.candy->group->hasTouchHandler() && c.candy->isicing.empty() && c.candy->istwirl.empty() &&
+               c.candy->isworm == 0;
+    }
+    static bool plainKind(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f'; }
+
+    // The Candy kinds by cell, as run detection reads them.
+    std::vector<std::string> kinds() {
+        std::vector<std::string> k(static_cast<size_t>(grid().count()) + 1);
+        for (int i = 1; i <= grid().count(); ++i) k[static_cast<size_t>(i)] = level().cell(i).candy ? level().cell(i).candy->ctypeid : "";
+        return k;
+    }
+    bool runThrough(const std::vector<std::string>& k, int i) {
+        const bp::Grid g = grid();
+        const std::string& t = k[static_cast<size_t>(i)];
+        if (!plainKind(t)) return false;
+        const int c = g.column(i), r = g.row(i);
+        auto same = [&](int cc, int rr) {
+            return cc >= 1 && cc <= g.columns && rr >= 1 && rr <= g.rows && k[static_cast<size_t>(g.index(cc, rr))] == t;
+        };
+        int n = 1;
+        for (int d = 1; same(c - d, r); ++d) ++n;
+        for (int d = 1; same(c + d, r); ++d) ++n;
+        if (n >= 3) return true;
+        n = 1;
+        for (int d = 1; same(c, r - d); ++d) ++n;
+        for (int d = 1; same(c, r + d); ++d) ++n;
+        return n >= 3;
+    }
+    // The cells standing in a run, by the Candy kinds ("" when none).
+    std::string runs() {
+        const auto k = kinds();
+        std::string out;
+        for (int i = 1; i <= grid().count(); ++i)
+            if (runThrough(k, i)) out += std::to_string(i) + "(" + k[static_cast<size_t>(i)] + ") ";
+        return out;
+    }
+    bool combines(const bp::Cell& a, const bp::Cell& b) {
+        const std::string& x = a.special;
+        const std::string& y = b.special;
+        auto ls = [](const std::string& s) { return s == "1" || s == "2"; };
+        auto blocked = [](const bp::Cell& c) { return !c.eng.empty() || !c.ismystery.empty() || !c.iskeyhole.empty(); };
+        if (ls(x) && ls(y)) return true;
+        if ((x == "4" && (ls(y) || y == "z")) || (y == "4" && (ls(x) || x == "z"))) return true;
+        if (x == "z" || y == "z") return (x == "z" && y == "z") || ls(x) || ls(y) || (!blocked(a) && !blocked(b));
+        return false;
+    }
+
+    // Every legal swipe, and those that would match or combine.
+    void moves(std::vector<Move>& all, std::vector<Move>& matching, std::vector<Move>& special) {
+        auto k = kinds();
+        for (int i = 1; i <= grid().count(); ++i) {
+            const bp::Cell& c = level().cell(i);
+            if (!touchable(c)) continue;
+            for (const char* d : {"left", "right", "down", "up"}) {
+                if (!allowed(c, d)) continue;
+                const int j = neighbour(i, d);
+                all.push_back({i, d});
+                if (combines(c, level().cell(j))) {
+                    special.push_back({i, d});
+                    continue;
+                }
+                std::swap(k[static_cast<size_t>(i)], k[static_cast<size_t>(j)]);
+                if (runThrough(k, i) || runThrough(k, j)) matching.push_back({i, d});
+                std::swap(k[static_cast<size_t>(i)], k[static_cast<size_t>(j)]);
+            }
+        }
+    }
+
+    // Lays a few specials (and now and then an ice cream) on random cells.
+    void sprinkle(eng::Random& r) {
+        const bp::Grid g = grid();
+        std::vector<std::vector<std::string>> tokens(static_cast<size_t>(g.rows), std::vector<std::string>(static_cast<size_t>(g.columns), "."));
+        const char* kinds = "ABCDEF";
+        for (int n = r.random(2, 7); n > 0; --n) {
+            const int c = r.random(1, g.columns), k = r.random(1, g.rows);
+            const bp::Cell& cl = level().cell(g.index(c, k));
+            if (cl.isBlackhole || !cl.eng.empty() || !plainKind(cl.ctypeid)) continue;
+            const std::string kind(1, kinds[r.random(0, 5)]);
+            const int what = r.random(1, 12);
+            std::string t = what <= 3 ? kind + "1h" : what <= 6 ? kind + "1v" : what <= 8 ? kind + "2" : what <= 10 ? "z" : what == 11 ? kind + "4" : "*";
+            tokens[static_cast<size_t>(g.rows - k)][static_cast<size_t>(c - 1)] = t;
+        }
+        std::string text;
+        for (const auto& row : tokens) {
+            for (size_t c = 0; c < row.size(); ++c) text += (c ? " " : "") + row[c];
+            text += "\n";
+        }
+        std::string error;
+        ASSERT_TRUE(bp::layBoard(level(), text, &error)) << error;
+    }
+
+    // The cells still marked, with their candies' state, for a stalled chain.
+    std::string stuck() {
+        std::string out;
+        for (int i = 1; i <= grid().count(); ++i) {
+            const bp::Cell& c = level().cell(i);
+            const std::string& m = level().marks[static_cast<size_t>(i)];
+            if (m.empty() && !c.ctypeid.empty()) continue;
+            out += "cell " + std::to_string(i) + " mark '" + m + "' kind '" + c.ctypeid + "'";
+            if (c.candy)
+                out += " candy kind '" + c.candy->ctypeid + "' outtype '" + c.candy->outtype + "' wasspecial '" +
+                       c.candy->wasspecial + "' removed " + std::to_string(c.candy->group->removed()) + " scale " +
+                       std::to_string(c.candy->group->xScale);
+            out += "\n";
+        }
+        return out;
+    }
+
+    std::string hitInfo(int i) {
+        const eng::Vec2 p = screenOf(i);
+        const auto& g = level().cell(i).candy->group;
+        std::string out = "at " + std::to_string(p.x) + "," + std::to_string(p.y) + " group " + std::to_string(g->x) + "," +
+                          std::to_string(g->y) + " scale " + std::to_string(g->xScale) + " alpha " + std::to_string(g->alpha) +
+                          " children " + std::to_string(g->numChildren()) + " handler " + std::to_string(g->hasTouchHandler()) +
+                          " parent " + std::to_string(g->parent() == level().layers.candy.get()) + " img alpha " +
+                          std::to_string(g->child(0)->alpha) + " img scale " + std::to_string(g->child(0)->xScale) + "; ";
+        for (const auto& o : engine().input.hitTest(p.x, p.y)) {
+            for (int j = 1; j <= grid().count(); ++j)
+                if (level().cell(j).candy && level().cell(j).candy->group == o)
+                    out += "cell " + std::to_string(j) + " scale " + std::to_string(o->xScale) + "; ";
+        }
+        return out;
+    }
+
+    // Every candy stands in its cell, but those that `except` names.
+    void checkPlaces(const std::string& where, int exceptA = 0, int exceptB = 0) {
+        for (int i = 1; i <= grid().count(); ++i) {
+            const bp::Cell& c = level().cell(i);
+            if (i == exceptA || i == exceptB || !c.candy) continue;
+            EXPECT_NEAR(c.candy->group->x, c.x, 0.01) << where << ": candy of cell " << i << " out of place";
+            EXPECT_NEAR(c.candy->group->y, c.y, 0.01) << where << ": candy of cell " << i << " out of place";
+        }
+    }
+
+    // What must hold whenever the board is at rest.
+    void checkRest(const std::string& where) {
+        const bp::Level& l = level();
+        std::set<const eng::DisplayObject*> held;
+        for (int i = 1; i <= grid().count(); ++i) {
+            const bp::Cell& c = l.cell(i);
+            ASSERT_TRUE(c.candy) << where << ": no candy in cell " << i;
+            ASSERT_FALSE(c.candy->group->removed()) << where << ": cell " << i << " holds a removed candy";
+            held.insert(c.candy->group.get());
+            EXPECT_EQ(c.candy->index, i) << where;
+            if (c.isBlackhole) continue;
+            ASSERT_FALSE(c.ctypeid.empty()) << where << ": cell " << i << " left empty\n" << bp::boardText(l);
+            if (c.iskeyhole.empty()) {
+                EXPECT_EQ(c.ctypeid, c.candy->ctypeid) << where << ": cell " << i;
+            }
+            EXPECT_NE(l.marks[static_cast<size_t>(i)], "x") << where;
+        }
+        for (const auto& child : l.layers.candy->children())
+            ASSERT_TRUE(held.count(child.get())) << where << ": a candy on screen belongs to no cell";
+        ASSERT_EQ(runs(), "") << where << ": a run was left at rest\n" << bp::boardText(l);
+        EXPECT_GE(status().cascadedone, status().cascadecount) << where;
+    }
+};
+
+TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
+    int total = 4000;
+    const char* scaled = std::getenv("BRINDLEPOP_SOAK_MOVES");
+    if (scaled) total = std::max(1, std::atoi(scaled));
+    int base = 1;
+    if (const char* env = std::getenv("BRINDLEPOP_SOAK_SEED")) base = std::max(1, std::atoi(env));
+    const int levels = game().levels.count();
+    ASSERT_GT(levels, 0);
+    const int seeds = 3;
+    const int perRun = std::max(10, total / (seeds * levels));
+    std::map<std::string, int> seen;  // what the moves did, for the record
+    eng::Random pick(static_cast<uint64_t>(98 + base));
+
+    for (int seed = 1; seed <= seeds; ++seed)
+        for (int pos = 1; pos <= levels; ++pos) {
+            engine().random.reseed(static_cast<uint64_t>((base * 10 + seed) * 1000 + pos));
+            const std::string mode = std::to_string((seed + pos) % 5 + 1);
+            ASSERT_TRUE(level().jumpstart(mode, pos));
+            for (int m = 0; m < perRun; ++m) {
+                const std::string where = "seed " + std::to_string(seed) + " level " + std::to_string(pos) + " mode " +
+                                          mode + " move " + std::to_string(m);
+                if (status().status != "playing") {
+                    ASSERT_TRUE(level().jumpstart(mode, pos));  // the level ended: play it again
+                    ++seen["restarts"];
+                }
+                if (m % 25 == 0 && pick.random(0, 1)) {
+                    sprinkle(pick);
+                    // Laid candies may stand in runs: let them go as a chain
+                    // would, so that every move starts from a board at rest.
+                    if (!runs().empty()) {
+                        level().matchit(false);
+                        ASSERT_TRUE(settle(30000)) << where << ": a sprinkled board did not come to rest";
+                        checkRest(where + " after sprinkling");
+                    }
+                }
+                std::vector<Move> all, matching, special;
+                moves(all, matching, special);
+                if (all.empty()) break;
+                const int r = pick.random(1, 100);
+                const Move mv = !special.empty() && r <= 25 ? special[static_cast<size_t>(pick.random(0, static_cast<int>(special.size()) - 1))]
+                                : !matching.empty() && r <= 60 ? matching[static_cast<size_t>(pick.random(0, static_cast<int>(matching.size()) - 1))]
+                                : all[static_cast<size_t>(pick.random(0, static_cast<int>(all.size()) - 1))];
+                const std::string a = level().cell(mv.cell).special;
+                const std::string b = level().cell(neighbour(mv.cell, mv.direction)).special;
+                const long long before = status().scorebuffer;
+                const std::string boardBefore = bp::boardText(level());
+                const std::string where2 = where + " (" + std::to_string(mv.cell) + " " + mv.direction + ")\nbefore:\n" + boardBefore;
+                swipe(mv.cell, mv.direction);
+                ASSERT_TRUE(status().swapping) << where2 << ": a legal swipe was not taken; status " << status().status
+                                               << " special " << a << "/" << b << " hit " << hitInfo(mv.cell);
+                // A swipe that comes the moment the board rests finds every
+                // candy in its place, even one whose bounce had not ended.
+                checkPlaces(where, mv.cell, neighbour(mv.cell, mv.direction));
+                ASSERT_TRUE(settle(30000)) << where2 << ": no rest within 30 s; swapping " << status().swapping
+                                           << " cascading " << status().cascading << " steps " << status().cascadedone
+                                           << "/" << status().cascadecount << "\n"
+                                           << bp::boardText(level()) << stuck();
+                ASSERT_GE(status().scorebuffer, before) << where;
+                ++seen[status().scorebuffer == before ? "rejected" : "scored"];
+                if (!a.empty() || !b.empty()) ++seen["special " + std::min(a, b) + "+" + std::max(a, b)];
+                checkRest(where2);
+                if (HasFatalFailure()) return;
+            }
+            frames(30);  // the last bounces end
+            checkPlaces("seed " + std::to_string(seed) + " level " + std::to_string(pos) + " at the end");
+        }
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find("emptied outside a pass"), std::string::npos) << line;
+    std::string summary;
+    for (const auto& [what, n] : seen) summary += what + ": " + std::to_string(n) + "; ";
+    RecordProperty("moves", summary);
+    if (scaled) std::printf("soak: %s\n", summary.c_str());
+}
+
+}  // namespace
