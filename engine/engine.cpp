@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/log.hpp"
@@ -97,8 +98,11 @@ bool Engine::shot(const std::string& path) {
 
 void Engine::advance(double ms) {
     // The virtual clock counts frames, so no rounding drift builds up.
-    const double target = now() + ms;
-    while (static_cast<double>(frames_ + 1) * kFrameMs <= target + 1e-9) frame(static_cast<double>(frames_ + 1) * kFrameMs);
+    // Counted in whole frames of the clock, so the tolerance does not vanish
+    // as the clock grows, and every frame time is an exact multiple.
+    const long long first = std::llround(now() / kFrameMs) + 1;
+    const long long last = static_cast<long long>(std::floor((now() + ms) / kFrameMs + 1e-6));
+    for (long long f = first; f <= last; ++f) frame(static_cast<double>(f) * kFrameMs);
 }
 
 int Engine::run(double maxMs) {
@@ -106,7 +110,7 @@ int Engine::run(double maxMs) {
         while (!system.exitRequested()) {
             if (maxMs > 0 && now() >= maxMs) break;
             if (script_.size() > 0 && scriptDone()) break;
-            frame(static_cast<double>(frames_ + 1) * kFrameMs);
+            frame(static_cast<double>(std::llround(now() / kFrameMs) + 1) * kFrameMs);
         }
         return scriptErrors_ ? 1 : 0;
     }

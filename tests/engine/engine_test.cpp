@@ -105,3 +105,19 @@ TEST(Engine, ABadScriptIsRefusedAndABadLineCountsAsAnError) {
     setLogSink(nullptr);
     EXPECT_EQ(h->scriptErrors(), 2);
 }
+
+TEST(Engine, TheVirtualClockKeepsSteppingAfterHoursOfPlay) {
+    HeadlessEngine h({.draw = false});
+    int frames = 0;
+    h->timeline.onFrame([&](double) { ++frames; });
+    // Five hours in, a frame's worth of time is still exactly one frame.
+    const double fiveHours = 5 * 3600 * 1000.0;
+    h->frame(std::floor(fiveHours / kFrameMs) * kFrameMs);
+    for (int i = 0; i < 60; ++i) {
+        frames = 0;
+        const double before = h->now();
+        h.advance(kFrameMs);
+        ASSERT_EQ(frames, 1) << "step " << i;
+        ASSERT_NEAR(h->now() - before, kFrameMs, 1e-6);
+    }
+}
