@@ -110,6 +110,16 @@ namespace {
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
+    void add(Vec2 q) {
+        if (!any) {
+            *this = {q.x, q.y, q.x, q.y, true};
+            return;
+        }
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
 };
 Box childBounds(const Group& g) {
     Box b;
@@ -122,21 +132,11 @@ Box childBounds(const Group& g) {
             const Box inner = childBounds(static_cast<const Group&>(*c));
             if (!inner.any) continue;
             const Vec2 corners[4] = {{inner.x0, inner.y0}, {inner.x1, inner.y0}, {inner.x0, inner.y1}, {inner.x1, inner.y1}};
-            for (auto p : corners) {
-                const Vec2 q = t.apply(p);
-                if (!b.any) { b = {q.x, q.y, q.x, q.y, true}; continue; }
-                b.x0 = std::min(b.x0, q.x); b.x1 = std::max(b.x1, q.x);
-                b.y0 = std::min(b.y0, q.y); b.y1 = std::max(b.y1, q.y);
-            }
+            for (auto p : corners) b.add(t.apply(p));
             continue;
         }
         const Vec2 corners[4] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
-        for (auto p : corners) {
-            const Vec2 q = t.apply(p);
-            if (!b.any) { b = {q.x, q.y, q.x, q.y, true}; continue; }
-            b.x0 = std::min(b.x0, q.x); b.x1 = std::max(b.x1, q.x);
-            b.y0 = std::min(b.y0, q.y); b.y1 = std::max(b.y1, q.y);
-        }
+        for (auto p : corners) b.add(t.apply(p));
     }
     return b;
 }
@@ -170,11 +170,7 @@ bool Shape::containsLocal(Vec2 p) const {
 namespace {
 Box pointBounds(const std::vector<Vec2>& pts) {
     Box b;
-    for (auto p : pts) {
-        if (!b.any) { b = {p.x, p.y, p.x, p.y, true}; continue; }
-        b.x0 = std::min(b.x0, p.x); b.x1 = std::max(b.x1, p.x);
-        b.y0 = std::min(b.y0, p.y); b.y1 = std::max(b.y1, p.y);
-    }
+    for (auto p : pts) b.add(p);
     return b;
 }
 }  // namespace

@@ -9,20 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/assets/fonts"
 mkdir -p "$out"
 
-pkgs="fonts-roboto-slab fonts-comic-neue fonts-liberation"
-missing=""
-for p in $pkgs; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" = 0 ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get install -y $missing \
-            || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing; }
-    else
-        echo "make_fonts: please install:$missing" >&2
-        exit 1
-    fi
-fi
+"$root/tools/setup.sh" fonts-roboto-slab fonts-comic-neue fonts-liberation
 
 # copy NAME SOURCE PACKAGE [COMMON-LICENCE]: the font, its package's copyright
 # file and, where that file only points at /usr/share/common-licenses, the

@@ -7,19 +7,6 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-pkgs="librsvg2-bin imagemagick fontconfig fonts-leckerli-one fonts-roboto-slab fonts-comic-neue"
-missing=""
-for p in $pkgs; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" = 0 ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get install -y $missing \
-            || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing; }
-    else
-        echo "make_images: please install:$missing" >&2
-        exit 1
-    fi
-fi
+"$root/tools/setup.sh" librsvg2-bin imagemagick fontconfig fonts-leckerli-one fonts-roboto-slab fonts-comic-neue
 
 exec python3 "$root/tools/images/make_images.py" --out "$root/assets/images" "$@"

@@ -13,21 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/assets/sounds"
 SOUNDS_DIR="$root/tools/sounds"
 
-pkgs=(sox libsox-fmt-mp3 espeak-ng lame)
-missing=()
-for p in "${pkgs[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ]; then
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-            || { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
-    else
-        echo "make_sounds: please install: ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+"$root/tools/setup.sh" sox libsox-fmt-mp3 espeak-ng lame
 
 T=$(mktemp -d)
 trap '[ -n "${KEEP_SCRATCH:-}" ] && echo "make_sounds: scratch kept in $T" >&2 || rm -rf "$T"' EXIT

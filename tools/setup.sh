@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, playing and testing need,
 # only those that are missing. Uses apt-get as root, sudo otherwise.
+# With arguments, installs those packages instead (the asset generators use this).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
