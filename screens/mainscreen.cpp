@@ -14,6 +14,8 @@ void MainScreen::show() {
     // The menu's buttons come with the menu itself; for now it keeps the
     // backdrop and the logos on screen, with the windmill turning.
     getLogoGroup()->isVisible = true;
+    // The menu always has its music, even when it is switched off for levels.
+    game_.keysound.ambienceOn();
     Windmill& w = game_.gameconfig.returnwindmill();
     if (w.timer) game_.engine.timeline.resume(w.timer);
     shown_ = true;

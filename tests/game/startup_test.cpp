@@ -109,3 +109,18 @@ TEST(Splash, SwarmPlaysAtFullVolumeBeforeTheSettingsAreRead) {
     EXPECT_EQ(game.gameconfig.getAppConfig().soundstate, "off");
     EXPECT_FLOAT_EQ(h->audio.masterVolume(), 0);
 }
+
+TEST(Splash, TheMenuHasMusicEvenWhenItIsOffAndTheNextLevelSilencesIt) {
+    HeadlessEngine h;
+    ASSERT_TRUE(h->files.write("settings.json",
+                               R"({"soundstate":"on","musicstate":"off","bannerstate":"on","hintstate":"on"})"));
+    eng::Options options;
+    bp::Game game(*h.engine, options);
+    game.startup.main();
+    h.advance(5200);
+    ASSERT_TRUE(game.mainscreen.shown());
+    EXPECT_TRUE(h->audio.isPlaying(1));
+    EXPECT_FLOAT_EQ(h->audio.volume(1), 0.8f);
+    ASSERT_TRUE(game.level.jumpstart("3", 1));
+    EXPECT_FLOAT_EQ(h->audio.volume(1), 0);
+}
