@@ -12,6 +12,7 @@
 #include "engine/display.hpp"
 #include "engine/handle.hpp"
 #include "engine/timeline.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -130,17 +131,83 @@ public:
     void pulpdown(int i);
     void pulpflash(PulpTile& tile);
 
+    // ---- Blockers and collectables ----
+    // Crates, icings, nets and bees (blockers.cpp, bees.cpp). With `destroy`
+    // the cell's candy leaves the board first. A crate adds four layers to
+    // `jellynumber`; a net adds one to `netcount`.
+    void makecrate(int i, bool destroy);
+    void makeicing(int i, bool destroy);
+    void makenet(int i);
+    void makebee(int i, bool destroy, int layers);
+    // A crate, icing or bee next to a removal of the current pass; matchit has
+    // marked its cell "x", which the blocker keeps or clears.
+    void hitblocker(int i);
+    // The bee of cell i flies away (it is hidden; its flight is an effect).
+    void beefly(int i);
+    // Ice creams (collectables.cpp): one in cell i; the collection of those
+    // on the bottom row at the end of a pass, a counted step each.
+    void makeingredient(int i, bool destroy);
+    void collecticecreams();
+    // Keys and the keyhole (keys.cpp). showkey plays a key's arrival at the
+    // keyhole; the last key opens it into the star candy.
+    void makekey(int i);
+    void makekeyhole(int i);
+    void showkey();
+    void openkeyhole(const CandyPtr& keyhole);
+    // Mystery candies (mystery.cpp): every cell of the level's list, or one
+    // cell with its outcome drawn from `mysteryitems`; opening may change marks[i].
+    void placemystery();
+    void makemystery(int i);
+    void openmystery(int i);
+    // The keyhole's overlays, and the keyhole whose key arrival is running.
+    struct KeyholeParts {
+        std::weak_ptr<eng::DisplayObject> star, hole, key;
+        std::weak_ptr<Candy> arriving;
+    } keyholeparts;
+
     // ---- Filled in by the concerns that own them; minimal until then ----
-    void hitblocker(int i);               // blockers.cpp
-    void collecticecreams();              // collectables.cpp: ice creams on the bottom row
-    void openmystery(int i);              // collectables.cpp: may change marks[i]
-    void showkey();                       // collectables.cpp: a key reaches the keyhole
     void stophint();                      // hints.cpp
     void starthint();                     // hints.cpp
     void checklevelend();                 // levelend.cpp
     void praise(const std::string& reason = "");  // praise.cpp
     void refreshMovesBox();               // hudboxes.cpp
     void refreshStarBox();                // hudboxes.cpp
+
+    // ---- Level flow (flow/) ----
+    // Heads-up display and intro (hud.cpp, intro.cpp, hudboxes.cpp).
+    void makehudgroups();   // an empty group per box kind in the heads-up display
+    void closeintro();      // the intro's resume button: the popup flies out, then startplay
+    void tickclock();       // one second of the level clock
+    void refreshIceCreamBox();
+    void refreshNetBox();
+    void refreshBeeBox();
+    // Writes a heads-up box's value; a box the level does not show is left alone.
+    void setboxvalue(const eng::GroupPtr& box, const std::string& value);
+    // Scoring and banners (praise.cpp).
+    // One step of the displayed score towards `scorebuffer`; with a popup
+    // text, that text shows the score too.
+    void tickscore(const std::shared_ptr<eng::Text>& popupText = nullptr);
+    void showbanner(const std::string& text);
+    // Hints and reshuffle (hints.cpp, reshuffle.cpp).
+    // The first possible move in search order: its hint cells, the swiped cell
+    // last. False when the board has no move.
+    bool findhint(std::vector<int>& hintcells) const;
+    void searchhint();      // the hint delay's end: pulse a move, or reshuffle
+    void reshuffleboard();
+    // Level end (levelend.cpp, endpopups.cpp).
+    void stoptimers();
+    void levelfailed(const std::string& reason);
+    void levelcompleted();
+    void showgameoverpopup(const std::string& reason);
+    void spincandies();  // the celebration's last part: every candy spins
+    void showcompletepopup();
+    void tallystep(int step);  // steps 1 to 6 of the level-complete popup
+    // Buttons (buttons.cpp): every button the level shows goes through buttontouch.
+    void makebutton(const eng::ObjectPtr& button, const std::string& id);
+    bool buttontouch(const eng::TouchEvent& e);
+    // Slides the level off the screen, then runs `then`.
+    void leavelevel(std::function<void()> then);
+    FlowState flow;
 
     Game& game;
 

@@ -1,12 +1,137 @@
-// Hints: the quiet-spell delay and the pulse that shows a possible move.
-// Placeholder until hints and reshuffles come: nothing is shown yet.
+// Hints: after a quiet spell the level looks for a swap that would match and
+// makes its candies pulse; a board without one is reshuffled.
 #include "app/game.hpp"
 #include "board/level.hpp"
 
 namespace bp {
 
-void Level::stophint() {}
+namespace {
+constexpr double kPulseMs = 50;
+constexpr int kPulseTop = 25;  // steps of 0.02 from 1.0 to 1.5
 
-void Level::starthint() {}
+bool foundIn(const char* set, const std::string& kind) { return std::string(set).find(kind) != std::string::npos; }
+
+enum Side { Right, Down, Left, Up };
+}  // namespace
+
+void Level::starthint() {
+    if (status.status != "playing") return;
+    auto& tl = game.engine.timeline;
+    tl.cancel(flow.hintdelay);
+    flow.hintdelay = tl.timer(game.gameconfig.getAppConfig().hintdelay, [this](const eng::TimerEvent&) { searchhint(); });
+}
+
+void Level::stophint() {
+    auto& tl = game.engine.timeline;
+    tl.cancel(flow.hintdelay);
+    flow.hintdelay = {};
+    if (!flow.hintpulse) return;
+    tl.cancel(flow.hintpulse);
+    flow.hintpulse = {};
+    for (int i : flow.hintcells)
+        if (i >= 1 && static_cast<size_t>(i) < cells.size() && cell(i).candy) cell(i).candy->group->scale(1);
+}
+
+bool Level::findhint(std::vector<int>& hintcells) const {
+    const Grid g = grid();
+    const int rows = g.rows;
+    auto has = [](const Cell& c, Side s) {
+        return s == Right ? c.has_right : s == Down ? c.has_down : s == Left ? c.has_left : c.has_up;
+    };
+    auto step = [rows](Side s) { return s == Right ? rows : s == Down ? -1 : s == Left ? -rows : 1; };
+    auto canswipe = [](const Cell& c, Side s) {
+        return s == Right ? c.canswipe_right : s == Down ? c.canswipe_down : s == Left ? c.canswipe_left : c.canswipe_up;
+    };
+    // Per direction: three patterns of two in a line from the target, then
+    // one on each side of it (the first side named first).
+    struct Patterns {
+        Side lines[3];
+        Side split[2];
+    };
+    static constexpr Patterns kPatterns[4] = {
+        {{Right, Up, Down}, {Up, Down}},     // right
+        {{Down, Left, Right}, {Left, Right}},  // down
+        {{Left, Up, Down}, {Up, Down}},      // left
+        {{Up, Left, Right}, {Left, Right}},  // up
+    };
+
+    for (int i = 1; i <= g.count(); ++i) {
+        const Cell& source = cell(i);
+        const std::string& k = source.ctypeid;
+        const std::string& s = source.special;
+        if (!foundIn("abcdefz", k)) continue;
+        auto partner = [&](int p) { return cell(p).ctypeid == k && cell(p).iskeyhole.empty(); };
+        for (Side dir : {Right, Down, Left, Up}) {
+            if (!canswipe(source, dir)) continue;
+            const int t = i + step(dir);
+            const Cell& target = cell(t);
+            const Patterns& ps = kPatterns[dir];
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                hintcells.clear();
+                const bool special = ((s == "1" || s == "2" || s == "4") && !target.special.empty()) ||
+                                     (s == "z" && target.ismystery.empty() &&
+                                      (foundIn("abcdefz", target.ctypeid) || target.special == "z"));
+                if (special) {
+                    hintcells = {t, i};
+                    return true;
+                }
+                if (!target.iskeyhole.empty()) continue;
+                int first = 0, second = 0;
+                if (pattern < 3) {
+                    const Side side = ps.lines[pattern];
+                    if (!has(target, side)) continue;
+                    first = t + step(side);
+                    if (!has(cell(first), side)) continue;
+                    second = first + step(side);
+                } else {
+                    if (!has(target, ps.split[0]) || !has(target, ps.split[1])) continue;
+                    first = t + step(ps.split[0]);
+                    second = t + step(ps.split[1]);
+                }
+                if (!partner(first) || !partner(second)) continue;
+                hintcells = {first, second, i};
+                return true;
+            }
+        }
+    }
+    hintcells.clear();
+    return false;
+}
+
+void Level::searchhint() {
+    flow.hintdelay = {};
+    // Only a level in play looks for moves (the pause panel does not stop the delay).
+    if (status.status != "playing") return;
+    std::vector<int> found;
+    if (!findhint(found)) {
+        reshuffleboard();
+        return;
+    }
+    auto& tl = game.engine.timeline;
+    for (int i : found)
+        if (cell(i).candy) cell(i).candy->group->toFront();
+    if (flow.hintpulse) {
+        tl.cancel(flow.hintpulse);
+        flow.hintpulse = {};
+        for (int i : flow.hintcells)
+            if (cell(i).candy) cell(i).candy->group->scale(1);
+    }
+    flow.hintcells = found;
+    if (game.gameconfig.getAppConfig().hintstate != "on") return;
+    flow.pulsestep = 0;
+    flow.pulsedir = 1;
+    flow.hintpulse = tl.timer(
+        kPulseMs,
+        [this](const eng::TimerEvent&) {
+            // One shared value, stepped once per candy, so the candies ripple.
+            for (int i : flow.hintcells) {
+                flow.pulsestep += flow.pulsedir;
+                if (flow.pulsestep >= kPulseTop) flow.pulsedir = -1;
+                else if (flow.pulsestep <= 0) flow.pulsedir = 1;
+                if (cell(i).candy) cell(i).candy->group->scale(1.0f + 0.02f * static_cast<float>(flow.pulsestep));
+            }
+        },
+        0);
+}
 
 }  // namespace bp

@@ -1,28 +1,101 @@
-// The heads-up display, the level intro and the level clock.
+// The heads-up display above the board and the level clock.
 #include "app/game.hpp"
 #include "board/level.hpp"
 
 namespace bp {
 
+namespace {
+constexpr float kColumnStep = 74;  // boxes stand in columns of three
+constexpr float kRowStep = 28;
+constexpr int kBoxesPerColumn = 3;
+
+std::string twoDigits(long long n) {
+    std::string s = std::to_string(n);
+    if (s.size() < 2) s.insert(s.begin(), '0');
+    return s;
+}
+}  // namespace
+
+void Level::makehudgroups() {
+    auto& d = game.engine.display;
+    HudBoxes& b = flow.boxes;
+    for (eng::GroupPtr* g : {&b.level, &b.score, &b.time, &b.moves, &b.target, &b.pulp, &b.icecream, &b.net, &b.bee,
+                             &b.star, &b.settings})
+        *g = d.newGroup(layers.hud.get());
+}
+
 void Level::buildhud() {
-    // The boxes (level, score, time, moves and the objectives) come with the
-    // heads-up display; the group they go in exists from the start.
+    auto& d = game.engine.display;
+    const std::vector<std::string> fonts = game.gameconfig.getfont();
+    int placed = 0;
+    // A box that does not apply is skipped and the next one takes its place.
+    auto box = [&](const eng::GroupPtr& g, const std::string& caption, const std::string& value, bool yellow) {
+        g->x = layout.xscore + kColumnStep * static_cast<float>(placed / kBoxesPerColumn);
+        g->y = layout.yscore + kRowStep * static_cast<float>(placed % kBoxesPerColumn);
+        ++placed;
+        auto image = d.newImage(g.get(), "hudbox.png", 72, 30);
+        if (yellow) image->setFillColor(1, 1, 0);
+        eng::TextOptions v;
+        v.text = value;
+        v.font = fonts[0];
+        v.fontSize = 14;
+        v.y = 6;
+        auto valueText = d.newText(g.get(), v);
+        valueText->setFillColor(0.85f, 0.85f, 0.85f);
+        eng::TextOptions c;
+        c.text = caption;
+        c.font = fonts[2];
+        c.fontSize = 14;
+        c.y = -7;
+        auto captionText = d.newText(g.get(), c);
+        captionText->setFillColor(0, 0, 0);
+        // A long caption is narrowed to stay inside the frame.
+        const float room = 66;
+        if (captionText->width() > room) captionText->xScale = room / captionText->width();
+        d.newImage(g.get(), "hudborder2.png", 76, 34);
+        return valueText;
+    };
+
+    HudBoxes& b = flow.boxes;
+    box(b.level, status.levelmodelabel, "Level " + status.levelcaption, true)->scale(0.9f);
+    box(b.score, "Score", "0", true);
+    status.hastimer = current.expires > -1;
+    if (status.hastimer) box(b.time, "Time Left", "00:00", false);
+    status.hasmovesleft = current.movesleft > -1;
+    if (status.hasmovesleft) box(b.moves, "Moves Left", std::to_string(current.movesleft), false);
+    status.hasscorecap = current.scorecap > -1;
+    if (status.hasscorecap) box(b.target, "Need to Score", GameConfig::comma_value(current.scorecap), false);
+    // Pulp is laid after the heads-up display: its total is refreshed at the end of setup.
+    if (!current.jelly.empty() || !current.twirl.empty())
+        box(b.pulp, "Dark Pulp(s)", "0 of " + std::to_string(status.jellynumber), false);
+    if (!current.ing.empty()) box(b.icecream, "Ice cream(s)", "0 of " + std::to_string(current.ing.size()), false);
+    if (!current.lock.empty()) box(b.net, "Net(s)", "0 of " + std::to_string(current.lock.size()), false);
+    if (!current.worm.empty()) box(b.bee, "Bee(s)", "0 of " + std::to_string(current.worm.size()), false);
+    if (!current.keys.empty()) box(b.star, "Star Candy", "0 of 1", false);
+
+    b.settings->x = 273;
+    b.settings->y = 58;
+    makebutton(d.newImage(b.settings.get(), "btnsettings.png", 65, 50), "settings");
 }
 
-void Level::showintro() {
-    // Until the intro popup exists, play starts as soon as the board is built.
-    startplay();
+void Level::tickclock() {
+    std::string shown;
+    if (current.expires > 0) {
+        shown = twoDigits(current.expires / 60) + ":" + twoDigits(current.expires % 60);
+        current.expires -= 1;
+    } else {
+        shown = "Expired";
+        levelfailed("You ran out of time.");
+    }
+    setboxvalue(flow.boxes.time, shown);
 }
 
-void Level::startplay() {
-    Windmill& w = game.gameconfig.returnwindmill();
-    if (w.timer) game.engine.timeline.pause(w.timer);
+void Level::pausetime() {
+    if (status.hastimer && flow.clock) game.engine.timeline.pause(flow.clock);
 }
 
-void Level::refreshPulpBox() {}
-
-void Level::pausetime() {}
-
-void Level::resumetime() {}
+void Level::resumetime() {
+    if (status.hastimer && flow.clock) game.engine.timeline.resume(flow.clock);
+}
 
 }  // namespace bp

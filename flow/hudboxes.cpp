@@ -1,14 +1,37 @@
-// Counters of the heads-up display that the board refreshes during play.
-// Placeholders until the heads-up boxes exist.
+// Counters of the heads-up display that the board and the end-of-move check
+// refresh during play. Each rewrites its box's value text.
 #include "app/game.hpp"
 #include "board/level.hpp"
 
 namespace bp {
 
-// The "Moves Left" box shows current.movesleft.
-void Level::refreshMovesBox() {}
+namespace {
+std::string of(int done, size_t total) { return std::to_string(done) + " of " + std::to_string(total); }
+}  // namespace
 
-// The "Star Candy" box shows "1 of 1" once the star candy has gone off.
-void Level::refreshStarBox() {}
+void Level::setboxvalue(const eng::GroupPtr& box, const std::string& value) {
+    // A box the level does not show is an empty group.
+    if (!box || box->numChildren() < 2 || box->child(1)->kind() != eng::ObjectKind::Text) return;
+    static_cast<eng::Text&>(*box->child(1)).text = value;
+}
+
+void Level::refreshPulpBox() {
+    setboxvalue(flow.boxes.pulp, of(status.jellycount, static_cast<size_t>(status.jellynumber)));
+}
+
+void Level::refreshBeeBox() {
+    setboxvalue(flow.boxes.bee, of(status.wormcount, static_cast<size_t>(status.wormnumber)));
+}
+
+void Level::refreshNetBox() {
+    setboxvalue(flow.boxes.net, of(status.netcount, static_cast<size_t>(current.netnumber)));
+}
+
+void Level::refreshIceCreamBox() { setboxvalue(flow.boxes.icecream, of(status.ingdone, current.ing.size())); }
+
+void Level::refreshMovesBox() { setboxvalue(flow.boxes.moves, std::to_string(current.movesleft)); }
+
+// Called once the star candy has gone off.
+void Level::refreshStarBox() { setboxvalue(flow.boxes.star, "1 of 1"); }
 
 }  // namespace bp

@@ -1,9 +1,101 @@
-// Praise banners and voices. Placeholder until scoring and banners come.
+// The displayed score, the banners and the praise for a move.
 #include "app/game.hpp"
 #include "board/level.hpp"
 
 namespace bp {
 
-void Level::praise(const std::string& reason) { (void)reason; }
+namespace {
+constexpr float kBannerTop = -50;
+
+struct Praise {
+    const char* banner;
+    void (KeySound::*voice)();
+};
+
+constexpr Praise kCompleted[] = {
+    {"Goodie ole goodie.", &KeySound::goodie},
+    {"Sweet as honey.", &KeySound::sweethoney},
+    {"Sugar on Honeycomb.", &KeySound::honeycomb},
+    {"Beee-sy as a bee.", &KeySound::busybee},
+};
+constexpr Praise kThree[] = {
+    {"Yummy !", &KeySound::yummy},
+    {"Crunchy !", &KeySound::crunchy},
+    {"Nom nom nom!", &KeySound::nomnom},
+};
+constexpr Praise kFour[] = {
+    {"Delightful !", &KeySound::delightful},
+    {"Candylicious !", &KeySound::candyl},
+    {"UnBeee-lievable !", &KeySound::unbelievable},
+};
+constexpr Praise kFiveOrMore[] = {
+    {"Sweet tasting !", &KeySound::sweettasting},
+    {"Sugar High !", &KeySound::sugarhigh},
+    {"Shake your Bonbon !", &KeySound::shakeyourbon},
+};
+}  // namespace
+
+void Level::tickscore(const std::shared_ptr<eng::Text>& popupText) {
+    if (status.score == status.scorebuffer || status.status == "gameover") return;
+    const long long gap = status.scorebuffer - status.score;
+    status.score += gap > 0 ? (gap + 4) / 5 : gap;  // a fifth of the gap, rounded up
+    if (status.score >= status.scorebuffer) {
+        status.score = status.scorebuffer;
+        if (status.endwatchscore) {
+            game.keysound.chaching();
+            stoptimers();
+        }
+    }
+    const std::string shown = GameConfig::comma_value(status.score);
+    setboxvalue(flow.boxes.score, shown);
+    if (popupText) popupText->text = shown + " points.";
+}
+
+void Level::showbanner(const std::string& text) {
+    auto& e = game.engine;
+    auto& r = e.random;
+    auto tilt = [&r] { return static_cast<float>(r.random(1, 10) - r.random(1, 10)); };
+    eng::GroupPtr banner = game.keysound.makeCaptionBanner(layers.banner.get(), text);
+    banner->x = eng::kContentWidth / 2;
+    banner->y = kBannerTop;
+    banner->rotation = tilt();
+    const float middle = eng::kContentHeight / 2;
+    std::weak_ptr<eng::Group> weak = banner;
+    // Every banner of the level shares the layer; the first one to end takes
+    // the layer down with whatever else is showing in it.
+    lists.bannerTransitions.add(e.timeline.to(banner, 300, {.y = middle}, [this, weak, tilt, middle] {
+        auto b = weak.lock();
+        if (!b) return;
+        lists.bannerTransitions.add(
+            game.engine.timeline.to(b, 500, {.y = middle - 10, .rotation = tilt()}, [this, weak] {
+                auto b2 = weak.lock();
+                if (!b2) return;
+                lists.bannerTransitions.add(game.engine.timeline.to(b2, 200, {.y = kBannerTop, .rotation = 0}, [this] {
+                    game.gameconfig.groupClean(layers.banner);
+                    layers.banner = game.engine.display.newGroup();
+                    layers.banner->toFront();
+                    lists.bannerTransitions.cancelAll(game.engine.timeline);
+                }));
+            }));
+    }));
+}
+
+void Level::praise(const std::string& reason) {
+    auto& r = game.engine.random;
+    const Praise* p = nullptr;
+    if (!reason.empty()) {
+        static constexpr Praise kReshuffle{"Reshuffling", &KeySound::reshuffle};
+        p = &kReshuffle;
+    } else if (status.status == "completed") {
+        p = &kCompleted[r.random(1, 4) - 1];
+    } else if (game.gameconfig.getAppConfig().bannerstate == "on") {
+        if (status.cascaders == 3) p = &kThree[r.random(1, 3) - 1];
+        else if (status.cascaders == 4) p = &kFour[r.random(1, 3) - 1];
+        else if (status.cascaders >= 5) p = &kFiveOrMore[r.random(1, 3) - 1];
+    }
+    if (!p) return;
+    showbanner(p->banner);
+    (game.keysound.*(p->voice))();
+}
 
 }  // namespace bp

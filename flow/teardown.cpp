@@ -23,12 +23,14 @@ void Level::makeLayers() {
     layers.hud = d.newGroup();
     layers.intro = d.newGroup();
     layers.endpopup = d.newGroup();
+    makehudgroups();
 }
 
 std::vector<eng::GroupPtr> Level::getlevelgroups() const {
-    // The heads-up boxes and the settings button come with the heads-up display.
-    return {layers.frame, layers.candy, layers.pulp, layers.container, layers.endpopup,
-            layers.banner, layers.hud, layers.intro};
+    const HudBoxes& b = flow.boxes;
+    return {layers.frame, layers.candy, layers.pulp, layers.container, b.score, b.level, b.time, b.moves, b.icecream,
+            b.target, b.pulp, b.net, b.settings, layers.endpopup, b.bee, b.star, layers.banner, layers.hud,
+            layers.intro};
 }
 
 void Level::free() {
@@ -37,6 +39,8 @@ void Level::free() {
     keyListener_ = 0;
     e.timeline.cancel(cascadeWatcher_);
     cascadeWatcher_ = {};
+    // The score ticker, the level clock, the hint delay and the pulse.
+    stoptimers();
 
     lists.effectTimers.cancelAll(e.timeline);
     lists.boardTransitions.cancelAll(e.timeline);
@@ -64,6 +68,7 @@ void Level::free() {
     layout.bottom.clear();
     layout.mysteryitems = {"1", "L", "w", "LOCK", "CRATE", "PIE", "DROPITEM", "WORM"};
     status = LevelStatus{};
+    flow = FlowState{};
     makeLayers();
     lists = LevelLists{};
     marks.clear();

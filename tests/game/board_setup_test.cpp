@@ -105,10 +105,12 @@ TEST(Setup, BuildsTheLevelRecordIntoTheBoard) {
     EXPECT_TRUE(l.cell(3).canlookdown);
     EXPECT_FALSE(l.cell(22).canlookleft);
     EXPECT_TRUE(l.cell(23).canlookleft);
-    // The board is centred across the screen, 45 units below the middle.
+    // The board is centred across the screen, 45 units below the middle,
+    // once the intro has let it drop from 600 above.
+    EXPECT_FLOAT_EQ(l.layers.container->y, -600);
     const eng::Vec2 mid = l.cell(50).candy->group->localToContent(0, 0);
     EXPECT_NEAR(mid.x, 160, 1);
-    EXPECT_NEAR(mid.y, 240 + 45, 1);
+    EXPECT_NEAR(mid.y - l.layers.container->y, 240 + 45, 1);
 }
 
 TEST(Setup, HolesFollowTheBorderRingRuleOnlyInRelaxMode) {

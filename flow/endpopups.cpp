@@ -1,0 +1,185 @@
+// The two end popups: game over with its reason, and level complete with the
+// end tally added row by row, the rate row and the saved result.
+#include "app/game.hpp"
+#include "board/level.hpp"
+
+namespace bp {
+
+namespace {
+constexpr double kTallyStepMs = 300;
+constexpr float kRowStep = 27;
+constexpr float kButtonSize = 35, kButtonStep = 50;
+
+void greyRule(eng::Display& d, eng::Group* g, float y) {
+    auto rule = d.newLine(g, 30, y, 290, y);
+    rule->setStrokeColor(0.6f, 0.6f, 0.6f);
+    rule->strokeWidth = 2;
+}
+
+std::shared_ptr<eng::Text> popupText(eng::Display& d, eng::Group* g, const std::string& font, const std::string& s,
+                                     float y) {
+    eng::TextOptions o;
+    o.text = s;
+    o.font = font;
+    o.fontSize = 20;
+    o.x = 160;
+    o.y = y;
+    return d.newText(g, o);
+}
+}  // namespace
+
+void Level::showgameoverpopup(const std::string& reason) {
+    auto& d = game.engine.display;
+    game.keysound.plank();
+    eng::Group* g = layers.endpopup.get();
+    const std::string font = game.gameconfig.getfont()[1];
+    auto panel = d.newRoundedRect(g, 160, 240, 300, 300, 10);
+    panel->setFillColor(0, 0, 0);
+    panel->alpha = 0.8f;
+    popupText(d, g, font, reason, 135);
+    greyRule(d, g, 165);
+    popupText(d, g, font, status.levelmodelabel + " L-" + std::to_string(status.levelid), 197);
+    popupText(d, g, font, "Score : " + GameConfig::comma_value(status.scorebuffer), 232);
+    greyRule(d, g, 270);
+    const char* buttons[][2] = {
+        {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}, {"fblike.png", "fb"}};
+    const float x0 = 160 - kButtonStep * 1.5f;
+    for (int k = 0; k < 4; ++k) {
+        auto b = d.newImage(g, buttons[k][0], kButtonSize, kButtonSize);
+        b->x = x0 + kButtonStep * static_cast<float>(k);
+        b->y = 325;
+        makebutton(b, buttons[k][1]);
+    }
+    game.gameconfig.popdown(lists.popupTransitions, layers.endpopup);
+}
+
+void Level::showcompletepopup() {
+    auto& d = game.engine.display;
+    game.keysound.plank();
+    eng::Group* g = layers.endpopup.get();
+    const std::string font = game.gameconfig.getfont()[1];
+    auto panel = d.newRoundedRect(g, 160, 240, 300, 460, 10);
+    panel->setFillColor(0, 0, 0);
+    panel->alpha = 0.9f;
+    popupText(d, g, font, status.levelmodelabel + " L-" + std::to_string(status.levelid) + " completed !", 42);
+    greyRule(d, g, 68);
+    flow.popupscore = popupText(d, g, font, GameConfig::comma_value(status.score), 98);
+    flow.tallyy = 98;
+    flow.tallyrows = false;
+    greyRule(d, g, 412);
+    game.gameconfig.popdown(lists.popupTransitions, layers.endpopup);
+
+    lists.effectTimers.add(
+        game.engine.timeline.timer(kTallyStepMs, [this](const eng::TimerEvent& t) { tallystep(t.count); }, 6));
+}
+
+void Level::tallystep(int step) {
+    auto& e = game.engine;
+    auto& d = e.display;
+    auto& r = e.random;
+    eng::Group* g = layers.endpopup.get();
+    const std::string font = game.gameconfig.getfont()[1];
+
+    auto row = [&](const std::string& caption, long long points) {
+        game.keysound.coin();
+        flow.tallyy += kRowStep;
+        flow.tallyrows = true;
+        eng::GroupPtr rg = d.newGroup(g);
+        rg->x = 160;
+        rg->y = flow.tallyy;
+        auto bar = d.newRoundedRect(rg.get(), 0, 0, 285, 25, 5);
+        bar->setFillColor(r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f);
+        bar->alpha = 0.5f;
+        bar->setStrokeColor(0.8f, 0.8f, 0.8f);
+        bar->strokeWidth = 1;
+        auto divider = d.newLine(rg.get(), 55, -8, 55, 8);
+        divider->setStrokeColor(0.85f, 0.85f, 0.85f);
+        eng::TextOptions o;
+        o.font = font;
+        o.fontSize = 12;
+        o.align = eng::TextAlign::Left;
+        o.text = caption;
+        o.x = -42;
+        o.width = 180;
+        d.newText(rg.get(), o);
+        o.text = "+ " + GameConfig::comma_value(points);
+        o.x = 101;
+        o.width = 74;
+        d.newText(rg.get(), o);
+        status.scorebuffer += points;
+        std::weak_ptr<eng::Group> weak = rg;
+        lists.popupTransitions.add(e.timeline.to(rg, 200, {.xScale = 1.2f, .yScale = 1.2f}, [this, weak] {
+            lists.popupTransitions.add(game.engine.timeline.to(weak.lock(), 200, {.xScale = 1, .yScale = 1}));
+        }));
+    };
+
+    switch (step) {
+        case 1: {
+            e.timeline.cancel(flow.ticker);
+            std::weak_ptr<eng::Text> text = flow.popupscore;
+            flow.ticker = e.timeline.timer(20, [this, text](const eng::TimerEvent&) { tickscore(text.lock()); }, 0);
+            if (status.hasscorecap)
+                row("Reached " + GameConfig::comma_value(current.scorecap) + " points", 1000);
+            break;
+        }
+        case 2:
+            if (status.jellynumber > 0)
+                row("Dark pulp(s) X  " + std::to_string(status.jellynumber), 250LL * status.jellynumber);
+            break;
+        case 3:
+            if (!current.ing.empty())
+                row("Crown(s) X  " + std::to_string(current.ing.size()), 300LL * static_cast<long long>(current.ing.size()));
+            break;
+        case 4:
+            if (status.hastimer)
+                row("Time left " + GameConfig::FormatTime(current.expires), 100LL * current.expires);
+            break;
+        case 5:
+            if (status.hasmovesleft)
+                row("Moves left X " + std::to_string(current.movesleft), 150LL * current.movesleft);
+            break;
+        case 6: {
+            AppConfig& cfg = game.gameconfig.getAppConfig();
+            if (cfg.nagevery > 0 && cfg.levelstarts % cfg.nagevery == 0 && cfg.showratelink == "T") {
+                eng::GroupPtr rate = d.newGroup(g);
+                rate->x = 160;
+                rate->y = flow.tallyy + 50;
+                rate->rotation = static_cast<float>(r.random(1, 20) - r.random(1, 20));
+                // A left-to-right shade: a vertical gradient turned a quarter.
+                auto bar = d.newRect(rate.get(), 0, 0, 25, 285);
+                bar->rotation = -90;
+                bar->setGradient({r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f, 1},
+                                 {1, 1, 1, 1});
+                bar->alpha = 0.5f;
+                eng::TextOptions o;
+                o.text = "* Review and Rate " + cfg.title + "! *";
+                o.font = game.gameconfig.getfont()[0];
+                o.fontSize = 16;
+                o.x = 8;
+                d.newEmbossedText(rate.get(), o)->setFillColor(1, 1, 1);
+                auto heart = d.newImage(rate.get(), "heart.png", 20, 20);
+                heart->x = -130;
+                makebutton(rate, "review");
+            }
+            status.scorebuffer += 100;
+            status.endwatchscore = true;
+            game.gameconfig.UpdateLevelCompletion(status.levelmode, status.levelid, status.scorebuffer);
+
+            std::vector<std::pair<const char*, const char*>> buttons = {
+                {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}};
+            if (game.gameconfig.HasNextLevel(status.levelid)) buttons.push_back({"btnnext.png", "nextlevel"});
+            buttons.push_back({"fblike.png", "fb"});
+            const float x0 = 160 - kButtonStep * static_cast<float>(buttons.size() - 1) / 2;
+            for (size_t k = 0; k < buttons.size(); ++k) {
+                auto b = d.newImage(g, buttons[k].first, kButtonSize, kButtonSize);
+                b->x = x0 + kButtonStep * static_cast<float>(k);
+                b->y = 440;
+                makebutton(b, buttons[k].second);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace bp

@@ -1,0 +1,69 @@
+// A board without a move is reshuffled: every plain candy shrinks away and a
+// new one grows in its place. Specials, nets, keys, mystery candies and the
+// keyhole keep their place.
+#include <memory>
+
+#include "app/game.hpp"
+#include "board/level.hpp"
+
+namespace bp {
+
+namespace {
+constexpr double kShrinkMs = 500, kGrowMs = 500;
+
+bool plainCandy(const Cell& c) {
+    return c.candy && std::string("abcdef").find(c.ctypeid) != std::string::npos && c.special.empty() &&
+           c.ismystery.empty() && c.iskey.empty() && c.iskeyhole.empty() && c.islock.empty();
+}
+}  // namespace
+
+void Level::reshuffleboard() {
+    status.status = "reshuffling";
+    game.keysound.bonus();
+    auto& tl = game.engine.timeline;
+
+    // The cells still to be done; the last one done ends the reshuffle.
+    auto left = std::make_shared<int>(0);
+    auto finish = [this, left] {
+        if (--*left > 0) return;
+        if (status.status != "reshuffling") return;  // the level ended meanwhile
+        status.status = "playing";
+        starthint();
+    };
+    for (int i = 1; i <= grid().count(); ++i)
+        if (plainCandy(cell(i))) ++*left;
+    const bool none = *left == 0;
+
+    for (int i = 1; i <= grid().count(); ++i) {
+        if (!plainCandy(cell(i))) continue;
+        const CandyPtr old = cell(i).candy;
+        lists.boardTransitions.add(tl.to(old->group, kShrinkMs, {.xScale = 0.01f, .yScale = 0.01f}, [this, i, old, finish] {
+            Cell& c = cell(i);
+            if (c.candy != old) return finish();
+            destroycandy(old);
+            c.candy.reset();
+            c.ctypeid.clear();
+            // The new kind avoids lines with the kinds standing at this moment.
+            CandyPtr fresh = newcandy(i, c.x, c.y, 0, "", false, "", "", "", 0);
+            c.candy = fresh;
+            c.special = c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
+            c.isworm = 0;
+            c.isBlackhole = false;
+            fresh->index = i;
+            fresh->origx = c.x;
+            fresh->origy = c.y;
+            fresh->group->scale(0.01f);
+            starburst(fresh, "star", 70);
+            lists.boardTransitions.add(
+                game.engine.timeline.to(fresh->group, kGrowMs, {.xScale = 1, .yScale = 1}, finish));
+        }));
+    }
+
+    praise("reshuffle");
+    if (none) {
+        *left = 1;
+        finish();
+    }
+}
+
+}  // namespace bp

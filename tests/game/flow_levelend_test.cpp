@@ -1,0 +1,204 @@
+// The end of a level: the end-of-move check and its order of tests, the
+// encore, the two popups, the tally and the saved result.
+#include "engine/files.hpp"
+#include "tests/game/flow_fixture.hpp"
+
+namespace {
+
+using flow_testing::FlowTest;
+
+class LevelEnd : public FlowTest {
+protected:
+    // Row 1 holds a a . a: moving the last a left makes a run of three (150 points).
+    static constexpr const char* kThree = "a a . a";
+    void swipeThree() { swipe(at(4, 1), "left"); }
+    // The board is still and the end check has had its say (an encore runs on).
+    bool still() { return waitFor([this] { return atRest() && status().status != "encore"; }); }
+    nlohmann::json progress() { return game().gameconfig.openLevelMenuStats(); }
+    std::string levelsFile() {
+        return eng::Files::readPath(documentsFile("levels.json")).value_or("");
+    }
+};
+
+TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
+    play("3", 1, kThree);
+    level().current.movesleft = 1;
+    status().scorebuffer = 2900;  // the target is 3,000
+    // Hold the score box back, as a long count-up would.
+    engine().timeline.cancel(level().flow.ticker);
+    swipeThree();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(status().score, 0);
+    EXPECT_EQ(level().current.movesleft, 0);
+    EXPECT_EQ(status().status, "completed");
+    const auto banner = textsIn(level().layers.banner);
+    ASSERT_EQ(banner.size(), 1u);
+    EXPECT_TRUE(banner[0] == "Goodie ole goodie." || banner[0] == "Sweet as honey." ||
+                banner[0] == "Sugar on Honeycomb." || banner[0] == "Beee-sy as a bee.")
+        << banner[0];
+    EXPECT_EQ(playedCount("endlevel.mp3"), 1);
+    EXPECT_EQ(config().levelstarts, 1);
+    EXPECT_FALSE(level().flow.ticker);
+    EXPECT_FALSE(level().flow.hintdelay);
+}
+
+TEST_F(LevelEnd, WithBothLimitsSpentTheSwapsAreToBlame) {
+    ASSERT_TRUE(level().jumpstart("3", 14));  // a time limit and swaps
+    ASSERT_TRUE(bp::layBoard(level(), boardWith(kThree)));
+    level().current.movesleft = 1;
+    level().current.expires = 0;
+    status().scorebuffer = 1234;
+    swipeThree();
+    ASSERT_TRUE(settle());
+    const std::string earned = bp::GameConfig::comma_value(status().scorebuffer);  // 1,384 or more after refills
+    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(endPanels(), 1);
+    const auto texts = endTexts();
+    EXPECT_TRUE(contains(texts, "You ran out of swaps."));
+    EXPECT_FALSE(contains(texts, "You ran out of time."));
+    EXPECT_TRUE(contains(texts, "Medium L-14"));
+    EXPECT_GE(status().scorebuffer, 1384);
+    EXPECT_TRUE(contains(texts, "Score : " + earned));  // the score earned, not the one still counting
+    EXPECT_EQ(value(level().flow.boxes.score), earned);
+    for (const char* id : {"home", "level", "restart", "fb"}) EXPECT_TRUE(find(level().layers.endpopup, id)) << id;
+    EXPECT_FALSE(find(level().layers.endpopup, "nextlevel"));
+    EXPECT_EQ(playedCount("gameover.mp3"), 1);
+}
+
+TEST_F(LevelEnd, TimeRunningOutDuringACascadeEndsTheLevelThereAndThen) {
+    play("3", 9, kThree);  // a time limit only
+    level().current.scorecap = 100;  // the move would reach it
+    // Swipe 300 ms before the clock's next tick, with no time left.
+    advance(engine().timeline.remaining(level().flow.clock) - 300);
+    level().current.expires = 0;
+    const std::string before = levelsFile();
+    swipeThree();
+    ASSERT_TRUE(waitFor([this] { return status().status == "gameover"; }, 1000));
+    EXPECT_TRUE(status().swapping || status().cascading || status().gotmatch) << "the move was still running";
+    EXPECT_EQ(endPanels(), 1);
+    EXPECT_TRUE(contains(endTexts(), "You ran out of time."));
+    ASSERT_TRUE(still());
+    frames(200);
+    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(endPanels(), 1);
+    EXPECT_EQ(levelsFile(), before);  // a lost level saves nothing
+}
+
+TEST_F(LevelEnd, TheEncoreSetsOffTheSpecialsLeftBeforeTheCelebration) {
+    // Two line candies away from the run; the run reaches the target.
+    play("3", 1,
+         "A1v . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . B1h\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         ". . . . . . . . .\n"
+         "a a . a . . . . .");
+    status().scorebuffer = 2900;
+    swipeThree();
+    ASSERT_TRUE(waitFor([this] { return status().status == "encore"; }));
+    const long long atWin = status().scorebuffer;
+    ASSERT_TRUE(waitFor([this] { return status().status == "completed"; }));
+    for (int i = 1; i <= grid().count(); ++i) EXPECT_EQ(level().cell(i).special, "") << i;
+    // Each line candy set off is worth 1,000 on top of the cells it clears.
+    EXPECT_GE(status().scorebuffer, atWin + 2000);
+    const long long beforeTally = status().scorebuffer;
+
+    ASSERT_TRUE(waitFor([this] { return find(level().layers.endpopup, "home") != nullptr; }, 6000));
+    EXPECT_EQ(endPanels(), 1);
+    const long long final = status().scorebuffer;
+    EXPECT_EQ(final, beforeTally + 1000 + 150LL * level().current.movesleft + 100);
+    EXPECT_EQ(progress()["3"]["1"]["score"].get<long long>(), final);
+    EXPECT_EQ(progress()["3"]["2"]["unlocked"], "T");
+    advance(1500);
+    EXPECT_EQ(status().score, final);
+    EXPECT_EQ(playedCount("chaching.mp3"), 1);
+}
+
+TEST_F(LevelEnd, TheCelebrationSpinsEveryCandyThenThePopupFollows) {
+    play("3", 1, kThree);
+    status().scorebuffer = 2900;
+    swipeThree();
+    ASSERT_TRUE(waitFor([this] { return status().status == "completed"; }));
+    frames(6);  // the board swells and tilts
+    const eng::GroupPtr candy = level().layers.candy;
+    EXPECT_GT(candy->xScale, 1.05f);
+    const eng::Vec2 mid = candy->localToContent(((1 + 9) / 2.0f) * level().layout.xindent - 2,
+                                                ((1 + 11) / 2.0f) * level().layout.yindent - 2);
+    EXPECT_NEAR(mid.x, 160, 5);  // about its middle
+    EXPECT_NEAR(mid.y, 285, 5);
+    advance(400);
+    EXPECT_FLOAT_EQ(candy->xScale, 1);
+    EXPECT_FLOAT_EQ(candy->rotation, 0);
+    EXPECT_EQ(endPanels(), 0);
+    ASSERT_TRUE(waitFor([this] { return endPanels() == 1; }, 2600));
+    for (const auto& c : candy->children()) EXPECT_FLOAT_EQ(c->xScale, 1);
+    EXPECT_TRUE(contains(endTexts(), "Medium L-1 completed !"));
+}
+
+TEST_F(LevelEnd, TheTallyAddsItsRowsOneByOne) {
+    struct Case {
+        int levelstarts;
+        int position;
+        bool rate, next;
+    } cases[] = {{1, 1, false, true}, {3, 1, true, true}, {4, 0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levelstarts);
+        const int position = c.position ? c.position : game().levels.count();
+        ASSERT_TRUE(level().jumpstart("3", position));
+        bp::LevelStatus& s = status();
+        bp::CurrentLevel& cur = level().current;
+        s.status = "completed";
+        config().levelstarts = c.levelstarts;
+        s.hasscorecap = s.hastimer = s.hasmovesleft = true;
+        cur.scorecap = 3000;
+        s.jellynumber = 12;
+        cur.ing = {20, 30, 40};
+        cur.expires = 40;
+        cur.movesleft = 5;
+        s.score = s.scorebuffer = 5000;
+        level().showcompletepopup();
+        EXPECT_TRUE(contains(endTexts(), "5,000"));
+        advance(1550);  // five steps
+        const auto texts = endTexts();
+        const std::vector<std::string> rows = {"Reached 3,000 points", "+ 1,000", "Dark pulp(s) X  12", "+ 3,000",
+                                               "Crown(s) X  3", "+ 900", "Time left 00:00:40", "+ 4,000",
+                                               "Moves left X 5", "+ 750"};
+        auto first = std::find(texts.begin(), texts.end(), rows[0]);
+        ASSERT_NE(first, texts.end());
+        EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(rows.size())), rows);
+        EXPECT_EQ(s.scorebuffer, 5000 + 9650);
+        EXPECT_EQ(playedCount("coin.mp3"), 5 * (&c - cases + 1));
+        EXPECT_FALSE(find(level().layers.endpopup, "home"));
+
+        advance(300);  // the sixth step: 100 more, the rate row when due, the buttons
+        EXPECT_EQ(s.scorebuffer, 5000 + 9650 + 100);
+        EXPECT_TRUE(s.endwatchscore);
+        EXPECT_EQ(find(level().layers.endpopup, "review") != nullptr, c.rate);
+        EXPECT_EQ(contains(endTexts(), "* Review and Rate Brindlepop! *"), c.rate);
+        EXPECT_EQ(find(level().layers.endpopup, "nextlevel") != nullptr, c.next);
+        for (const char* id : {"home", "level", "restart", "fb"}) EXPECT_TRUE(find(level().layers.endpopup, id)) << id;
+        EXPECT_EQ(progress()["3"][std::to_string(position)]["score"].get<long long>(), 14750);
+        advance(1500);
+        EXPECT_EQ(s.score, 14750);
+        EXPECT_TRUE(contains(endTexts(), "14,750 points."));
+    }
+}
+
+TEST_F(LevelEnd, AnEndedLevelEndsOnce) {
+    play("3", 1);
+    level().levelfailed("You ran out of swaps.");
+    level().levelfailed("You ran out of time.");
+    level().levelcompleted();
+    level().checklevelend();
+    advance(3000);
+    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(endPanels(), 1);
+    EXPECT_FALSE(contains(endTexts(), "You ran out of time."));
+}
+
+}  // namespace
