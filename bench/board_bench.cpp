@@ -20,7 +20,13 @@ struct BoardGame {
     BoardGame() {
         game = std::make_unique<bp::Game>(*h, options);
         game->startup.main(true);
+        start();
+    }
+    // Level 1 with its intro closed and the board in place.
+    void start() {
         game->level.jumpstart("3", 1);
+        game->level.closeintro();
+        for (int i = 0; i < 200; ++i) frame();
     }
     bp::Level& level() { return game->level; }
     void frame() { h->frame(h->now() + eng::kFrameMs); }
@@ -92,9 +98,10 @@ void BM_WholeMoveToRest(benchmark::State& state) {
     long moves = 0, frames = 0;
     for (auto _ : state) {
         auto [i, direction] = findMove(g.level());
-        if (!i) {
+        if (!i || g.level().status.status != "playing") {
+            // No move left, or the level ended (it limits swaps): start it again.
             state.PauseTiming();
-            g.level().jumpstart("3", 1);
+            g.start();
             state.ResumeTiming();
             continue;
         }
@@ -115,4 +122,26 @@ void BM_WholeMoveToRest(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeMoveToRest)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+namespace {
+// A full board drawn through the software renderer at 320x480: the frame
+// cost when everything on screen moves (the busiest a frame gets).
+void BM_BoardFrameDrawnSoftware(benchmark::State& state) {
+    testing_support::HeadlessEngine h{{.seed = 11}};
+    eng::Options options;
+    bp::Game game(*h, options);
+    game.startup.main(true);
+    game.level.jumpstart("3", 1);
+    auto& r = h->renderer();
+    size_t vertices = 0;
+    for (auto _ : state) {
+        r.invalidate();
+        r.build({h->display.stage(), h->display.overlay()});
+        vertices = r.vertexCount();
+        r.submit();
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_BoardFrameDrawnSoftware)->Unit(benchmark::kMillisecond);
 }  // namespace
