@@ -13,11 +13,23 @@ namespace bp {
 
 namespace {
 
+// Tokens of the things that stand in for a candy.
+const std::string kCrate = "X", kIcing = "I", kBee = "W", kKeyhole = "@";
+
 struct Token {
-    enum class What { Keep, Plain, Line, Wrap, Star, Vacuum, IceCream, Hole } what = What::Keep;
+    enum class What { Keep, Plain, Line, Wrap, Star, Vacuum, IceCream, Hole, Crate, Icing, Bee, Keyhole } what = What::Keep;
     std::string kind;       // "a".."f" for candies
     std::string direction;  // of a line candy
+    int layers = 0;         // of a bee
+    bool net = false, key = false, mystery = false;
+    std::string outcome;    // a mystery candy's; "" = drawn as setup draws it
 };
+
+bool knownOutcome(const std::string& o) {
+    for (const char* k : {"", "1", "L", "w", "x", "PIE", "CRATE", "LOCK", "WORM"})
+        if (o == k) return true;
+    return false;
+}
 
 bool parseToken(const std::string& t, Token& out) {
     using W = Token::What;
@@ -28,9 +40,28 @@ bool parseToken(const std::string& t, Token& out) {
     if (t == "-") return out.what = W::Hole, true;
     if (t == "*") return out.what = W::IceCream, true;
     if (t == "z") return out.what = W::Vacuum, true;
-    if (t.size() == 1 && lower(t[0])) {
+    if (t == "X") return out.what = W::Crate, true;
+    if (t == "I") return out.what = W::Icing, true;
+    if (t.size() == 2 && t[0] == 'W' && t[1] >= '1' && t[1] <= '3') {
+        out.what = W::Bee;
+        out.layers = t[1] - '0';
+        return true;
+    }
+    if (t.size() == 2 && t[0] == '@' && lower(t[1])) {
+        out.what = W::Keyhole;
+        out.kind = t.substr(1);
+        return true;
+    }
+    if (!t.empty() && lower(t[0])) {
         out.what = W::Plain;
-        out.kind = t;
+        out.kind = t.substr(0, 1);
+        const std::string rest = t.substr(1);
+        if (rest.empty()) return true;
+        if (rest == "#") return out.net = true, true;
+        if (rest == "!") return out.key = true, true;
+        if (rest[0] != '?' || !knownOutcome(rest.substr(1))) return false;
+        out.mystery = true;
+        out.outcome = rest.substr(1);
         return true;
     }
     if (t.size() < 2 || !upper(t[0])) return false;
@@ -57,6 +88,13 @@ void layCell(Level& level, int i, const Token& t) {
     using W = Token::What;
     Cell& c = level.cell(i);
     const size_t at = static_cast<size_t>(i);
+    // What the old candy counted for goes with it.
+    if (!c.iskey.empty() && level.status.keycount > 0) level.status.keycount -= 1;
+    if (c.candy && c.candy == level.status.keyholeobj) {
+        level.status.keyholeobj.reset();
+        level.status.currentkeyholeidx = 0;
+        level.keyholeparts = Level::KeyholeParts{};
+    }
     if (c.candy) level.destroycandy(c.candy);
     c.candy.reset();
     clearCell(c);
@@ -72,7 +110,9 @@ void layCell(Level& level, int i, const Token& t) {
     }
     // A hole keeps a candy like the level's own holes: any kind, never seen.
     const std::string anyKind(1, 'a');
-    c.ctypeid = t.what == W::Vacuum ? code::vacuum : t.what == W::IceCream ? code::icecream : t.what == W::Hole ? anyKind : t.kind;
+    // So do the blockers, which replace it at once.
+    const bool solid = t.what == W::Hole || t.what == W::Crate || t.what == W::Icing || t.what == W::Bee;
+    c.ctypeid = t.what == W::Vacuum ? code::vacuum : t.what == W::IceCream ? code::icecream : solid ? anyKind : t.kind;
     CandyPtr candy = level.newcandy(i, c.x, c.y, 0, image, true, t.what == W::IceCream ? "a" : "", "", "", 0);
     candy->index = i;
     candy->origx = c.x;
@@ -118,6 +158,20 @@ void layCell(Level& level, int i, const Token& t) {
         default: break;
     }
     c.takeFields(*candy);
+    // The rest is laid as the level's setup lays it.
+    switch (t.what) {
+        case W::Crate: level.makecrate(i, true); break;
+        case W::Icing: level.makeicing(i, true); break;
+        case W::Bee: level.makebee(i, true, t.layers); break;
+        case W::Keyhole: level.makekeyhole(i); break;
+        default: break;
+    }
+    if (t.net) level.makenet(i);
+    if (t.key) level.makekey(i);
+    if (t.mystery) {
+        level.makemystery(i);
+        if (!t.outcome.empty()) level.cell(i).candy->theitem = t.outcome;
+    }
 }
 
 }  // namespace
@@ -186,6 +240,10 @@ std::string boardText(const Level& level) {
             std::string t;
             if (cl.isBlackhole) t = code::hole;
             else if (!cl.eng.empty()) t = code::icecream;
+            else if (!cl.istwirl.empty()) t = kCrate;
+            else if (!cl.isicing.empty()) t = kIcing;
+            else if (cl.isworm > 0) t = kBee + std::to_string(cl.isworm);
+            else if (!cl.iskeyhole.empty()) t = kKeyhole + cl.iskeyhole;
             else if (cl.ctypeid == "z" || cl.special == "z") t = code::vacuum;
             else if (cl.ctypeid == "~" || cl.ctypeid.size() != 1 || cl.ctypeid[0] < 'a' || cl.ctypeid[0] > 'f') t = cl.ctypeid.empty() ? std::string(1, '?') : code::blocker;
             else if (cl.special.empty()) t = cl.ctypeid;

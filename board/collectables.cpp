@@ -1,25 +1,75 @@
-// Ice creams, keys and mystery candies as the detection pass meets them.
-// Placeholders until collectables come.
+// Ice creams: laid at setup, brought down by the player, and collected from
+// the bottom row at the end of a pass.
 #include "app/game.hpp"
+#include "board/codes.hpp"
 #include "board/level.hpp"
 
 namespace bp {
 
-// Collects the ice creams standing on the bottom row (a step each, ended by
-// the refill of their cell). None are collected yet.
-void Level::collecticecreams() {}
-
-// Opens the mystery candy in cell i. Until mystery candies hide anything,
-// it goes like the candy it is, with its cell's mark.
-void Level::openmystery(int i) {
+void Level::makeingredient(int i, bool destroy) {
     Cell& c = cell(i);
-    c.ismystery.clear();
-    if (!c.candy) return;
-    c.candy->ismystery.clear();
-    popcandy(c.candy, marks[static_cast<size_t>(i)]);
+    if (destroy && c.candy) destroycandy(c.candy);
+    if (destroy) c.candy.reset();
+    c.ctypeid = code::icecream;
+    c.special.clear();
+    CandyPtr ice = newcandy(i, c.x, c.y, 0, "", false, code::iceflag, "", "", 0);
+    ice->index = i;
+    ice->origx = c.x;
+    ice->origy = c.y;
+    ice->eng = c.eng = code::iceflag;
+    c.candy = ice;
 }
 
-// A key reached the keyhole. No arrival is played yet, so no step is counted.
-void Level::showkey() {}
+namespace {
+
+// The collected ice cream leaves the board: it flies up over everything, in
+// screen units, and is destroyed. Its cell is already waiting for the
+// refill, so the flight is an effect of its own, outside the board lists: a
+// swipe after the chain has settled must not freeze it on the screen.
+void flyaway(Level& l, const CandyPtr& ice) {
+    auto& e = l.game.engine;
+    auto& rnd = e.random;
+    const ObjectPtr g = ice->group;
+    const eng::Vec2 at = g->localToContent(0, 0);
+    l.removeListener(*g);
+    l.layers.flash->insert(g);
+    g->x = at.x;
+    g->y = at.y;
+    const float up = static_cast<float>(100 + (rnd.random(1, 100) - rnd.random(1, 100)));
+    const float across = static_cast<float>(rnd.random(1, 50) - rnd.random(1, 50));
+    e.timeline.to(g, 500, {.x = g->x + across, .y = g->y - up, .rotation = g->rotation + 360, .xScale = 2, .yScale = 2},
+                  [&l, ice] {
+                      l.game.engine.timeline.to(ice->group, 300, {.y = 480, .rotation = 0, .xScale = 2.5f, .yScale = 2.5f},
+                                                [&l, ice] { l.destroycandy(ice); });
+                  });
+}
+
+}  // namespace
+
+void Level::collecticecreams() {
+    // Left to right along the bottom row. Only the bottom cell of a column
+    // collects: above a hole an ice cream stays where it came to rest.
+    for (int i : layout.bottom) {
+        if (i < 1 || i > grid().count()) continue;
+        Cell& c = cell(i);
+        if (c.eng.empty() || c.isBlackhole) continue;
+        const CandyPtr ice = c.candy;
+        status.ingdone += 1;
+        refreshIceCreamBox();
+        status.scorebuffer += 1000;
+        status.cascadecount += 1;  // ended by the candy that lands in its cell
+        status.gotmatch = true;
+        game.keysound.wrapper();
+        c.eng.clear();
+        c.ctypeid.clear();
+        c.special.clear();
+        c.candy.reset();
+        pulpflash(layers.pulpTiles[static_cast<size_t>(i)]);
+        if (!ice || !ice->group) continue;
+        ice->eng.clear();
+        starburst(ice, "star", 70);
+        flyaway(*this, ice);
+    }
+}
 
 }  // namespace bp

@@ -157,13 +157,18 @@ bool Level::matchit(bool marksSet) {
 
 void Level::hitneighbours() {
     // Removals hit the crates, icings and bees around them; a blocker next to
-    // several removals is hit once for each.
+    // several removals is hit once for each. What held a blocker when the
+    // hits began never hits its neighbours, though a bee that flies away
+    // holds none by the time the loop reaches it: the outcome must not
+    // depend on the order of the cells.
     const Grid g = grid();
     const int rows = g.rows;
     auto blocker = [](const Cell& c) { return !c.istwirl.empty() || !c.isicing.empty() || c.isworm > 0; };
+    std::vector<char> held(static_cast<size_t>(g.count()) + 1, 0);
+    for (int i = 1; i <= g.count(); ++i) held[static_cast<size_t>(i)] = blocker(cell(i));
     for (int i = 1; i <= g.count(); ++i) {
         const Cell& c = cell(i);
-        if (marks[static_cast<size_t>(i)] != "x" || blocker(c)) continue;
+        if (marks[static_cast<size_t>(i)] != "x" || held[static_cast<size_t>(i)]) continue;
         const std::pair<bool, int> around[8] = {
             {c.has_left, -rows},  {c.has_left && c.has_up, -rows + 1},  {c.has_left && c.has_down, -rows - 1},
             {c.has_right, rows},  {c.has_right && c.has_up, rows + 1},  {c.has_right && c.has_down, rows - 1},
@@ -202,7 +207,10 @@ void Level::resolvemarks() {
         if (!candy->ismystery.empty() || !c.ismystery.empty()) openmystery(static_cast<int>(i));
         else popcandy(candy, marks[i]);
         const std::string mark = marks[i];
-        if (mark != "wasmystery") c.istwirl = c.isicing = c.ismystery = "";
+        if (mark != "wasmystery") {
+            c.istwirl = c.isicing = c.ismystery = "";
+            c.isworm = 0;  // a bee that goes with its cell (a bee with layers left keeps no mark)
+        }
         if (candy->outtype == "lock" || mark == "wasmystery") continue;
         if (mark == "x") {
             status.scorebuffer += 50;

@@ -23,13 +23,14 @@ protected:
 
 TEST_F(BoardSpecials, ALineClearLeavesHolesIceCreamsAndVacuumCandiesAndFreesNets) {
     struct Case {
-        bool row;  // a row clear through row 1, or a column clear down column 1
+        bool row;  // a row clear through the line candy's row, or a column clear down column 1
         const char* patch;
         int column, row_;                        // the line candy
         int netColumn, netRow;                   // a netted candy in its line
         std::vector<std::pair<int, int>> kept;   // cells of its line that keep their kind
     } cases[] = {
-        {true, ". . . . . . . . .\nA1h c - * z d b e f", 1, 1, 7, 1, {{3, 1}, {4, 1}, {5, 1}, {7, 1}}},
+        // Row 2: an ice cream on the bottom row would be collected at the end of the pass.
+        {true, "A1h c - * z d b e f\n. . . . . . . . .", 1, 2, 7, 2, {{3, 2}, {4, 2}, {5, 2}, {7, 2}}},
         {false, "c\n-\n*\nz\nd\nA1v\nb\ne\nf\nc\nd", 1, 6, 1, 4, {{1, 10}, {1, 9}, {1, 8}, {1, 4}}},
     };
     for (const auto& c : cases) {
@@ -40,7 +41,7 @@ TEST_F(BoardSpecials, ALineClearLeavesHolesIceCreamsAndVacuumCandiesAndFreesNets
         setOff(c.column, c.row_);
         int gone = 0;
         for (int p = 1; p <= (c.row ? 9 : 11); ++p) {
-            const int col = c.row ? p : 1, row = c.row ? 1 : p;
+            const int col = c.row ? p : 1, row = c.row ? c.row_ : p;
             bool keeps = false;
             for (const auto& k : c.kept) keeps = keeps || (k.first == col && k.second == row);
             EXPECT_EQ(isEmpty(col, row), !keeps) << col << "," << row;

@@ -1,6 +1,9 @@
 // Many random swipes on every level of the table, with specials sprinkled
 // in: after every move the board must come to rest, full, with no run left,
-// every candy in its cell and no candy left over on the screen.
+// every candy in its cell and no candy left over on the screen. Blockers and
+// collectables must stay what they are until play takes them (never refilled
+// over), and what the level end counts must only go down, but for what an
+// opened mystery candy adds.
 // BRINDLEPOP_SOAK_MOVES scales the number of moves (default 4000) and
 // BRINDLEPOP_SOAK_SEED picks another set of seeds (default 1).
 #include <cstdlib>
@@ -104,7 +107,10 @@ protected:
         for (int n = r.random(2, 7); n > 0; --n) {
             const int c = r.random(1, g.columns), k = r.random(1, g.rows);
             const bp::Cell& cl = level().cell(g.index(c, k));
-            if (cl.isBlackhole || !cl.eng.empty() || !plainKind(cl.ctypeid)) continue;
+            // Nets, keys, mystery candies and the keyhole are left to play.
+            if (cl.isBlackhole || !cl.eng.empty() || !plainKind(cl.ctypeid) || !cl.islock.empty() ||
+                !cl.iskey.empty() || !cl.ismystery.empty() || !cl.iskeyhole.empty())
+                continue;
             const std::string kind(1, kinds[r.random(0, 5)]);
             const int what = r.random(1, 12);
             std::string t = what <= 3 ? kind + "1h" : what <= 6 ? kind + "1v" : what <= 8 ? kind + "2" : what <= 10 ? "z" : what == 11 ? kind + "4" : "*";
@@ -162,6 +168,110 @@ protected:
         }
     }
 
+    // A won level sets off what specials are left, a chain at a time, before
+    // it shows its end; false when that end never comes.
+    bool throughEncore(double maxMs = 60000) {
+        for (double t = 0; t < maxMs && status().status == "encore"; t += eng::kFrameMs) frame();
+        return status().status != "encore" && settle(maxMs);
+    }
+
+    // What the level end counts, and what lets a count grow.
+    struct Counts {
+        int pulp = 0, crates = 0, icings = 0, nets = 0, bees = 0, beeLayers = 0, ice = 0, keys = 0, mysteries = 0,
+            keyholes = 0;
+        int jellynumber = 0, netnumber = 0, wormnumber = 0, ingdone = 0;
+    };
+    Counts count() {
+        Counts n;
+        const bp::Level& l = level();
+        for (int i = 1; i <= grid().count(); ++i) {
+            const bp::Cell& c = l.cell(i);
+            n.pulp += l.layers.pulpTiles[static_cast<size_t>(i)].set;
+            n.crates += !c.istwirl.empty();
+            n.icings += !c.isicing.empty();
+            n.nets += !c.islock.empty();
+            n.bees += c.isworm > 0;
+            n.beeLayers += c.isworm;
+            n.ice += !c.eng.empty();
+            n.keys += c.candy && !c.candy->iskey.empty();
+            n.mysteries += !c.ismystery.empty();
+            n.keyholes += !c.iskeyhole.empty();
+        }
+        n.pulp += 4 * n.crates;
+        n.jellynumber = status().jellynumber;
+        n.netnumber = l.current.netnumber;
+        n.wormnumber = status().wormnumber;
+        n.ingdone = status().ingdone;
+        return n;
+    }
+    // From one rest to the next: counts go down, but an opened mystery candy
+    // may add one crate, net, bee or icing, and says so in the level's totals.
+    void checkCounts(const Counts& a, const Counts& b, const std::string& where) {
+        const int opened = a.mysteries - b.mysteries;
+        EXPECT_GE(opened, 0) << where << ": a mystery candy appeared";
+        const int crates = (b.jellynumber - a.jellynumber) / 4, nets = b.netnumber - a.netnumber,
+                  bees = b.wormnumber - a.wormnumber;
+        EXPECT_EQ((b.jellynumber - a.jellynumber) % 4, 0) << where;
+        EXPECT_GE(crates, 0) << where;
+        EXPECT_GE(nets, 0) << where;
+        EXPECT_GE(bees, 0) << where;
+        EXPECT_LE(crates + nets + bees, opened) << where << ": more blockers revealed than mystery candies opened";
+        EXPECT_LE(b.pulp, a.pulp + 4 * crates) << where << ": dark pulp grew";
+        EXPECT_LE(b.crates, a.crates + crates) << where << ": a crate appeared";
+        EXPECT_LE(b.icings, a.icings + opened) << where << ": an icing appeared";
+        EXPECT_LE(b.nets, a.nets + nets) << where << ": a net appeared";
+        EXPECT_LE(b.bees, a.bees + bees) << where << ": a bee appeared";
+        EXPECT_LE(b.beeLayers, a.beeLayers + 3 * bees) << where << ": a bee grew";
+        EXPECT_LE(b.ice, a.ice) << where << ": an ice cream appeared";
+        EXPECT_EQ(b.ingdone - a.ingdone, a.ice - b.ice) << where << ": an ice cream went uncounted";
+        EXPECT_LE(b.keys, a.keys) << where << ": a key appeared";
+        EXPECT_EQ(status().keycount, b.keys) << where;
+        EXPECT_LE(b.keyholes, a.keyholes) << where;
+        if (a.keyholes > 0 && b.keys == 0) {
+            EXPECT_EQ(b.keyholes, 0) << where << ": every key arrived, the keyhole stayed shut";
+        }
+    }
+
+    static std::string imageFile(const bp::Candy& c) {
+        const auto img = std::dynamic_pointer_cast<eng::Image>(c.image());
+        return img ? img->file : "";
+    }
+    static bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+    // A cell and the candy in it agree on what stands there, and it looks so.
+    void checkObjects(const bp::Cell& c, const std::string& where) {
+        const bp::Candy& k = *c.candy;
+        const std::string at = where + ": cell " + std::to_string(c.index);
+        EXPECT_EQ(c.istwirl, k.istwirl) << at;
+        EXPECT_EQ(c.isicing, k.isicing) << at;
+        EXPECT_EQ(c.isworm, k.isworm) << at;
+        EXPECT_EQ(c.islock, k.islock) << at;
+        EXPECT_EQ(c.eng, k.eng) << at;
+        EXPECT_EQ(c.iskey, k.iskey) << at;
+        EXPECT_EQ(c.iskeyhole, k.iskeyhole) << at;
+        EXPECT_EQ(c.ismystery, k.ismystery) << at;
+        const std::string img = imageFile(k);
+        std::string want;  // the image the cell's content calls for
+        if (!c.istwirl.empty()) want = "twirl.png";
+        else if (!c.isicing.empty()) want = "icing";
+        else if (c.isworm > 0) want = "worm" + std::to_string(c.isworm) + ".png";
+        else if (!c.eng.empty()) want = "ing";
+        else if (!c.ismystery.empty()) want = "candy" + c.ctypeid + "m.png";
+        EXPECT_TRUE(startsWith(img, want)) << at << ": " << img << " for " << want;
+        if (!c.istwirl.empty() || !c.isicing.empty() || c.isworm > 0) {
+            EXPECT_EQ(c.ctypeid, "~") << at;
+            EXPECT_FALSE(k.group->hasTouchHandler()) << at;
+        }
+        EXPECT_EQ(!c.islock.empty(), k.net && !k.net->removed()) << at << ": net image";
+        EXPECT_EQ(!c.iskey.empty(), k.key && !k.key->removed()) << at << ": key image";
+        // Blockers and the keyhole end their animations at their own size (a
+        // candy may be pulsing as a hint).
+        if (!c.istwirl.empty() || !c.isicing.empty() || c.isworm > 0 || !c.iskeyhole.empty()) {
+            EXPECT_FLOAT_EQ(k.group->xScale, 1) << at << " " << img;
+        }
+        EXPECT_TRUE(k.group->isVisible) << at;
+    }
+
     // What must hold whenever the board is at rest.
     void checkRest(const std::string& where) {
         const bp::Level& l = level();
@@ -177,6 +287,7 @@ protected:
             if (c.iskeyhole.empty()) {
                 EXPECT_EQ(c.ctypeid, c.candy->ctypeid) << where << ": cell " << i;
             }
+            checkObjects(c, where);
             EXPECT_NE(l.marks[static_cast<size_t>(i)], "x") << where;
         }
         for (const auto& child : l.layers.candy->children())
@@ -204,12 +315,14 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
             engine().random.reseed(static_cast<uint64_t>((base * 10 + seed) * 1000 + pos));
             const std::string mode = std::to_string((seed + pos) % 5 + 1);
             ASSERT_TRUE(level().jumpstart(mode, pos));
+            Counts counts = count();
             for (int m = 0; m < perRun; ++m) {
                 const std::string where = "seed " + std::to_string(seed) + " level " + std::to_string(pos) + " mode " +
                                           mode + " move " + std::to_string(m);
                 if (status().status != "playing") {
                     ASSERT_TRUE(level().jumpstart(mode, pos));  // the level ended: play it again
                     ++seen["restarts"];
+                    counts = count();
                 }
                 if (m % 25 == 0 && pick.random(0, 1)) {
                     sprinkle(pick);
@@ -218,8 +331,11 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                     if (!runs().empty()) {
                         level().matchit(false);
                         ASSERT_TRUE(settle(30000)) << where << ": a sprinkled board did not come to rest";
+                        ASSERT_TRUE(throughEncore()) << where << ": the level's end never came";
+                        if (status().status != "playing") continue;
                         checkRest(where + " after sprinkling");
                     }
+                    counts = count();  // the sprinkler lays ice creams too
                 }
                 std::vector<Move> all, matching, special;
                 moves(all, matching, special);
@@ -243,10 +359,21 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                                            << " cascading " << status().cascading << " steps " << status().cascadedone
                                            << "/" << status().cascadecount << "\n"
                                            << bp::boardText(level()) << stuck();
+                ASSERT_TRUE(throughEncore()) << where2 << ": the level's end never came";
                 ASSERT_GE(status().scorebuffer, before) << where;
                 ++seen[status().scorebuffer == before ? "rejected" : "scored"];
                 if (!a.empty() || !b.empty()) ++seen["special " + std::min(a, b) + "+" + std::max(a, b)];
-                checkRest(where2);
+                if (status().status == "playing") checkRest(where2);  // an ended level celebrates
+                const Counts now = count();
+                checkCounts(counts, now, where2);
+                seen["ice creams collected"] += now.ingdone - counts.ingdone;
+                seen["mystery candies opened"] += counts.mysteries - now.mysteries;
+                seen["bee layers taken"] += std::max(0, counts.beeLayers - now.beeLayers);
+                seen["crates broken"] += std::max(0, counts.crates - now.crates);
+                seen["icings broken"] += std::max(0, counts.icings - now.icings);
+                seen["nets freed"] += std::max(0, counts.nets - now.nets);
+                seen["keyholes opened"] += counts.keyholes - now.keyholes;
+                counts = now;
                 if (HasFatalFailure()) return;
             }
             frames(30);  // the last bounces end
