@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     }
     bp::Game game(*engine, options);
     if (!game.start()) return 1;
-    const int rc = engine->run(options.headless ? options.durationMs : 0);
+    // A script ends its own run; without one a headless run stops at --duration.
+    const bool timed = options.headless && options.scriptFile.empty();
+    const int rc = engine->run(timed ? options.durationMs : 0);
     return rc != 0 ? rc : (engine->scriptErrors() ? 1 : 0);
 }

@@ -8,7 +8,8 @@
 //   --resources DIR       the read-only assets folder
 //   --script FILE         a scripted run (see script.hpp)
 //   --size WxH            window size, or the size of a headless shot
-//   --duration MS         a headless run without a script ends here (default 10000)
+//   --duration MS         a headless run without a script ends here (default 10000);
+//                         a scripted run ends at its quit or its last line
 // Options it does not know are left in `rest`, in order, for the game.
 #include <cstdint>
 #include <string>

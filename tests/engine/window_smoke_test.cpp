@@ -33,3 +33,13 @@ TEST(Window, OpensLetterboxedAndReplaysAScript) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
 }
+
+TEST(Headless, AScriptedRunEndsAtItsQuitNotAtTheDefaultDuration) {
+    testing_support::TempDir dir;
+    const std::string png = dir.file("late.png"), script = dir.file("s.txt");
+    ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 15000 shot " + png + "\nat 15100 quit\n"));
+    const std::string cmd = std::string(BRINDLEPOP_EXE) + " --headless --documents " + dir.path() + " --script " +
+                            script + " > " + dir.file("log.txt") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_TRUE(std::filesystem::exists(png));
+}
