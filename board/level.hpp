@@ -104,6 +104,8 @@ public:
     // Sets off every special whose cell is marked "x", sweeping until none is left.
     void chainit();
     void clearrow(int i);
+    // Marks the cells of a row or column, in order, as a line clear does.
+    void blastline(const std::vector<int>& line, const std::string& outtype);
     void clearcolumn(int i);
     // One explosion of the wrap (or star) candy in cell i.
     void wrapit(int i);

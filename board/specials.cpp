@@ -51,12 +51,9 @@ void Level::chainit() {
     }
 }
 
-void Level::clearrow(int i) {
-    const Grid g = grid();
-    const int p = g.row(i);
-    bool met = false;  // only the first crate or icing from the left breaks
-    for (int col = 1; col <= g.columns; ++col) {
-        const int j = g.index(col, p);
+void Level::blastline(const std::vector<int>& line, const std::string& outtype) {
+    bool met = false;  // only the first crate or icing along the line breaks
+    for (int j : line) {
         if (!canblast(j)) continue;
         Cell& c = cell(j);
         const bool blocker = !c.istwirl.empty() || !c.isicing.empty();
@@ -64,11 +61,19 @@ void Level::clearrow(int i) {
             marks[static_cast<size_t>(j)] = code::x;
             if (c.islock.empty()) {
                 c.ctypeid.clear();
-                if (c.candy) c.candy->outtype = code::rowout;
+                if (c.candy) c.candy->outtype = outtype;
             }
         }
         met = met || blocker;
     }
+}
+
+void Level::clearrow(int i) {
+    const Grid g = grid();
+    const int p = g.row(i);
+    std::vector<int> line;  // from the left
+    for (int col = 1; col <= g.columns; ++col) line.push_back(g.index(col, p));
+    blastline(line, code::rowout);
     linkflash(*layers.pulpTiles[static_cast<size_t>(g.index(1, p))].tile(),
               *layers.pulpTiles[static_cast<size_t>(g.index(g.columns, p))].tile(), "lineh");
 }
@@ -76,20 +81,9 @@ void Level::clearrow(int i) {
 void Level::clearcolumn(int i) {
     const Grid g = grid();
     const int top = g.index(g.column(i), g.rows), bottom = top - (g.rows - 1);
-    bool met = false;  // only the top-most crate or icing breaks
-    for (int j = top; j >= bottom; --j) {
-        if (!canblast(j)) continue;
-        Cell& c = cell(j);
-        const bool blocker = !c.istwirl.empty() || !c.isicing.empty();
-        if (!blocker || !met) {
-            marks[static_cast<size_t>(j)] = code::x;
-            if (c.islock.empty()) {
-                c.ctypeid.clear();
-                if (c.candy) c.candy->outtype = code::columnout;
-            }
-        }
-        met = met || blocker;
-    }
+    std::vector<int> line;  // from the top
+    for (int j = top; j >= bottom; --j) line.push_back(j);
+    blastline(line, code::columnout);
     linkflash(*layers.pulpTiles[static_cast<size_t>(top)].tile(), *layers.pulpTiles[static_cast<size_t>(bottom)].tile(),
               "linev");
 }
