@@ -209,15 +209,20 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
                     candy.special = c.special = code::wrap;
                 }
             }
-            Cell& vcell = cell(v);
-            vcell.special.clear();
-            vcell.ctypeid.clear();
-            vc->special.clear();
-            vc->wasspecial = code::vacuum;
-            marks[static_cast<size_t>(v)] = code::x;
-            boardTimer(kCombinePassMs, [this] { matchit(true); });
+            spendvacuum(v, *vc);
         });
     });
+}
+
+void Level::spendvacuum(int v, Candy& vacuum) {
+    // The vacuum candy goes too, and the combination's pass follows.
+    Cell& vcell = cell(v);
+    vcell.special.clear();
+    vcell.ctypeid.clear();
+    vacuum.special.clear();
+    vacuum.wasspecial = code::vacuum;
+    marks[static_cast<size_t>(v)] = code::x;
+    boardTimer(kCombinePassMs, [this] { matchit(true); });
 }
 
 void Level::vacuumkind(int v, int other) {
@@ -255,13 +260,7 @@ void Level::vacuumkind(int v, int other) {
                 marks[static_cast<size_t>(i)] = code::x;
                 if (c.islock.empty() && c.ismystery.empty()) c.ctypeid.clear();
             }
-            Cell& vcell = cell(v);
-            vcell.special.clear();
-            vcell.ctypeid.clear();
-            vc->special.clear();
-            vc->wasspecial = code::vacuum;
-            marks[static_cast<size_t>(v)] = code::x;
-            boardTimer(kCombinePassMs, [this] { matchit(true); });
+            spendvacuum(v, *vc);
         });
     });
 }

@@ -249,6 +249,7 @@ private:
     void vacuumpair(int a, int b);
     void vacuumspecial(int v, int other, const std::string& special);
     void vacuumkind(int v, int other);
+    void spendvacuum(int v, Candy& vacuum);
 
     // Animations that must not outlive a move go in the board lists, which a
     // swipe cancels. Effects that remove themselves (bursts, flashes, pulp
