@@ -14,7 +14,11 @@ TEST(Window, OpensLetterboxedAndReplaysAScript) {
     testing_support::TempDir dir;
     const std::string png = dir.file("window.png"), script = dir.file("s.txt");
     ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 600 shot " + png + "\nat 700 quit\n"));
-    const std::string cmd = std::string(BRINDLEPOP_EXE) + " --offline --size 400x480 --documents " + dir.path() +
+    // The window's graphics drivers keep allocations to the end of the process
+    // (and are unloaded before a leak check could name them): leaks of this
+    // child are not looked for; the in-process tests look for ours.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRINDLEPOP_EXE) +
+                            " --offline --size 400x480 --documents " + dir.path() +
                             " --level 3 1 --script " + script + " > " + dir.file("log.txt") + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     SDL_Surface* s = IMG_Load(png.c_str());
