@@ -9,6 +9,7 @@
 
 #include "app/game.hpp"
 #include "board/board_text.hpp"
+#include "tests/support/board_runs.hpp"
 #include "tests/support/headless.hpp"
 
 namespace {
@@ -62,23 +63,8 @@ BENCHMARK(BM_RunSearchFullBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The first swap found (in index order) that makes a run, or 0.
 std::pair<int, std::string> findMove(bp::Level& l) {
     const bp::Grid g = l.grid();
-    std::vector<std::string> k(static_cast<size_t>(g.count()) + 1);
-    for (int i = 1; i <= g.count(); ++i) k[static_cast<size_t>(i)] = l.cell(i).candy->ctypeid;
-    auto run = [&](int i) {
-        const std::string& t = k[static_cast<size_t>(i)];
-        if (t.size() != 1 || t[0] < 'a' || t[0] > 'f') return false;
-        const int c = g.column(i), r = g.row(i);
-        auto same = [&](int cc, int rr) {
-            return cc >= 1 && cc <= g.columns && rr >= 1 && rr <= g.rows && k[static_cast<size_t>(g.index(cc, rr))] == t;
-        };
-        int n = 1;
-        for (int d = 1; same(c - d, r); ++d) ++n;
-        for (int d = 1; same(c + d, r); ++d) ++n;
-        int m = 1;
-        for (int d = 1; same(c, r - d); ++d) ++m;
-        for (int d = 1; same(c, r + d); ++d) ++m;
-        return n >= 3 || m >= 3;
-    };
+    std::vector<std::string> k = testing_support::candyKinds(l);
+    auto run = [&](int i) { return testing_support::inRun(g, k, i); };
     for (int i = 1; i <= g.count(); ++i) {
         const bp::Cell& c = l.cell(i);
         const std::pair<bool, int> sides[] = {{c.canswipe_right, g.rows}, {c.canswipe_up, 1}};

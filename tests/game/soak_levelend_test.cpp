@@ -5,6 +5,7 @@
 
 #include "engine/files.hpp"
 #include "tests/game/flow_fixture.hpp"
+#include "tests/support/board_runs.hpp"
 
 namespace {
 
@@ -24,26 +25,9 @@ protected:
     static bool allowed(const bp::Cell& c, const std::string& d) {
         return d == "left" ? c.canswipe_left : d == "right" ? c.canswipe_right : d == "down" ? c.canswipe_down : c.canswipe_up;
     }
-    // Whether the kind at i stands in a line of three, by the candies' kinds.
-    bool inRun(const std::vector<std::string>& k, int i) {
-        const bp::Grid g = grid();
-        const std::string& t = k[static_cast<size_t>(i)];
-        if (t.size() != 1 || t[0] < 'a' || t[0] > 'f') return false;
-        auto same = [&](int c, int r) {
-            return c >= 1 && c <= g.columns && r >= 1 && r <= g.rows && k[static_cast<size_t>(g.index(c, r))] == t;
-        };
-        const int c = g.column(i), r = g.row(i);
-        int across = 1, up = 1;
-        for (int d = 1; same(c - d, r); ++d) ++across;
-        for (int d = 1; same(c + d, r); ++d) ++across;
-        for (int d = 1; same(c, r - d); ++d) ++up;
-        for (int d = 1; same(c, r + d); ++d) ++up;
-        return across >= 3 || up >= 3;
-    }
+    bool inRun(const std::vector<std::string>& k, int i) { return testing_support::inRun(grid(), k, i); }
     void moves(std::vector<Move>& all, std::vector<Move>& matching) {
-        std::vector<std::string> k(static_cast<size_t>(grid().count()) + 1);
-        for (int i = 1; i <= grid().count(); ++i)
-            k[static_cast<size_t>(i)] = level().cell(i).candy ? level().cell(i).candy->ctypeid : "";
+        std::vector<std::string> k = testing_support::candyKinds(level());
         for (int i = 1; i <= grid().count(); ++i) {
             const bp::Cell& c = level().cell(i);
             if (!c.candy || !c.candy->group->hasTouchHandler()) continue;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "tests/game/board_fixture.hpp"
+#include "tests/support/board_runs.hpp"
 
 namespace {
 
@@ -36,29 +37,8 @@ protected:
     }
     static bool plainKind(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f'; }
 
-    // The Candy kinds by cell, as run detection reads them.
-    std::vector<std::string> kinds() {
-        std::vector<std::string> k(static_cast<size_t>(grid().count()) + 1);
-        for (int i = 1; i <= grid().count(); ++i) k[static_cast<size_t>(i)] = level().cell(i).candy ? level().cell(i).candy->ctypeid : "";
-        return k;
-    }
-    bool runThrough(const std::vector<std::string>& k, int i) {
-        const bp::Grid g = grid();
-        const std::string& t = k[static_cast<size_t>(i)];
-        if (!plainKind(t)) return false;
-        const int c = g.column(i), r = g.row(i);
-        auto same = [&](int cc, int rr) {
-            return cc >= 1 && cc <= g.columns && rr >= 1 && rr <= g.rows && k[static_cast<size_t>(g.index(cc, rr))] == t;
-        };
-        int n = 1;
-        for (int d = 1; same(c - d, r); ++d) ++n;
-        for (int d = 1; same(c + d, r); ++d) ++n;
-        if (n >= 3) return true;
-        n = 1;
-        for (int d = 1; same(c, r - d); ++d) ++n;
-        for (int d = 1; same(c, r + d); ++d) ++n;
-        return n >= 3;
-    }
+    std::vector<std::string> kinds() { return testing_support::candyKinds(level()); }
+    bool runThrough(const std::vector<std::string>& k, int i) { return testing_support::inRun(grid(), k, i); }
     // The cells standing in a run, by the Candy kinds ("" when none).
     std::string runs() {
         const auto k = kinds();
