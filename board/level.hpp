@@ -32,7 +32,7 @@ public:
     LevelStatus& getlevelstatus() { return status; }
     // Stops a candy from taking touches.
     void removeListener(eng::DisplayObject& candy);
-    // The level's groups in their fixed order (see levelGroups in model.hpp).
+    // The level's groups in the fixed order the pause panel relies on.
     std::vector<eng::GroupPtr> getlevelgroups() const;
     void pausetime();
     void resumetime();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/log.hpp"
 
@@ -378,10 +377,7 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     batches_.clear();
     const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};
     for (const auto& r : roots) visit(*r, toPixels, 1);
-    const bool same = !forceDraw_ && batches_ == lastBatches_ && vertices_.size() == lastVertices_.size() &&
-                      (vertices_.empty() ||
-                       std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
-    return !same;
+    return true;
 }
 
 void Renderer::submit() {
@@ -391,8 +387,6 @@ void Renderer::submit() {
         for (const auto& b : batches_) graphics_->drawTriangles(b.texture, vertices_.data() + b.first, b.count);
         graphics_->endFrame();
     }
-    lastVertices_.swap(vertices_);
-    lastBatches_.swap(batches_);
     trimTextCache();
 }
 

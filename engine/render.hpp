@@ -46,13 +46,14 @@ public:
     void setImageFolder(const std::string& folder) { imageFolder_ = folder; }
 
     Viewport viewport() const;
-    // Builds this frame's triangles. Returns false when they are the same as the
-    // last frame drawn (nothing changed on screen), so drawing can be skipped.
+    // Builds this frame's triangles. Returns false, building nothing, when
+    // nothing that shows changed since the last frame built (the frame on
+    // screen is still right), so drawing can be skipped.
     bool build(const std::vector<GroupPtr>& roots);
     // Sends what build() made to the backend.
     void submit();
     // Forgets the last frame so the next build() reports a change.
-    void invalidate() { lastVertices_.clear(); lastBatches_.clear(); forceDraw_ = true; lastHash_ = 0; }
+    void invalidate() { forceDraw_ = true; }
 
     Vec2 measure(const Text& text) override;
 
@@ -64,7 +65,6 @@ private:
     struct Batch {
         TextureId texture;
         int first, count;
-        bool operator==(const Batch&) const = default;
     };
     struct TextTexture {
         TextureId id = 0;
@@ -98,8 +98,8 @@ private:
     float textScale_ = 0;  // the content scale the text textures were made at
     uint64_t frame_ = 0;
     Viewport vp_;
-    std::vector<Vertex> vertices_, lastVertices_;
-    std::vector<Batch> batches_, lastBatches_;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
     bool forceDraw_ = true;
     uint64_t lastHash_ = 0;
 };
