@@ -9,7 +9,8 @@
 namespace bp {
 
 Game::Game(eng::Engine& e, const eng::Options& o)
-    : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), mainscreen(*this), level(*this),
+    : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), mainscreen(*this), choosemain(*this),
+      levelchoose(*this), exitdialog(*this), level(*this),
       startup(*this) {
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();

@@ -15,6 +15,9 @@
 #include "board/levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/exitdialog.hpp"
+#include "screens/levelchoose.hpp"
 #include "screens/mainscreen.hpp"
 
 namespace bp {
@@ -34,6 +37,9 @@ public:
     KeySound keysound;
     Levels levels;
     MainScreen mainscreen;
+    ChooseMain choosemain;
+    LevelChoose levelchoose;
+    ExitDialog exitdialog;
     Level level;
     Startup startup;
 

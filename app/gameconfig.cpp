@@ -226,8 +226,11 @@ std::string GameConfig::comma_value(const std::string& number) {
 
 std::string GameConfig::comma_value(long long number) { return comma_value(std::to_string(number)); }
 
-bool GameConfig::testNetworkConnection() {
-    return game_.engine.net.probe(config_.probehost, config_.probeport, 1000);
+void GameConfig::testNetworkConnection(std::function<void(bool connected)> then) {
+    const bool connected = game_.engine.net.probe(config_.probehost, config_.probeport, 1000);
+    game_.engine.timeline.timer(0, [then = std::move(then), connected](const eng::TimerEvent&) {
+        if (then) then(connected);
+    });
 }
 
 void GameConfig::assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }

@@ -3,6 +3,7 @@
 // game, the settings file that keeps the four user switches, the shared
 // fonts and text formatting, the connectivity probe, the promotion holder,
 // and the display helpers that every screen uses to build and tear down.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,8 +126,10 @@ public:
     static std::string comma_value(const std::string& number);
     static std::string comma_value(long long number);
 
-    // A TCP connection to probehost:probeport within about a second; blocks.
-    bool testNetworkConnection();
+    // Tests for a TCP connection to probehost:probeport and hands the answer
+    // to `then` on the event thread, always from a later frame and never from
+    // inside this call, so a tap never freezes the screen while it waits.
+    void testNetworkConnection(std::function<void(bool connected)> then);
 
     // The promotion holder: the decoded Promotion file (an empty object until stored).
     void assignPromotion(nlohmann::json file);

@@ -33,9 +33,7 @@ bool Level::buttontouch(const eng::TouchEvent& e) {
     b->scale(1);
     if (!pressed || e.phase == eng::TouchEvent::Phase::Cancelled || flow.leaving) return true;
 
-    AppConfig& cfg = game.gameconfig.getAppConfig();
     auto& ks = game.keysound;
-    auto& sys = game.engine.system;
     const std::string id = b->id;
     const std::string mode = status.levelmode;
     const int position = status.levelid;
@@ -49,17 +47,24 @@ bool Level::buttontouch(const eng::TouchEvent& e) {
         b->id.clear();  // the intro closes once, however often it is tapped
         closeintro();
     } else if (id == "fb") {
-        if (game.gameconfig.testNetworkConnection()) sys.openURL(cfg.fbpage);
-        else sys.showAlert("Notification", "Internet connectivity is required to go to App's FaceBook Page", {"OK"}, nullptr);
+        game.gameconfig.testNetworkConnection([this](bool connected) {
+            auto& sys = game.engine.system;
+            if (connected) sys.openURL(game.gameconfig.getAppConfig().fbpage);
+            else sys.showAlert("Notification", "Internet connectivity is required to go to App's FaceBook Page", {"OK"}, nullptr);
+        });
     } else if (id == "review") {
         ks.select();
-        if (!game.gameconfig.testNetworkConnection()) {
-            sys.showAlert("Notification", "Internet connectivity is required to Rate and Review App", {"OK"}, nullptr);
-        } else {
-            // No store offers its own rate popup here: the store page takes its place.
-            if (cfg.runningasNook == "T") eng::logOnce("rate-popup", "no native rate popup: opening the store page");
-            sys.openURL(cfg.rateurl);
-        }
+        game.gameconfig.testNetworkConnection([this](bool connected) {
+            auto& sys = game.engine.system;
+            const auto& cfg = game.gameconfig.getAppConfig();
+            if (!connected) {
+                sys.showAlert("Notification", "Internet connectivity is required to Rate and Review App", {"OK"}, nullptr);
+            } else {
+                // No store offers its own rate popup here: the store page takes its place.
+                if (cfg.runningasNook == "T") eng::logOnce("rate-popup", "no native rate popup: opening the store page");
+                sys.openURL(cfg.rateurl);
+            }
+        });
     } else if (id == "restart") {
         ks.select();
         leavelevel([this, mode, position] { jumpstart(mode, position); });

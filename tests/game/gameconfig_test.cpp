@@ -25,7 +25,16 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 nlohmann::json readJson(const std::string& path) { return nlohmann::json::parse(readFile(path)); }
 
 // Each run of a test is a fresh game in its own documents folder.
-class GameConfigTest : public GameTest {};
+class GameConfigTest : public GameTest {
+protected:
+    // The probe's answer comes from a later frame: -1 while it is still awaited.
+    int probeAnswer() {
+        int answer = -1;
+        game().gameconfig.testNetworkConnection([&answer](bool connected) { answer = connected ? 1 : 0; });
+        for (int frame = 0; frame < 240 && answer < 0; ++frame) advance(1000.0 / 60);
+        return answer;
+    }
+};
 
 std::string seedText() { return readFile(testing_support::assetsDir() + "/settings.json"); }
 
@@ -202,18 +211,18 @@ TEST_F(GameConfigTest, ProbeConnectsToAListenerAndFailsOnAClosedPort) {
     testnet::LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
     relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(server.port())}});
-    EXPECT_TRUE(game().gameconfig.testNetworkConnection());
+    EXPECT_EQ(probeAnswer(), 1);
     // Nothing is sent: the listener reads no request.
     server.stop();
     EXPECT_EQ(server.requests(), 0);
 
     relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(testnet::closedLoopbackPort())}});
-    EXPECT_FALSE(game().gameconfig.testNetworkConnection());
+    EXPECT_EQ(probeAnswer(), 0);
 }
 
 TEST_F(GameConfigTest, ProbeOfTheDefaultHostFailsQuietlyOffline) {
     // The test engine is offline and names no host: the public host is never tried.
-    EXPECT_FALSE(game().gameconfig.testNetworkConnection());
+    EXPECT_EQ(probeAnswer(), 0);
 }
 
 }  // namespace
