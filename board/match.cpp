@@ -100,10 +100,14 @@ void Level::markruns() {
     for (size_t i = 1; i < n; ++i) {
         std::string m = merge(rows[i], columns[i]);
         Cell& c = cells[i];
-        // A star candy caught in a run is set off, never replaced; a line
-        // candy that would get a new line candy is set off instead.
+        // A star candy caught in a run is set off, never replaced; so is a
+        // line or wrap candy that a new line or wrap candy would replace
+        // (the corner of an L of its own kind, say), or it would vanish
+        // without going off. A 3 by 3 block of one kind marks all nine
+        // cells "L": without this its wrap candies would be made anew on
+        // every pass, for ever.
         if (counted(m) && c.candy && c.candy->special == "4") m = code::x;
-        if (m == "1" && c.special == "1") m = code::x;
+        if ((m == "1" || m == "L") && (c.special == "1" || c.special == "2")) m = code::x;
         c.currentmove = false;
         marks[i] = std::move(m);
     }

@@ -102,6 +102,49 @@ TEST_F(BoardCombine, EachCombinationClearsItsShape) {
     }
 }
 
+// What the shapes alone would not show: the specials a vacuum candy takes
+// with it, the axis its line candies clear, and the nets it frees.
+TEST_F(BoardCombine, VacuumCombinationsSetOffAndFreeWhatTheyTake) {
+    const char* const pair = ". . . . . . . . .\n. . . . . . . . .\n. . . z ";
+    struct Case {
+        const char* what;
+        std::string patch;
+        CellSet cleared;  // among other cells
+        std::vector<std::pair<int, int>> kept;  // cells that keep their candy
+        int cascaders;
+    } cases[] = {
+        {"a plain b: the line and wrap candies of kind b go off",
+         std::string(pair) + "b . . . .\n. B1h . . . . . . .\n. . . . . . . B2 .\n. . . . . . . . .",
+         join({row(3), around(8, 2)}), {{8, 2}}, 3},
+        {"a vertical line candy: the columns of every b",
+         std::string(pair) + "B1v . . . .\n. . . . . . . . .\n. . . . . . . . .\n. b . . . . . . .",
+         join({column(2), column(4)}), {}, 1},
+        {"a horizontal line candy, two b in one row: each clears its row once",
+         std::string(pair) + "B1h . . . .\n. . . . . . . . .\n. b . . . . b . .\n. . . . . . . . .",
+         join({row(2), row(4)}), {}, 1},
+        {"two vacuum candies: a netted candy stays, free",
+         std::string(pair) + "z . . . .\n. . . . . . . . .\n. . . . . . . . .\n. . c# . . . . . .",
+         square(1, 9, 1, 11), {{3, 1}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.patch);
+        swipe(at(4, 4), "right");
+        swapped();
+        ASSERT_TRUE(combined());
+        for (const auto& [col, row] : c.cleared) {
+            bool kept = false;
+            for (const auto& k : c.kept) kept = kept || k == std::pair{col, row};
+            EXPECT_EQ(isEmpty(col, row), !kept) << col << "," << row;
+        }
+        for (const auto& [col, row] : c.kept) EXPECT_EQ(cell(col, row).islock, "") << col << "," << row;
+        // The vacuum candy's own line candies go off at once, not in the
+        // sweep of the pass that follows.
+        EXPECT_EQ(status().cascaders, c.cascaders);
+        ASSERT_TRUE(settle());
+    }
+}
+
 TEST_F(BoardCombine, AVacuumCandyWithAnIceCreamIsAPlainSwap) {
     start(". . . z * . . . .");
     swipe(at(4, 1), "right");

@@ -70,6 +70,74 @@ TEST_F(BoardMatch, ALineCandyMovedIntoARunOfItsKindGoesOffAndMakesNothing) {
     ASSERT_TRUE(settle());
 }
 
+// Where a new special would take the place of a special, the one standing
+// there goes off instead: a line, wrap or star candy never vanishes unspent.
+TEST_F(BoardMatch, ASpecialMarkOnASpecialSetsItOff) {
+    struct Case {
+        const char* what;
+        const char* patch;
+        int column, row;
+        const char* direction;  // "" = a pass of a chain, no swap
+        int sc, sk;             // the special that must go off
+        const char* after;      // its special once the pass ran: "" (gone) or "3" (exploded once)
+        std::vector<std::pair<int, int>> cleared;  // cells the pass must empty, beyond its runs
+    } cases[] = {
+        {"a line candy moved into the corner of an L", "a\na\nb a a\nA1h", 1, 1, "up", 1, 2, "",
+         {{4, 2}, {5, 2}, {9, 2}}},
+        {"a wrap candy moved into the corner of an L", "a\na\nb a a\nA2", 1, 1, "up", 1, 2, "3",
+         {{2, 1}, {2, 3}}},
+        {"a wrap candy moved into a run of five", "a\na\nb A2\na\na", 2, 3, "left", 1, 3, "3",
+         {{2, 2}, {2, 4}}},
+        {"a line candy first in a chain's run of four", "a\na\na\nA1v", 0, 0, "", 1, 1, "",
+         {{1, 5}, {1, 11}}},
+        {"the star candy caught in a run", "A4 a a", 0, 0, "", 1, 1, "3", {{1, 5}, {9, 1}, {2, 2}}},
+        {"the star candy in the corner of an L", "a . .\na . .\nA4 a a", 0, 0, "", 1, 1, "3",
+         {{1, 9}, {9, 1}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.patch);
+        status().keyholecount = 1;
+        if (*c.direction) {
+            swipe(at(c.column, c.row), c.direction);
+            swapped();
+        } else {
+            level().matchit(false);
+        }
+        const bp::Cell& s = cell(c.sc, c.sk);
+        EXPECT_EQ(s.special, c.after);
+        if (*c.after) {
+            EXPECT_FALSE(s.ctypeid.empty());
+        } else {
+            EXPECT_TRUE(s.ctypeid.empty());
+            EXPECT_FALSE(s.candy->wasspecial.empty());
+        }
+        for (const auto& [col, row] : c.cleared) EXPECT_TRUE(isEmpty(col, row)) << col << "," << row;
+        // Nothing new is made: no line, wrap or vacuum candy anywhere.
+        for (int i = 1; i <= grid().count(); ++i) {
+            const std::string& sp = level().cell(i).special;
+            EXPECT_TRUE(sp.empty() || sp == "3") << "a special at " << i;
+        }
+        if (std::string(c.what).find("star") != std::string::npos) {
+            EXPECT_EQ(status().keyholecount, 0);
+        }
+        ASSERT_TRUE(settle());
+    }
+}
+
+// A 3 by 3 block of one kind marks all nine cells for wrap candies, and the
+// nine wrap candies stand in a block of one kind again: the next pass sets
+// them off rather than making them anew, so the chain ends.
+TEST_F(BoardMatch, ABlockOfNineOfOneKindEndsItsChain) {
+    for (const char* block : {"a a a\na a a\na a a", "A2 A2 A2\nA2 A2 A2\nA2 A2 A2"}) {
+        SCOPED_TRACE(block);
+        start(std::string(block) + "\n. . .");
+        status().nocurrentmove = true;
+        level().matchit(false);
+        ASSERT_TRUE(settle(20000)) << "steps " << status().cascadedone << " of " << status().cascadecount;
+    }
+}
+
 // In a pass of a chain (no swap), a run's special goes on its first cell.
 TEST_F(BoardMatch, ACascadePassPutsTheSpecialOnTheRunsFirstCell) {
     struct Case {

@@ -108,6 +108,18 @@ TEST_F(BoardSpecials, ASpecialCaughtInABlastGoesOffInTheSamePass) {
     EXPECT_TRUE(wrap->group->removed());
 }
 
+TEST_F(BoardSpecials, ASpecialABlastCatchesEarlierInSweepOrderGoesOffToo) {
+    // The sweep runs from the bottom row up: the column clear at row 5
+    // catches a row line candy on row 1, already swept past, and a wrap
+    // candy at the row's start.
+    start(". . . . A1v\n. . . . .\n. . . . .\n. . . . .\nC2 . . . B1h");
+    setOff(5, 5);
+    for (int c = 1; c <= 9; ++c) EXPECT_TRUE(isEmpty(c, 1) || c == 1) << "row 1, column " << c;
+    EXPECT_EQ(cell(1, 1).special, "3");
+    EXPECT_TRUE(isEmpty(2, 2));  // the wrap candy's explosion
+    ASSERT_TRUE(settle());
+}
+
 TEST_F(BoardSpecials, CanBlastSparesWhatNoBlastTouches) {
     start("- * z A2 a A1v");
     bp::Level& l = level();
