@@ -1,5 +1,5 @@
 // Ice creams: laid at setup, brought down by the player, and collected from
-// the bottom row at the end of a pass.
+// the lowest cell of their column at the end of a pass.
 #include "app/game.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
@@ -47,10 +47,15 @@ void flyaway(Level& l, const CandyPtr& ice) {
 }  // namespace
 
 void Level::collecticecreams() {
-    // Left to right along the bottom row. Only the bottom cell of a column
-    // collects: above a hole an ice cream stays where it came to rest.
-    for (int i : layout.bottom) {
-        if (i < 1 || i > grid().count()) continue;
+    // Left to right, each column's lowest cell that is not a hole: an ice
+    // cream comes to rest there above holes at the bottom of its column, and
+    // must not be stranded there.
+    const Grid g = grid();
+    for (int bottom : layout.bottom) {
+        if (bottom < 1 || bottom > g.count()) continue;
+        const int top = g.index(g.column(bottom), g.rows);
+        int i = bottom;
+        while (i < top && cell(i).isBlackhole) ++i;
         Cell& c = cell(i);
         if (c.eng.empty() || c.isBlackhole) continue;
         const CandyPtr ice = c.candy;

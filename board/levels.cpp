@@ -212,15 +212,17 @@ std::string checkCells(const LevelRecord& r) {
         if (u.net) return clash("key", c, "a net");
         if (u.mystery) return clash("key", c, "a mystery candy");
     }
-    // An ice cream is collected on the bottom cell of its column, so it must
-    // start above it, and that bottom cell must be able to hold it.
+    // An ice cream is collected on the lowest cell of its column that is not
+    // a hole (it falls past the holes below), so it must start above that
+    // cell. Any column it may be swapped into has such a cell, for the
+    // ice cream stands on one.
     for (int c : r.ing) {
         const int k = (c - 1) % r.rows + 1;
-        const int bottom = c - k + 1;
-        if (k == 1) return "member \"ing\": cell " + std::to_string(c) + " is on the bottom row";
-        if (at(bottom).hole)
-            return "member \"ing\": cell " + std::to_string(c) + " stands in a column whose bottom cell " +
-                   std::to_string(bottom) + " is a hole, so it can never be collected";
+        int lowest = c - k + 1;
+        while (lowest < c && at(lowest).hole) ++lowest;
+        if (lowest == c)
+            return "member \"ing\": cell " + std::to_string(c) + (k == 1 ? " is on the bottom row" :
+                   " is the lowest cell of its column that is not a hole") + ", where it would be collected at once";
     }
     return "";
 }

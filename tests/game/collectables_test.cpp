@@ -84,27 +84,38 @@ TEST_F(Collectable, ALevelLaysItsIceCreamsMysteryCandiesKeysAndKeyhole) {
     }
 }
 
-TEST_F(Collectable, IceCreamsOnTheBottomRowAreCollectedAtTheEndOfAPass) {
-    // Two on the bottom row; one above a hole stays where it is.
-    start(". . . . . . a a a\n. . . . . . . . *\n. * . . * . . . -");
-    const bp::CandyPtr first = cell(2, 1).candy, second = cell(5, 1).candy;
+TEST_F(Collectable, IceCreamsOnTheLowestCellOfTheirColumnAreCollectedAtTheEndOfAPass) {
+    // Two on the bottom row, and one resting on a hole at the bottom of its
+    // column; one higher up stays.
+    start(". . . . . . a a a\n. . . * . . . . *\n. * . . * . . . -");
+    const bp::CandyPtr first = cell(2, 1).candy, second = cell(5, 1).candy, third = cell(9, 2).candy;
     pass();
-    EXPECT_EQ(status().ingdone, 2);
+    EXPECT_EQ(status().ingdone, 3);
     EXPECT_TRUE(isEmpty(2, 1));
     EXPECT_TRUE(isEmpty(5, 1));
+    EXPECT_TRUE(isEmpty(9, 2));
     EXPECT_EQ(cell(2, 1).eng, "");
-    EXPECT_EQ(cell(9, 2).eng, "a");
-    EXPECT_EQ(status().scorebuffer, 150 + 2 * 1000);
-    EXPECT_EQ(status().cascadecount, 3 + 2);  // the run's cells and the two ice creams
-    EXPECT_EQ(playedCount("wrapper.mp3"), 2);
-    EXPECT_EQ(flying("ing"), 2);
+    EXPECT_EQ(cell(9, 2).eng, "");
+    EXPECT_EQ(cell(4, 2).eng, "a");
+    EXPECT_EQ(status().scorebuffer, 150 + 3 * 1000);
+    EXPECT_EQ(status().cascadecount, 3 + 3);  // the run's cells and the three ice creams
+    EXPECT_EQ(playedCount("wrapper.mp3"), 3);
+    EXPECT_EQ(flying("ing"), 3);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(cell(2, 1).ctypeid.empty());
-    EXPECT_EQ(cell(9, 2).eng, "a");
+    EXPECT_FALSE(cell(9, 2).ctypeid.empty());
+    EXPECT_TRUE(cell(9, 1).isBlackhole);
     frames(60);  // the flights end
-    EXPECT_TRUE(first->group->removed());
-    EXPECT_TRUE(second->group->removed());
+    for (const auto& ice : {first, second, third}) EXPECT_TRUE(ice->group->removed());
     EXPECT_EQ(flying("ing"), 0);
+}
+
+TEST_F(Collectable, AnIceCreamSwappedIntoAColumnOverAHoleIsCollected) {
+    start(". . . . . a a * a\n. . . . . . . . -");
+    swipe(at(8, 2), "right");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(status().ingdone, 1);
+    EXPECT_EQ(count([](const bp::Cell& c) { return !c.eng.empty(); }), 0);
 }
 
 TEST_F(Collectable, AnIceCreamIsCollectedOnlyOnceAMoveHasMatched) {

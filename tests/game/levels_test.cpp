@@ -67,6 +67,15 @@ TEST(LevelsParse, ReadsEveryMemberOfARecord) {
     EXPECT_EQ(r.scorecap, 5000);
 }
 
+TEST(LevelsParse, AnIceCreamMayStartAboveHolesAtTheBottomOfItsColumn) {
+    json level = goodLevel("1");
+    level["blackhole"] = {1, 2, 50};
+    level["ing"] = {4};  // collected on cell 3
+    std::vector<bp::LevelRecord> out;
+    std::string error;
+    EXPECT_TRUE(bp::Levels::parse(json::array({level}).dump(), out, &error)) << error;
+}
+
 TEST(LevelsParse, RefusesBrokenTablesWithAReason) {
     struct Case {
         const char* what;
@@ -91,7 +100,8 @@ TEST(LevelsParse, RefusesBrokenTablesWithAReason) {
         {"ice cream on a hole", [](json& l) { l["ing"] = {50}; }, "\"ing\": cell 50 also holds a hole"},
         {"pulp on a hole", [](json& l) { l["jelly"] = {{50, 1}}; }, "\"jelly\": cell 50 also holds a hole"},
         {"ice cream on the bottom row", [](json& l) { l["ing"] = {34}; }, "\"ing\": cell 34 is on the bottom row"},
-        {"ice cream over a bottom hole", [](json& l) { l["ing"] = {5}; }, "bottom cell 1 is a hole"},
+        {"ice cream just above a bottom hole", [](json& l) { l["ing"] = {2}; },
+         "\"ing\": cell 2 is the lowest cell of its column that is not a hole"},
         {"key on a crate", [](json& l) { l["key"][1] = {71, 40}; }, "\"key\": cell 40 also holds a crate"},
         {"keyhole on an ice cream", [](json& l) { l["key"][0] = {33}; }, "\"key\": cell 33 also holds an ice cream"},
         {"keyhole without keys", [](json& l) { l["key"][1] = json::array(); }, "a keyhole without keys"},

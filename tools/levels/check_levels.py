@@ -10,8 +10,8 @@ Each board is drawn top row first, left column first:
 When pulp lies under something else, a second grid beside the board shows the
 pulp alone. Under each board: its limits and objective counts. The script also
 points out what the game would refuse to load (cells off the board, two
-things on one cell that exclude each other, ice creams that can never reach
-the bottom row) and exits with status 1 when it finds any.
+things on one cell that exclude each other, ice creams that start where they
+would be collected at once) and exits with status 1 when it finds any.
 """
 import json
 import os
@@ -63,12 +63,16 @@ def problems_of(lv, cols, rows):
             out.append("cell %d holds %s" % (cell, " and ".join(sorted(set(marks)))))
     if bool(hole) != bool(keys) or len(hole) > 1:
         out.append("a keyhole needs keys and keys need one keyhole")
+    # An ice cream is collected on the lowest cell of its column that is not a
+    # hole, so it must start above that cell.
     for c in lv["ing"]:
-        k = (c - 1) % rows + 1
-        if k == 1:
-            out.append("ice cream %d on the bottom row" % c)
-        elif c - k + 1 in lv["blackhole"]:
-            out.append("ice cream %d above a hole at the bottom of its column" % c)
+        if not isinstance(c, int) or not 1 <= c <= n:
+            continue
+        lowest = c - (c - 1) % rows
+        while lowest < c and lowest in lv["blackhole"]:
+            lowest += 1
+        if lowest == c:
+            out.append("ice cream %d on the lowest cell of its column that is not a hole" % c)
     for m in ("movesleft", "expires", "scorecap"):
         if not isinstance(lv[m], int) or (lv[m] != -1 and lv[m] < 1):
             out.append("%s is %r" % (m, lv[m]))
