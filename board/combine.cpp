@@ -38,10 +38,7 @@ bool Level::combineit(int a, int b) {
         // A line and a wrap candy, or the star candy with a special: three
         // rows through A and three columns through B.
         clearAll();
-        if (sa == "4" || sb == "4") {
-            status.keyholecount = 0;
-            refreshStarBox();
-        }
+        if (sa == "4" || sb == "4") closestar();
         for (Cell* c : {&ca, &cb}) {
             c->candy->special.clear();
             c->candy->ctypeid.clear();
@@ -122,6 +119,8 @@ void Level::vacuumpair(int a, int b) {
                 if (c.isBlackhole || !c.eng.empty() || !c.iskeyhole.empty() || !c.candy) continue;
                 marks[static_cast<size_t>(i)] = code::x;
                 if (!c.islock.empty()) continue;
+                // The star candy goes with the rest, its objective met.
+                if (c.special == "4" || c.candy->special == "4") closestar();
                 // A bee keeps its kind: its neighbours' removals decide
                 // whether it loses a layer and stays, or goes.
                 if (c.isworm == 0) {

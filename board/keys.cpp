@@ -99,6 +99,12 @@ void Level::showkey() {
     });
 }
 
+void Level::closestar() {
+    if (status.keyholecount == 0) return;
+    status.keyholecount = 0;
+    refreshStarBox();
+}
+
 void Level::openkeyhole(const CandyPtr& keyhole) {
     // The key and the keyhole go; the star swells and spins back into place
     // over the candy that was buried, which becomes the star candy. The

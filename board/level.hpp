@@ -156,6 +156,8 @@ public:
     void makekeyhole(int i);
     void showkey();
     void openkeyhole(const CandyPtr& keyhole);
+    // The star candy has left the board: its objective is met, once.
+    void closestar();
     // Mystery candies (mystery.cpp): every cell of the level's list, or one
     // cell with its outcome drawn from `mysteryitems`; opening may change marks[i].
     void placemystery();

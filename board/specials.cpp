@@ -43,8 +43,7 @@ void Level::chainit() {
                     clearrow(i);
                     clearcolumn(i);
                     wrapit(i);
-                    status.keyholecount = 0;
-                    refreshStarBox();
+                    closestar();
                     any = true;
                 }
             }

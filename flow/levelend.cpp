@@ -28,7 +28,7 @@ void Level::checklevelend() {
     const bool noTarget = current.scorecap == -1 && !status.hasscorecap;
     const bool scoreReached = noTarget || (status.hasscorecap && status.scorebuffer >= current.scorecap);
 
-    bool iceOut = false, pulpOut = false;
+    bool iceOut = false, pulpOut = false, starOut = false;
     int pulpLeft = 0, netsLeft = 0, beesLeft = 0;
     for (int i = 1; i <= grid().count(); ++i) {
         const Cell& c = cell(i);
@@ -38,9 +38,15 @@ void Level::checklevelend() {
             pulpLeft += set;
             pulpOut = pulpOut || set > 0;
         }
+        // The star candy's objective is open while the keyhole or the star stands.
+        if (!c.iskeyhole.empty()) starOut = true;
         if (!c.candy) continue;
-        // A crate counts four layers but leaves the pulp open only once broken.
-        if (!c.candy->istwirl.empty()) pulpLeft += 4;
+        if (c.candy->special == "4") starOut = true;
+        // A standing crate is four layers of pulp still to clear.
+        if (!c.candy->istwirl.empty()) {
+            pulpLeft += 4;
+            pulpOut = true;
+        }
         if (!c.candy->islock.empty()) ++netsLeft;
         if (c.candy->isworm > 0) ++beesLeft;
     }
@@ -56,6 +62,8 @@ void Level::checklevelend() {
         status.netcount = current.netnumber - netsLeft;
         refreshNetBox();
     }
+    // However the star candy left the board, its objective is met.
+    if (!starOut) closestar();
 
     // A level lost while the board was moving stays lost; a completed one is
     // not completed twice.

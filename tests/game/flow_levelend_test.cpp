@@ -189,6 +189,57 @@ TEST_F(LevelEnd, TheTallyAddsItsRowsOneByOne) {
     }
 }
 
+// Each objective counted from the board: the move that takes the last of it
+// wins, a move that leaves some of it does not. Each case is one swipe on a
+// level with no target and no limits; the objective is all the board holds.
+TEST_F(LevelEnd, ALevelIsWonExactlyWhenItsLastObjectiveGoes) {
+    const char* const run = "a a . a";  // swiping the last a left makes a run in row 1
+    auto pulp = [this](int column, int row, int layers) {
+        bp::PulpTile& t = level().layers.pulpTiles[static_cast<size_t>(at(column, row))];
+        t.set = layers;
+        status().jellynumber += layers;
+    };
+    struct Case {
+        const char* what;
+        std::string patch;
+        std::function<void()> setup;
+        int column, row;
+        const char* direction;
+        bool won;
+    } cases[] = {
+        {"pulp left elsewhere", run, [&] {
+             pulp(2, 1, 1);
+             pulp(7, 7, 1);
+         }, 4, 1, "left", false},
+        {"the last pulp layer goes", run, [&] { pulp(2, 1, 1); }, 4, 1, "left", true},
+        {"a crate stands", std::string(". . . . . . X\n") + run, nullptr, 4, 1, "left", false},
+        {"a crate broken, its pulp left", std::string(". X\n") + run, nullptr, 4, 1, "left", false},
+        {"an ice cream left above the bottom row", std::string(". . . . . . *\n. . . . . . .\n") + run, nullptr, 4, 1,
+         "left", false},
+        {"the last ice cream is brought down", std::string(". *\n") + run, nullptr, 4, 1, "left", true},
+        {"a net left", std::string(". . . . . . c#\n") + run, nullptr, 4, 1, "left", false},
+        {"the last net comes off", "a a# . a", nullptr, 4, 1, "left", true},
+        {"a bee with a layer to spare", std::string(". W2\n") + run, nullptr, 4, 1, "left", false},
+        {"the last bee flies away", std::string(". W1\n") + run, nullptr, 4, 1, "left", true},
+        {"the last key opens the keyhole: the star candy stands", std::string(". . . . . . @b\n") + "a a! . a",
+         nullptr, 4, 1, "left", false},
+        {"the star candy caught in a run", "A4 a . a", [this] { status().keyholecount = 1; }, 4, 1, "left", true},
+        {"the star candy taken by two vacuum candies", ". . . . . . . . A4\nz z",
+         [this] { status().keyholecount = 1; }, 1, 1, "right", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        play("3", 1, c.patch);
+        status().hasscorecap = status().hasmovesleft = status().hastimer = false;
+        level().current.scorecap = level().current.movesleft = level().current.expires = -1;
+        if (c.setup) c.setup();
+        swipe(at(c.column, c.row), c.direction);
+        ASSERT_TRUE(still());
+        EXPECT_EQ(status().status, c.won ? "completed" : "playing") << bp::boardText(level());
+        level().free();
+    }
+}
+
 TEST_F(LevelEnd, AnEndedLevelEndsOnce) {
     play("3", 1);
     level().levelfailed("You ran out of swaps.");
