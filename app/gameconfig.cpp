@@ -65,6 +65,14 @@ std::vector<Field> fieldsOf(AppConfig& c) {
     };
 }
 
+// What a number override may be: a port is a port, a delay is not negative.
+std::pair<int, int> rangeOf(const std::string& key) {
+    if (key == "probeport") return {1, 65535};
+    if (key == "hintdelay") return {0, 24 * 3600 * 1000};
+    if (key == "maxchannels" || key == "numchannels") return {0, 1000};
+    return {0, 1000000000};
+}
+
 bool parseInt(const std::string& text, int* out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, *out);
@@ -116,8 +124,11 @@ void GameConfig::applyOverrides() {
             **s = value;
         } else if (auto* i = std::get_if<int*>(&field->ref)) {
             int n = 0;
-            if (parseInt(value, &n)) **i = n;
-            else eng::logLine("config: " + key + " takes a whole number, not \"" + value + "\"");
+            const auto [lo, hi] = rangeOf(key);
+            if (parseInt(value, &n) && n >= lo && n <= hi) **i = n;
+            else
+                eng::logLine("config: " + key + " takes a whole number from " + std::to_string(lo) + " to " +
+                             std::to_string(hi) + ", not \"" + value + "\"");
         } else if (auto* b = std::get_if<bool*>(&field->ref)) {
             if (value == "true" || value == "1") **b = true;
             else if (value == "false" || value == "0") **b = false;

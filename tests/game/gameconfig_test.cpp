@@ -102,6 +102,8 @@ TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
               {"modaled", "true"},
               {"options.androidstores", "nook,other"},
               {"hintdelay", "soon"},   // not a number: kept at its default
+              {"probeport", "70000"},  // out of range: kept too
+              {"maxchannels", "-3"},
               {"nosuchkey", "1"},
               {"nosuchkey", "2"}});  // an unknown key is reported once
     EXPECT_EQ(config().title, "Candy Test");
@@ -110,13 +112,16 @@ TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
     EXPECT_TRUE(config().modaled);
     EXPECT_EQ(config().options.androidstores, (std::vector<std::string>{"nook", "other"}));
     EXPECT_EQ(config().hintdelay, 5000);
+    EXPECT_EQ(config().probeport, 80);
+    EXPECT_EQ(config().maxchannels, 20);
     int unknown = 0, badNumber = 0;
     for (const auto& line : logLines()) {
         unknown += line.find("nosuchkey") != std::string::npos;
-        badNumber += line.find("hintdelay") != std::string::npos;
+        badNumber += line.find("hintdelay") != std::string::npos || line.find("probeport") != std::string::npos ||
+                     line.find("maxchannels") != std::string::npos;
     }
     EXPECT_EQ(unknown, 1);
-    EXPECT_EQ(badNumber, 1);
+    EXPECT_EQ(badNumber, 3);
 }
 
 TEST_F(GameConfigTest, FirstRunSeedsSettingsByteForByte) {
