@@ -28,6 +28,30 @@ Game::Game(eng::Engine& e, const eng::Options& o)
 
 Game::~Game() { level.free(); }
 
+std::string Game::optionError() const {
+    const auto& rest = options.rest;
+    bool level = false, board = false;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        long long position = 0;
+        if (rest[i] == "--level") {
+            if (i + 2 >= rest.size()) return "--level takes MODE POSITION";
+            const std::string& mode = rest[i + 1];
+            if (mode.size() != 1 || mode[0] < '1' || mode[0] > '5') return "--level takes a MODE from 1 to 5, not \"" + mode + "\"";
+            if (!eng::parseWhole(rest[i + 2], 1, levels.count(), &position))
+                return "--level takes a POSITION from 1 to " + std::to_string(levels.count()) + ", not \"" + rest[i + 2] + "\"";
+            level = true;
+            i += 2;
+        } else if (rest[i] == "--board") {
+            if (i + 1 >= rest.size() || rest[i + 1].empty()) return "--board takes FILE";
+            board = true;
+            ++i;
+        } else {
+            return "unknown option " + rest[i];
+        }
+    }
+    return board && !level ? "--board needs --level" : "";
+}
+
 bool Game::start() {
     // The game's own options: --level MODE POSITION, --board FILE.
     std::string mode, boardFile;

@@ -46,6 +46,9 @@ public:
     // Runs the start-up (or, with --level, jumps to a level after it). False
     // when the command line asks for something that cannot be done.
     bool start();
+    // "" when the game's own options (--level MODE POSITION, --board FILE)
+    // are in form and range, else one line saying what is wrong.
+    std::string optionError() const;
 };
 
 }  // namespace bp

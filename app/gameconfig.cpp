@@ -2,17 +2,16 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <variant>
 
 #include "app/game.hpp"
+#include "app/saved_file.hpp"
 #include "engine/log.hpp"
 
 namespace bp {
 namespace {
 
 const char* const kSettingsFile = "settings.json";
-const char* const kBrokenSettingsFile = "settings.json.bad";
 const char* const kStates[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
 
 using FieldRef = std::variant<std::string*, int*, bool*, std::vector<std::string>*>;
@@ -66,6 +65,14 @@ std::vector<Field> fieldsOf(AppConfig& c) {
     };
 }
 
+// What a number override may be: a port is a port, a delay is not negative.
+std::pair<int, int> rangeOf(const std::string& key) {
+    if (key == "probeport") return {1, 65535};
+    if (key == "hintdelay") return {0, 24 * 3600 * 1000};
+    if (key == "maxchannels" || key == "numchannels") return {0, 1000};
+    return {0, 1000000000};
+}
+
 bool parseInt(const std::string& text, int* out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, *out);
@@ -94,7 +101,9 @@ std::string twoDigits(long long part) {
 }  // namespace
 
 GameConfig::GameConfig(Game& game)
-    : game_(game), progress_(game.engine.files, [&game] { return game.levels.count(); }) {
+    : game_(game),
+      progress_(game.engine.files, [&game] { return game.levels.count(); },
+                [this](const std::string& file, const std::string& why) { cannotSave(file, why); }) {
     game_.engine.setFont("Rockwell", "fonts/slab.ttf");
     game_.engine.setFont("Architects Daughter", "fonts/hand.ttf");
     game_.engine.setFont("Gill Sans MT Condensed", "fonts/condensed.ttf");
@@ -115,8 +124,11 @@ void GameConfig::applyOverrides() {
             **s = value;
         } else if (auto* i = std::get_if<int*>(&field->ref)) {
             int n = 0;
-            if (parseInt(value, &n)) **i = n;
-            else eng::logLine("config: " + key + " takes a whole number, not \"" + value + "\"");
+            const auto [lo, hi] = rangeOf(key);
+            if (parseInt(value, &n) && n >= lo && n <= hi) **i = n;
+            else
+                eng::logLine("config: " + key + " takes a whole number from " + std::to_string(lo) + " to " +
+                             std::to_string(hi) + ", not \"" + value + "\"");
         } else if (auto* b = std::get_if<bool*>(&field->ref)) {
             if (value == "true" || value == "1") **b = true;
             else if (value == "false" || value == "0") **b = false;
@@ -144,36 +156,23 @@ bool GameConfig::CopyToDocuments(const std::string& name) {
     return false;
 }
 
-void GameConfig::moveSettingsAside() {
-    const eng::Files& files = game_.engine.files;
-    files.remove(kBrokenSettingsFile);
-    if (!files.rename(kSettingsFile, kBrokenSettingsFile)) files.remove(kSettingsFile);
+void GameConfig::cannotSave(const std::string& file, const std::string& why) {
+    eng::logOnce("unsaved:" + file, file + " " + why + "; playing on without saving it");
+    if (!unsavedShown_.insert(file).second) return;
+    const std::string what = file == kSettingsFile ? "settings" : "progress";
+    game_.engine.system.showAlert("Notification",
+                                  "Your " + what + " cannot be saved on this device (" + file + " " + why +
+                                      "). The game plays on without saving.",
+                                  {"OK"}, nullptr);
 }
 
 nlohmann::json GameConfig::loadSettings() {
-    const eng::Files& files = game_.engine.files;
-    // Two tries: the file as it is, then (if it was unusable) a fresh seed.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!files.exists(eng::BaseDir::Documents, kSettingsFile)) {
-            std::error_code ec;
-            if (std::filesystem::exists(files.path(eng::BaseDir::Documents, kSettingsFile), ec)) {
-                eng::logLine("settings.json is not a file; kept as settings.json.bad, seeding it again");
-                moveSettingsAside();
-            }
-            CopyToDocuments(kSettingsFile);
-        }
-        auto text = files.read(eng::BaseDir::Documents, kSettingsFile);
-        std::string why = "cannot be read";
-        if (text) {
-            eng::JsonResult parsed = eng::parseJson(*text);
-            if (parsed.ok && usable(parsed.value)) return parsed.value;
-            why = parsed.ok ? "a setting is missing or not a text" : parsed.error;
-        }
-        if (attempt == 0 && files.exists(eng::BaseDir::Documents, kSettingsFile)) {
-            eng::logLine("settings.json " + why + "; kept as settings.json.bad, seeding it again");
-            moveSettingsAside();
-        }
+    SavedRead read = readSaved(game_.engine.files, kSettingsFile, [this](const nlohmann::json& v) { return usable(v); });
+    if (!read.canSave) {
+        settingsSaving_ = false;
+        cannotSave(kSettingsFile, read.problem);
     }
+    if (usable(read.value)) return read.value;
     eng::logLine("no usable settings.json; using the default settings");
     nlohmann::json defaults = nlohmann::json::object();
     for (const char* k : kStates) defaults[k] = "on";
@@ -197,8 +196,11 @@ void GameConfig::saveSettings() {
     held_["musicstate"] = config_.musicstate;
     held_["bannerstate"] = config_.bannerstate;
     held_["hintstate"] = config_.hintstate;
-    if (!game_.engine.files.write(kSettingsFile, held_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
-        eng::logLine("cannot save settings.json");
+    if (!settingsSaving_) return;
+    if (!game_.engine.files.write(kSettingsFile, held_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+        settingsSaving_ = false;
+        cannotSave(kSettingsFile, "cannot be written");
+    }
 }
 
 // ---- fonts, formatting, probe, promotion ----

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,10 +103,12 @@ public:
     // and returns the object.
     nlohmann::json openSettings();
     // The decoded documents-folder settings.json, seeding it from the
-    // resource copy when absent. A file that cannot be read, does not decode
-    // to an object, or lacks one of the four states as a string is moved
-    // aside to settings.json.bad and seeded again; if even the seed is
-    // unusable the defaults are returned. Never fails.
+    // resource copy when absent. A file that does not decode to an object
+    // (or nests too deep), or lacks one of the four states as a string, is
+    // moved aside to settings.json.bad and seeded again; one that cannot be
+    // read is left alone and the settings are not saved this run (the player
+    // is told once). If even the seed is unusable the defaults are returned.
+    // Never fails.
     nlohmann::json loadSettings();
     // Writes the held object back, with the four states from the record;
     // members the game does not know are kept. The file is replaced atomically.
@@ -170,7 +173,8 @@ public:
 private:
     void applyOverrides();
     bool usable(const nlohmann::json& settings) const;
-    void moveSettingsAside();
+    // Logs once and tells the player once per file that it will not be saved.
+    void cannotSave(const std::string& file, const std::string& why);
     void removeOne(const eng::ObjectPtr& object);
 
     Game& game_;
@@ -180,6 +184,8 @@ private:
     Adjustments adj_;
     Windmill windmill_;
     ProgressStore progress_;
+    bool settingsSaving_ = true;
+    std::set<std::string> unsavedShown_;
     // Shared with the transitions' callbacks, which may outlive this module.
     std::shared_ptr<eng::TrackedList> popTemp_ = std::make_shared<eng::TrackedList>();
 };

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         }
     }
     bp::Game game(*engine, options);
+    if (const std::string error = game.optionError(); !error.empty()) {
+        std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
+        return 2;
+    }
     if (!game.start()) return 1;
     // A script ends its own run; without one a headless run stops at --duration.
     const bool timed = options.headless && options.scriptFile.empty();

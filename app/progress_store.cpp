@@ -1,7 +1,9 @@
 #include "app/progress_store.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "app/saved_file.hpp"
 #include "engine/log.hpp"
 
 namespace bp {
@@ -17,86 +19,158 @@ std::optional<json> ProgressStore::readSeed() const {
 }
 
 namespace {
-bool validLevel(const json& v) {
-    return v.is_object() && v.contains("score") && v["score"].is_number() && v.contains("unlocked") &&
-           v["unlocked"].is_string();
+
+// A score written as text ("12000") is still the player's score.
+std::optional<json> scoreOf(const json& v) {
+    if (v.is_number()) return v;
+    if (!v.is_string()) return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    char* end = nullptr;
+    const double d = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end || !std::isfinite(d) || d < 0) return std::nullopt;
+    if (d == std::floor(d) && d < 9e18) return json(static_cast<long long>(d));
+    return json(d);
 }
+
+// Mends one level entry in place; true when it had to change.
+bool repairEntry(json& entry, const json& seedEntry) {
+    if (!entry.is_object()) {
+        entry = seedEntry;
+        return true;
+    }
+    bool changed = false;
+    auto score = entry.contains("score") ? scoreOf(entry["score"]) : std::nullopt;
+    if (!score) score = seedEntry.is_object() && seedEntry.contains("score") ? seedEntry["score"] : json(0);
+    if (!entry.contains("score") || entry["score"] != *score) {
+        entry["score"] = *score;
+        changed = true;
+    }
+    const auto unlocked = entry.find("unlocked");
+    if (unlocked == entry.end() || !unlocked->is_string() || (*unlocked != "T" && *unlocked != "F")) {
+        // A level with a score was played, so it was open; otherwise the seed decides.
+        const bool played = score->is_number() && score->get<double>() > 0;
+        const json seeded = seedEntry.is_object() ? seedEntry.value("unlocked", json("F")) : json("F");
+        entry["unlocked"] = played ? json("T") : seeded;
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
-json ProgressStore::openLevelMenuStats() const {
-    if (!files_.exists(eng::BaseDir::Documents, kFile)) files_.copyResource(kFile, kFile);
-    auto text = files_.read(eng::BaseDir::Documents, kFile);
-    eng::JsonResult r = text ? eng::parseJson(*text) : eng::JsonResult{};
-    if (!r.ok || !r.value.is_object()) {
-        // Keep the broken file for whoever wants to look at it, and start afresh.
-        eng::logLine("levels.json cannot be read; kept as levels.json.bad and seeded again");
-        files_.rename(kFile, std::string(kFile) + ".bad");
-        files_.copyResource(kFile, kFile);
-        text = files_.read(eng::BaseDir::Documents, kFile);
-        r = text ? eng::parseJson(*text) : eng::JsonResult{};
-        if (!r.ok || !r.value.is_object()) return json::object();
-    }
-    json store = std::move(r.value);
-    // Fill in what an older file lacks, from the seed, without touching what it holds.
-    if (auto seed = readSeed()) {
-        bool changed = false;
-        for (auto& [mode, levels] : seed->items()) {
-            if (!levels.is_object()) continue;
-            if (!store.contains(mode) || !store[mode].is_object()) {
-                store[mode] = levels;
-                changed = true;
-                continue;
-            }
-            for (auto& [level, entry] : levels.items())
-                if (!store[mode].contains(level) || !validLevel(store[mode][level])) {
-                    store[mode][level] = entry;
-                    changed = true;
-                }
+ProgressStore::Repair ProgressStore::repair(json& store, const json& seed) {
+    Repair r;
+    if (!store.is_object() || !seed.is_object()) return r;
+    for (const auto& [mode, levels] : seed.items()) {
+        if (!levels.is_object()) continue;
+        auto have = store.find(mode);
+        if (have == store.end()) {
+            store[mode] = levels;
+            ++r.added;
+            continue;
         }
-        if (changed) files_.write(kFile, store.dump());
+        if (!have->is_object()) {
+            *have = levels;
+            ++r.repaired;
+            continue;
+        }
+        for (const auto& [level, entry] : levels.items()) {
+            auto it = have->find(level);
+            if (it == have->end()) {
+                (*have)[level] = entry;
+                ++r.added;
+            } else if (repairEntry(*it, entry)) {
+                ++r.repaired;
+            }
+        }
     }
+    return r;
+}
+
+bool ProgressStore::record(json& store, const std::string& mode, int levelId, std::optional<int> next,
+                           long long score, bool* hiscore) {
+    *hiscore = false;
+    const std::string key = std::to_string(levelId);
+    if (!store.is_object() || !store.contains(mode) || !store[mode].is_object() || !store[mode].contains(key) ||
+        !store[mode][key].is_object())
+        return false;
+    bool changed = false;
+    json& entry = store[mode][key];
+    const double best = entry.contains("score") && entry["score"].is_number() ? entry["score"].get<double>() : 0.0;
+    if (best == 0 || best < static_cast<double>(score)) {
+        entry["score"] = score;
+        *hiscore = true;
+        changed = true;
+    }
+    if (next) {
+        auto n = store[mode].find(std::to_string(*next));
+        if (n != store[mode].end() && n->is_object() && n->value("unlocked", json("F")) == "F") {
+            (*n)["unlocked"] = "T";
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void ProgressStore::stopSaving(const std::string& why, json store) const {
+    memory_ = std::move(store);
+    if (!saving_) return;
+    saving_ = false;
+    if (cannotSave_) cannotSave_(kFile, why);
+    else eng::logLine(std::string(kFile) + " " + why + "; playing on without saving it");
+}
+
+json ProgressStore::openLevelMenuStats() const {
+    if (!saving_) return memory_;
+    SavedRead read = readSaved(files_, kFile, [](const json& v) { return v.is_object(); });
+    json store = read.value.is_object() ? std::move(read.value) : json::object();
+    const auto seed = readSeed();
+    if (seed) {
+        const Repair r = repair(store, *seed);
+        if (read.canSave && r.repaired > 0) {
+            // The file as it stood still holds the player's progress: keep it.
+            const auto before = files_.read(eng::BaseDir::Documents, kFile);
+            const std::string copy = before ? keepCopy(files_, kFile, *before) : "";
+            if (copy.empty()) {
+                stopSaving("needs repair and cannot be copied aside", store);
+                return store;
+            }
+            eng::logLine(std::string(kFile) + ": repaired " + std::to_string(r.repaired) +
+                         " entries, keeping their scores; the file as it was is kept as " + copy);
+        }
+        if (read.canSave && (r.repaired > 0 || r.added > 0) && !files_.write(kFile, store.dump())) {
+            stopSaving("cannot be written", store);
+            return store;
+        }
+    }
+    if (!read.canSave) stopSaving(read.problem, store);
     return store;
 }
 
 std::optional<int> ProgressStore::HasNextLevel(int levelId) const {
-    const int next = levelId + 1;
-    if (next >= 1 && next <= levelCount_()) return next;
-    return std::nullopt;
+    if (levelId >= levelCount_() || levelId < 0) return std::nullopt;
+    return levelId + 1;
 }
 
 std::optional<int> ProgressStore::HasNextLevel(const std::string& levelId) const {
     char* end = nullptr;
     const long v = std::strtol(levelId.c_str(), &end, 10);
-    if (levelId.empty() || *end) return std::nullopt;
+    if (levelId.empty() || *end || v < 0 || v > 1000000) return std::nullopt;
     return HasNextLevel(static_cast<int>(v));
 }
 
 json ProgressStore::UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const {
-    json result = {{"hiscore", "F"}};
-    const std::string key = std::to_string(levelId);
     json store = openLevelMenuStats();
-    const std::optional<int> next = HasNextLevel(levelId);
-    if (!store.contains(mode) || !store[mode].is_object() || !store[mode].contains(key)) {
-        eng::logLine("no progress entry for mode " + mode + " level " + key);
-        return result;
+    bool hiscore = false;
+    if (!store.contains(mode) || !store[mode].is_object() || !store[mode].contains(std::to_string(levelId))) {
+        eng::logLine("no progress entry for mode " + mode + " level " + std::to_string(levelId));
+        return {{"hiscore", "F"}};
     }
-    bool changed = false;
-    json& entry = store[mode][key];
-    const double best = entry.value("score", 0.0);
-    if (best == 0 || best < static_cast<double>(score)) {
-        entry["score"] = score;
-        result["hiscore"] = "T";
-        changed = true;
+    if (record(store, mode, levelId, HasNextLevel(levelId), score, &hiscore)) {
+        if (!saving_) memory_ = store;
+        else if (!files_.write(kFile, store.dump())) stopSaving("cannot be written", store);
     }
-    if (next) {
-        json& n = store[mode][std::to_string(*next)];
-        if (n.is_object() && n.value("unlocked", "F") == "F") {
-            n["unlocked"] = "T";
-            changed = true;
-        }
-    }
-    if (changed) files_.write(kFile, store.dump());
-    return result;
+    return {{"hiscore", hiscore ? "T" : "F"}};
 }
 
 }  // namespace bp

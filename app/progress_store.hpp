@@ -4,10 +4,14 @@
 // the level is unlocked ("T"/"F"). Every read goes to the file; it is seeded
 // from the resource folder's copy on first use.
 //
-// A file that cannot be read or parsed is kept beside it as levels.json.bad
-// and seeded again; a file that lacks a mode or level member (one written for
-// a smaller levels table, say) gets that member from the seed, keeping what
-// it holds. Writes are atomic.
+// Progress is never lost without a word (see saved_file.hpp for the file
+// policy): a file that cannot be read is left alone; a broken one is kept
+// aside as levels.json.bad before the seed replaces it; an entry that can be
+// repaired (a score written as text, a missing or odd `unlocked`) keeps its
+// best score, and the file as it was is kept as levels.json.bad before the
+// repaired one is written; members an older file lacks come from the seed.
+// When the file cannot be read or written, the game plays on from progress
+// held in memory for the rest of the run, and `cannotSave` is told once.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,8 +25,10 @@ namespace bp {
 class ProgressStore {
 public:
     // levelCount: how many levels the table has, for the next-level test.
-    ProgressStore(const eng::Files& files, std::function<int()> levelCount)
-        : files_(files), levelCount_(std::move(levelCount)) {}
+    // cannotSave: told (file name, why) the first time progress cannot be kept on disk.
+    ProgressStore(const eng::Files& files, std::function<int()> levelCount,
+                  std::function<void(const std::string&, const std::string&)> cannotSave = {})
+        : files_(files), levelCount_(std::move(levelCount)), cannotSave_(std::move(cannotSave)) {}
 
     nlohmann::json openLevelMenuStats() const;
     nlohmann::json getGamelevels() const { return openLevelMenuStats(); }
@@ -31,13 +37,32 @@ public:
     std::optional<int> HasNextLevel(const std::string& levelId) const;
     // Records a completion; returns {"hiscore": "T"} when the score became the best.
     nlohmann::json UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const;
+    // False once progress can no longer be kept on disk in this run.
+    bool saving() const { return saving_; }
+
+    // The store's pure steps, shared with the fuzz targets.
+    struct Repair {
+        int repaired = 0;  // members that held something and were mended or replaced
+        int added = 0;     // members the store lacked, taken from the seed
+    };
+    // Brings `store` (an object) to the seed's shape, keeping what it holds.
+    static Repair repair(nlohmann::json& store, const nlohmann::json& seed);
+    // Applies a completion to a repaired store; true when it changed.
+    static bool record(nlohmann::json& store, const std::string& mode, int levelId, std::optional<int> next,
+                       long long score, bool* hiscore);
 
     static constexpr const char* kFile = "levels.json";
 
 private:
     std::optional<nlohmann::json> readSeed() const;
+    void stopSaving(const std::string& why, nlohmann::json store) const;
+
     const eng::Files& files_;
     std::function<int()> levelCount_;
+    std::function<void(const std::string&, const std::string&)> cannotSave_;
+    // Once saving stopped, the run's progress lives here.
+    mutable bool saving_ = true;
+    mutable nlohmann::json memory_;
 };
 
 }  // namespace bp

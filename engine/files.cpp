@@ -1,28 +1,50 @@
 #include "engine/files.hpp"
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/log.hpp"
 
 namespace eng {
 
-JsonResult parseJson(const std::string& text) {
-    JsonResult r;
-    r.value = nlohmann::json::parse(text, nullptr, false);
-    if (r.value.is_discarded()) {
-        r.value = nullptr;
-        r.error = "not valid JSON";
-        return r;
-    }
-    r.ok = true;
-    return r;
+namespace {
+
+std::string why() { return std::strerror(errno); }
+
+// A temporary name nobody can guess ahead of time; it is created with
+// O_EXCL anyway, so a guess only costs a retry.
+std::string tempName(const std::string& base) {
+    static std::atomic<unsigned long long> counter{0};
+    const unsigned long long mix =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull ^
+        (static_cast<unsigned long long>(::getpid()) << 32) ^ counter.fetch_add(1) * 0xBF58476D1CE4E5B9ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", mix);
+    return "." + base + ".tmp-" + hex;
 }
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
 
 Files::Files(std::string resourceDir, std::string documentsDir)
     : resourceDir_(std::move(resourceDir)), documentsDir_(std::move(documentsDir)) {
@@ -37,7 +59,7 @@ bool Files::isSafeName(const std::string& name) {
     std::string part;
     while (std::getline(ss, part, '/'))
         if (part == ".." || part.empty()) return false;
-    return true;
+    return name.back() != '/';
 }
 
 std::string Files::path(BaseDir base, const std::string& name) const {
@@ -50,6 +72,16 @@ bool Files::exists(BaseDir base, const std::string& name) const {
     const std::string p = path(base, name);
     std::error_code ec;
     return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+FileState Files::state(BaseDir base, const std::string& name) const {
+    const std::string p = path(base, name);
+    if (p.empty()) return FileState::Unreadable;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0) return FileState::Unreadable;
+    if (!S_ISREG(st.st_mode) || ::access(p.c_str(), R_OK) != 0) return FileState::Unreadable;
+    return FileState::Readable;
 }
 
 std::optional<std::string> Files::readPath(const std::string& p) {
@@ -68,44 +100,76 @@ std::optional<std::string> Files::read(BaseDir base, const std::string& name) co
 }
 
 bool Files::writePathAtomic(const std::string& p, const std::string& data) {
-    const std::string tmp = p + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const size_t slash = p.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+    const std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (base.empty()) {
+        logLine("cannot write " + p + ": not a file name");
+        return false;
+    }
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        logLine("cannot write " + p + ": " + why());
+        return false;
+    }
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = tempName(base);
+        fd = ::openat(dirFd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
-        logLine("cannot write " + tmp);
+        logLine("cannot write " + p + ": " + why());
+        ::close(dirFd);
         return false;
     }
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            std::remove(tmp.c_str());
-            logLine("write failed: " + tmp);
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || std::rename(tmp.c_str(), p.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        logLine("could not replace " + p);
+    if (ok && ::renameat(dirFd, tmp.c_str(), dirFd, base.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlinkat(dirFd, tmp.c_str(), 0);
+        ::close(dirFd);
+        logLine("could not replace " + p + ": " + std::strerror(err));
         return false;
     }
+    // The rename is only durable once the folder itself is on disk.
+    ::fsync(dirFd);
+    ::close(dirFd);
     return true;
 }
 
 bool Files::write(const std::string& name, const std::string& data) const {
     const std::string p = path(BaseDir::Documents, name);
-    if (p.empty()) return false;
+    if (p.empty()) {
+        logLine("refused to write a file outside the documents folder: " + name);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(p).parent_path(), ec);
     return writePathAtomic(p, data);
 }
 
-bool Files::rename(const std::string& from, const std::string& to) const {
+bool Files::moveAside(const std::string& from, const std::string& to) const {
     const std::string a = path(BaseDir::Documents, from), b = path(BaseDir::Documents, to);
-    return !a.empty() && !b.empty() && std::rename(a.c_str(), b.c_str()) == 0;
+    if (a.empty() || b.empty()) return false;
+    // A hard link cannot replace anything; where links are not supported,
+    // a rename onto a name checked free just before is the next best thing.
+    if (::link(a.c_str(), b.c_str()) == 0) {
+        if (::unlink(a.c_str()) == 0) return true;
+        ::unlink(b.c_str());
+        return false;
+    }
+    if (errno == EEXIST) return false;
+    struct stat st {};
+    return ::lstat(b.c_str(), &st) != 0 && errno == ENOENT && std::rename(a.c_str(), b.c_str()) == 0;
 }
 
 bool Files::remove(const std::string& name) const {

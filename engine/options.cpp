@@ -1,6 +1,8 @@
 #include "engine/options.hpp"
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace eng {
@@ -19,6 +21,31 @@ std::string urlHost(const std::string& url) {
         return close == std::string::npos ? "" : auth.substr(1, close - 1);
     }
     return auth.substr(0, auth.find(':'));
+}
+
+bool parseNumber(const std::string& text, double lo, double hi, double* out) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E')
+            return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end || errno == ERANGE || !std::isfinite(v) || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+bool parseWhole(const std::string& text, long long lo, long long hi, long long* out) {
+    const size_t digitsFrom = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= digitsFrom || text.size() > 20) return false;
+    for (size_t i = digitsFrom; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < lo || v > hi) return false;
+    *out = v;
+    return true;
 }
 
 std::vector<std::string> Options::configuredHosts() const {
@@ -46,6 +73,13 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         return &args[++i];
     };
+    // A folder or file option may not be empty (that would quietly mean "here").
+    auto path = [&](size_t& i, std::string* out) {
+        const std::string* v = value(i);
+        if (!v) return;
+        if (v->empty()) o.error = args[i - 1] + " takes a path, not an empty text";
+        else *out = *v;
+    };
     for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
         const std::string& a = args[i];
         const std::string* v = nullptr;
@@ -54,28 +88,37 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--config") {
             if (!(v = value(i))) break;
             const auto eq = v->find('=');
-            if (eq == std::string::npos || eq == 0) o.error = "--config takes KEY=VALUE";
+            if (eq == std::string::npos || eq == 0) o.error = "--config takes KEY=VALUE, not \"" + *v + "\"";
             else o.config.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--seed") {
             if (!(v = value(i))) break;
-            char* end = nullptr;
-            o.seed = std::strtoull(v->c_str(), &end, 10);
-            if (v->empty() || *end) o.error = "--seed takes a whole number";
+            // Any unsigned 64-bit number; strtoull alone would take "-5" or " 5".
+            bool digits = !v->empty() && v->size() <= 20;
+            for (char c : *v) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+            errno = 0;
+            if (digits) o.seed = std::strtoull(v->c_str(), nullptr, 10);
+            if (!digits || errno == ERANGE) o.error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
             o.seedGiven = true;
         } else if (a == "--documents") {
-            if ((v = value(i))) o.documentsDir = *v;
+            path(i, &o.documentsDir);
         } else if (a == "--resources") {
-            if ((v = value(i))) o.resourcesDir = *v;
+            path(i, &o.resourcesDir);
         } else if (a == "--script") {
-            if ((v = value(i))) o.scriptFile = *v;
+            path(i, &o.scriptFile);
         } else if (a == "--size") {
             if (!(v = value(i))) break;
-            if (std::sscanf(v->c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 32 || o.height < 32 ||
-                o.width > 8192 || o.height > 8192)
-                o.error = "--size takes WxH";
+            const auto x = v->find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parseWhole(v->substr(0, x), 32, 8192, &w) ||
+                !parseWhole(v->substr(x + 1), 32, 8192, &h))
+                o.error = "--size takes WxH, each from 32 to 8192, not \"" + *v + "\"";
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--duration") {
             if (!(v = value(i))) break;
-            o.durationMs = std::atof(v->c_str());
+            if (!parseNumber(*v, 0, kMaxRunMs, &o.durationMs) || o.durationMs <= 0)
+                o.error = "--duration takes milliseconds above 0 and at most " +
+                          std::to_string(static_cast<long long>(kMaxRunMs)) + ", not \"" + *v + "\"";
         } else {
             o.rest.push_back(a);
         }

@@ -11,6 +11,9 @@
 //   --duration MS         a headless run without a script ends here (default 10000);
 //                         a scripted run ends at its quit or its last line
 // Options it does not know are left in `rest`, in order, for the game.
+// Every value is checked for form and range: a value that is not what its
+// option takes leaves one line in `error`, and the executable exits with 2
+// instead of running a game that could never end or that nobody asked for.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -26,13 +29,22 @@ struct Options {
     uint64_t seed = 0;
     std::string documentsDir, resourcesDir, scriptFile;
     int width = 0, height = 0;
-    double durationMs = 10000;
+    double durationMs = 10000;  // > 0 and at most kMaxRunMs
     std::vector<std::string> rest;
     std::string error;  // "" when the line parsed
 
     // The hosts named by --config values: a headless run may reach only these.
     std::vector<std::string> configuredHosts() const;
 };
+
+// The longest run, in milliseconds of game time, that a duration or a
+// script's time may name: a day.
+constexpr double kMaxRunMs = 24.0 * 3600 * 1000;
+
+// Strict readers for outside text: the whole text must be the number (no
+// spaces, no trailing characters, no "nan" or "inf") and lie in [lo, hi].
+bool parseNumber(const std::string& text, double lo, double hi, double* out);
+bool parseWhole(const std::string& text, long long lo, long long hi, long long* out);
 
 Options parseOptions(int argc, char** argv);
 Options parseOptions(const std::vector<std::string>& args);

@@ -10,6 +10,9 @@
 // Blank lines and lines starting with '#' are skipped. Times are milliseconds
 // from the start of the run; coordinates are content units. The game may add
 // verbs of its own (see Engine::addScriptVerb).
+// Times must lie from 0 to a day (kMaxRunMs) and the engine's own verbs
+// must have their arguments in form (coordinates are plain finite numbers);
+// the first line that does not is the error, and nothing runs.
 #include <optional>
 #include <string>
 #include <vector>

@@ -166,7 +166,7 @@ double soundFileLengthMs(const std::vector<std::uint8_t>& bytes) {
 
 // ---- the backend -----------------------------------------------------------
 
-RecordingAudio::RecordingAudio(bool keepLog) : keepLog_(keepLog) {}
+RecordingAudio::RecordingAudio(bool keepLog, size_t window) : keepLog_(keepLog), window_(window > 0 ? window : 1) {}
 
 void RecordingAudio::setLength(const std::string& name, double ms) { lengths_[name] = std::max(ms, 0.0); }
 
@@ -204,7 +204,12 @@ double RecordingAudio::lengthOf(int sound) const {
 }
 
 void RecordingAudio::record(AudioLogEntry entry) {
-    if (keepLog_) log.push_back(std::move(entry));
+    if (!keepLog_) return;
+    log.push_back(std::move(entry));
+    while (log.size() > window_) {
+        log.pop_front();
+        ++dropped_;
+    }
 }
 
 bool RecordingAudio::start(const BackendPlay& play) {
@@ -217,9 +222,9 @@ bool RecordingAudio::start(const BackendPlay& play) {
     if (play.durationMs > 0) p.limitEndMs = now_ + play.durationMs;
     active_[play.channel] = true;
     if (keepLog_) {
-        p.logIndex = static_cast<long>(log.size());
-        log.push_back({AudioLogEntry::Kind::Play, now_, play.channel, sounds_[play.sound - 1].name,
-                       play.volume, play.pitch, play.master, play.loops, play.durationMs, 0});
+        p.logSeq = dropped_ + static_cast<long long>(log.size());
+        record({AudioLogEntry::Kind::Play, now_, play.channel, sounds_[play.sound - 1].name, play.volume, play.pitch,
+                play.master, play.loops, play.durationMs, 0});
     }
     return true;
 }
@@ -256,7 +261,8 @@ void RecordingAudio::repitch(int channel, float pitch) {
     Playing& p = channels_[channel];
     p.play.pitch = pitch;
     if (p.play.loops >= 0) p.naturalEndMs = p.startMs + lengthOf(p.play.sound) / pitch * (p.play.loops + 1);
-    if (p.logIndex >= 0 && p.logIndex < static_cast<long>(log.size())) log[p.logIndex].pitch = pitch;
+    const long long at = p.logSeq - dropped_;  // negative once the entry has left the window
+    if (p.logSeq >= 0 && at >= 0 && at < static_cast<long long>(log.size())) log[static_cast<size_t>(at)].pitch = pitch;
 }
 
 void RecordingAudio::update(double nowMs) {

@@ -9,6 +9,7 @@
 // or from setLength, which lets a test use a made-up name that is no file.
 // Single-threaded: everything runs on the event thread.
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -33,15 +34,19 @@ struct AudioLogEntry {
 
 class RecordingAudio : public AudioBackend {
 public:
-    // keepLog false: the silent fallback, which must not grow without end.
-    explicit RecordingAudio(bool keepLog = true);
+    static constexpr size_t kLogWindow = 10000;
+    // keepLog false: the silent fallback, which keeps no log at all.
+    explicit RecordingAudio(bool keepLog = true, size_t window = kLogWindow);
 
     // Gives the sound with this file name (no directory) a length, replacing
     // what its headers say. A name given a length loads even when no such
     // file exists. Applies to plays started afterwards.
     void setLength(const std::string& name, double ms);
 
-    std::vector<AudioLogEntry> log;
+    // Oldest first; at most `window` entries, the oldest dropped first.
+    std::deque<AudioLogEntry> log;
+    // Entries dropped from the front of the log so far.
+    long long dropped() const { return dropped_; }
     // The Play entries only.
     std::vector<AudioLogEntry> plays() const;
     double now() const { return now_; }
@@ -68,13 +73,15 @@ private:
         double startMs = 0;
         double naturalEndMs = kNever;  // by length, loops and pitch
         double limitEndMs = kNever;    // duration limit or fade
-        long logIndex = -1;
+        long long logSeq = -1;  // the play's entry, counted from the first ever logged
         double endMs() const { return naturalEndMs < limitEndMs ? naturalEndMs : limitEndMs; }
     };
     double lengthOf(int sound) const;
     void record(AudioLogEntry entry);
 
     bool keepLog_;
+    size_t window_;
+    long long dropped_ = 0;
     double now_ = 0;
     std::unordered_map<std::string, double> lengths_;
     std::vector<Sound> sounds_;  // handle n is sounds_[n - 1]

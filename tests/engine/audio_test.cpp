@@ -541,3 +541,23 @@ TEST(SdlAudio, DummyDevicePlaysPitchesAndStops) {
 }
 
 }  // namespace
+
+TEST(RecordingAudioLog, KeepsABoundedWindowOfTheLatestEntries) {
+    auto backend = std::make_unique<RecordingAudio>(true, 100);
+    RecordingAudio* rec = backend.get();
+    rec->setLength("s.mp3", 10);
+    Audio audio(std::move(backend));
+    const eng::SoundId id = audio.loadSound("/sounds/s.mp3");
+    int channel = 0;
+    for (int i = 0; i < 1000; ++i) {
+        channel = audio.play(id);
+        audio.stop(channel);
+    }
+    EXPECT_EQ(rec->log.size(), 100u);
+    EXPECT_EQ(rec->dropped(), 1900);
+    EXPECT_EQ(rec->log.back().kind, AudioLogEntry::Kind::Stop);
+    // A pitch change still reaches the latest play's entry after the window moved.
+    channel = audio.play(id);
+    audio.setPitch(channel, 2);
+    EXPECT_FLOAT_EQ(rec->log.back().pitch, 2);
+}

@@ -100,7 +100,11 @@ TEST(Engine, ABadScriptIsRefusedAndABadLineCountsAsAnError) {
     EXPECT_NE(error.find("line 1"), std::string::npos);
     std::vector<std::string> log;
     setLogSink([&](const std::string& l) { log.push_back(l); });
-    ASSERT_TRUE(h->loadScript("at 0 tap one two\nat 10 fly\nat 20 quit\n", &error));
+    // An engine verb out of form is refused before the run; a verb nobody
+    // knows can only be found out when its time comes.
+    EXPECT_FALSE(h->loadScript("at 0 tap one two\n", &error));
+    EXPECT_NE(error.find("tap takes X Y"), std::string::npos);
+    ASSERT_TRUE(h->loadScript("at 0 walk\nat 10 fly\nat 20 quit\n", &error));
     EXPECT_EQ(h->run(1000), 1);
     setLogSink(nullptr);
     EXPECT_EQ(h->scriptErrors(), 2);

@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/files.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/limits.hpp"
 
 using namespace eng;
+
+namespace {
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
 
 TEST(Files, WriteReplacesTheWholeFileAndLeavesNoTempBehind) {
     testing_support::TempDir res, docs;
@@ -20,10 +31,58 @@ TEST(Files, AFailedWriteKeepsTheOldFile) {
     testing_support::TempDir res, docs;
     Files f(res.path(), docs.path());
     ASSERT_TRUE(f.write("levels.json", "old"));
-    // A directory where the temp file must go makes the write fail part way.
-    std::filesystem::create_directory(docs.file("levels.json.tmp"));
-    EXPECT_FALSE(f.write("levels.json", "new"));
+    {
+        // A full disk: no file may grow past 4 bytes, so the write fails part way.
+        testing_support::FileSizeLimit full(4);
+        EXPECT_FALSE(f.write("levels.json", "new and longer"));
+    }
     EXPECT_EQ(*f.read(BaseDir::Documents, "levels.json"), "old");
+    EXPECT_EQ(entries(docs.path()), std::vector<std::string>{"levels.json"});
+}
+
+TEST(Files, APlantedLinkIsNeverFollowed) {
+    testing_support::TempDir res, docs, elsewhere;
+    Files f(res.path(), docs.path());
+    const std::string target = elsewhere.file("victim");
+    std::ofstream(target) << "precious";
+    // Links at the old fixed temporary name and at the file itself.
+    std::filesystem::create_symlink(target, docs.file("settings.json.tmp"));
+    ASSERT_TRUE(f.write("settings.json", "{}"));
+    EXPECT_EQ(*Files::readPath(target), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(docs.file("settings.json")));
+    std::filesystem::remove(docs.file("settings.json"));
+    std::filesystem::create_symlink(target, docs.file("settings.json"));
+    ASSERT_TRUE(f.write("settings.json", "{\"a\":1}"));
+    EXPECT_EQ(*Files::readPath(target), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(docs.file("settings.json")));
+    EXPECT_EQ(*f.read(BaseDir::Documents, "settings.json"), "{\"a\":1}");
+    EXPECT_EQ(entries(elsewhere.path()), std::vector<std::string>{"victim"});
+}
+
+TEST(Files, MovingAsideNeverReplacesAnything) {
+    testing_support::TempDir res, docs;
+    Files f(res.path(), docs.path());
+    ASSERT_TRUE(f.write("levels.json", "broken"));
+    ASSERT_TRUE(f.write("levels.json.bad", "older"));
+    EXPECT_FALSE(f.moveAside("levels.json", "levels.json.bad"));
+    EXPECT_EQ(*f.read(BaseDir::Documents, "levels.json.bad"), "older");
+    EXPECT_TRUE(f.moveAside("levels.json", "levels.json.bad2"));
+    EXPECT_EQ(*f.read(BaseDir::Documents, "levels.json.bad2"), "broken");
+    EXPECT_EQ(f.state(BaseDir::Documents, "levels.json"), FileState::Missing);
+    EXPECT_FALSE(f.moveAside("levels.json", "x"));
+}
+
+TEST(Files, TellsMissingFromThereButUnreadable) {
+    testing_support::TempDir res, docs;
+    Files f(res.path(), docs.path());
+    EXPECT_EQ(f.state(BaseDir::Documents, "a"), FileState::Missing);
+    ASSERT_TRUE(f.write("a", "x"));
+    EXPECT_EQ(f.state(BaseDir::Documents, "a"), FileState::Readable);
+    std::filesystem::create_directory(docs.file("dir"));
+    std::filesystem::create_symlink("loop", docs.file("loop"));
+    EXPECT_EQ(f.state(BaseDir::Documents, "dir"), FileState::Unreadable);
+    EXPECT_EQ(f.state(BaseDir::Documents, "loop"), FileState::Unreadable);
+    EXPECT_EQ(f.state(BaseDir::Documents, "../a"), FileState::Unreadable);
 }
 
 TEST(Files, RefusesNamesThatLeaveTheirFolder) {
@@ -44,6 +103,27 @@ TEST(Files, CopiesASeedFromTheResourceFolder) {
     EXPECT_TRUE(f.copyResource("seed.json", "seed.json"));
     EXPECT_EQ(*f.read(BaseDir::Documents, "seed.json"), "[1]");
     EXPECT_FALSE(f.copyResource("missing.json", "x.json"));
+}
+
+TEST(Json, NestingDeeperThanAnyFileNeedsIsRefused) {
+    auto nested = [](int depth, const char* open, const char* close, const char* inner = "") {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        s += inner;
+        for (int i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    EXPECT_TRUE(parseJson(nested(kMaxJsonDepth, "[", "]")).ok);
+    EXPECT_TRUE(parseJson(nested(kMaxJsonDepth, "{\"a\":", "}", "1")).ok);
+    // Brackets inside strings are text, not nesting.
+    EXPECT_TRUE(parseJson("[\"" + std::string(100000, '[') + "\\\"[\"]").ok);
+    for (int depth : {kMaxJsonDepth + 1, 131000}) {
+        const JsonResult r = parseJson(nested(depth, "[", "]"));
+        EXPECT_FALSE(r.ok) << depth;
+        EXPECT_TRUE(r.value.is_null());
+        EXPECT_NE(r.error.find("nested deeper"), std::string::npos);
+    }
+    EXPECT_FALSE(parseJson("{\"s\":\"on\",\"x\":" + nested(100000, "{\"a\":", "}", "1") + "}").ok);
 }
 
 TEST(Json, BadTextIsAnErrorNotAnException) {

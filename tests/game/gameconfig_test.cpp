@@ -102,6 +102,8 @@ TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
               {"modaled", "true"},
               {"options.androidstores", "nook,other"},
               {"hintdelay", "soon"},   // not a number: kept at its default
+              {"probeport", "70000"},  // out of range: kept too
+              {"maxchannels", "-3"},
               {"nosuchkey", "1"},
               {"nosuchkey", "2"}});  // an unknown key is reported once
     EXPECT_EQ(config().title, "Candy Test");
@@ -110,13 +112,16 @@ TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
     EXPECT_TRUE(config().modaled);
     EXPECT_EQ(config().options.androidstores, (std::vector<std::string>{"nook", "other"}));
     EXPECT_EQ(config().hintdelay, 5000);
+    EXPECT_EQ(config().probeport, 80);
+    EXPECT_EQ(config().maxchannels, 20);
     int unknown = 0, badNumber = 0;
     for (const auto& line : logLines()) {
         unknown += line.find("nosuchkey") != std::string::npos;
-        badNumber += line.find("hintdelay") != std::string::npos;
+        badNumber += line.find("hintdelay") != std::string::npos || line.find("probeport") != std::string::npos ||
+                     line.find("maxchannels") != std::string::npos;
     }
     EXPECT_EQ(unknown, 1);
-    EXPECT_EQ(badNumber, 1);
+    EXPECT_EQ(badNumber, 3);
 }
 
 TEST_F(GameConfigTest, FirstRunSeedsSettingsByteForByte) {
@@ -162,16 +167,21 @@ TEST_F(GameConfigTest, UnknownMemberSurvivesAToggleSave) {
 }
 
 TEST_F(GameConfigTest, BrokenSettingsAreKeptAsideAndSeededAgain) {
-    const char* broken[] = {
+    // Every state in place, but one member nested deeper than any settings file needs.
+    const std::string deep = R"({"soundstate":"off","musicstate":"off","bannerstate":"off","hintstate":"off","x":)" +
+                             std::string(131000, '[') + std::string(131000, ']') + "}";
+    const std::string broken[] = {
+        deep,
         "",                                                                          // empty
         "{\"soundstate\":\"off\"",                                                   // cut short
         "[\"on\",\"on\",\"on\",\"on\"]",                                             // not an object
         R"({"soundstate":"off","musicstate":"off","bannerstate":"off"})",            // lacks hintstate
         R"({"soundstate":false,"musicstate":"off","bannerstate":"off","hintstate":"off"})",  // not a text
     };
-    for (const char* text : broken) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : broken) {
+        SCOPED_TRACE(text.substr(0, 80));
         relaunch();
+        fs::remove(documentsFile("settings.json.bad"));
         writeFile(documentsFile("settings.json"), text);
         game().gameconfig.openSettings();
         EXPECT_EQ(readFile(documentsFile("settings.json")), seedText());
@@ -185,13 +195,29 @@ TEST_F(GameConfigTest, BrokenSettingsAreKeptAsideAndSeededAgain) {
     }
 }
 
-TEST_F(GameConfigTest, UnreadableSettingsAreKeptAsideAndSeededAgain) {
-    // A folder where the file should be: it cannot be read as one.
-    fs::create_directory(documentsFile("settings.json"));
-    game().gameconfig.openSettings();
-    EXPECT_TRUE(fs::is_directory(documentsFile("settings.json.bad")));
-    EXPECT_EQ(readFile(documentsFile("settings.json")), seedText());
-    EXPECT_EQ(config().musicstate, "on");
+TEST_F(GameConfigTest, UnreadableSettingsAreLeftAloneAndNotSaved) {
+    // A folder where the file should be, and a link that leads nowhere: there,
+    // but not readable as a file. Nothing is moved, replaced or written.
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind);
+        relaunch();
+        fs::remove_all(documentsFile("settings.json"));
+        if (kind == 0) fs::create_directory(documentsFile("settings.json"));
+        else fs::create_symlink("settings.json", documentsFile("settings.json"));
+        game().gameconfig.openSettings();
+        EXPECT_EQ(config().musicstate, "on");
+        EXPECT_EQ(game().keysound.hintmute(), "off");  // the switch still works for this run
+        EXPECT_EQ(game().keysound.hintmute(), "on");
+        std::error_code ec;
+        EXPECT_EQ(kind == 0, fs::is_directory(documentsFile("settings.json"), ec));
+        EXPECT_EQ(kind == 1, fs::is_symlink(documentsFile("settings.json")));
+        EXPECT_FALSE(fs::exists(documentsFile("settings.json.bad")));
+        // Said once, on screen and in the log.
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].title, "Notification");
+        EXPECT_NE(alerts()[0].message.find("settings cannot be saved"), std::string::npos);
+        EXPECT_EQ(logCount("settings.json cannot be read; playing on without saving it"), 1);
+    }
 }
 
 TEST_F(GameConfigTest, CopyToDocumentsReplacesTheFileAndReportsAMissingOne) {

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/progress_store.hpp"
+#include "engine/log.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/limits.hpp"
 
 using nlohmann::json;
 using testing_support::TempDir;
@@ -20,7 +22,9 @@ struct Store {
     TempDir res, docs;
     eng::Files files{res.path(), docs.path()};
     int levels = 6;
-    bp::ProgressStore store{files, [this] { return levels; }};
+    std::vector<std::string> told;  // what the store said it cannot save
+    bp::ProgressStore store{files, [this] { return levels; },
+                            [this](const std::string& file, const std::string& why) { told.push_back(file + " " + why); }};
     Store() { eng::Files::writePathAtomic(res.file("levels.json"), seedFor(6).dump()); }
     json onDisk() { return json::parse(*files.read(eng::BaseDir::Documents, "levels.json")); }
     // Written indented: a rewrite by the store (compact) shows in the text.
@@ -86,6 +90,118 @@ TEST(Progress, ABrokenFileIsKeptAsideAndSeededAgain) {
         const json j = s.store.openLevelMenuStats();
         EXPECT_EQ(j["1"]["1"]["unlocked"], "T") << broken;
         EXPECT_EQ(*s.files.read(eng::BaseDir::Documents, "levels.json.bad"), broken);
+    }
+}
+
+TEST(Progress, AFileNestedTooDeepIsBrokenNotACrash) {
+    Store s;
+    json j = seedFor(6);
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    std::string text = j.dump();
+    // Deep inside one entry that is otherwise fine.
+    const std::string entry = "\"score\":0,";
+    text.insert(text.find(entry) + entry.size(), "\"x\":" + deep + ",");
+    s.files.write("levels.json", text);
+    EXPECT_EQ(s.store.UpdateLevelCompletion("1", 1, 500)["hiscore"], "T");
+    EXPECT_EQ(s.onDisk()["1"]["1"]["score"], 500);
+    EXPECT_EQ(*s.files.read(eng::BaseDir::Documents, "levels.json.bad"), text);
+}
+
+TEST(Progress, AnEarlierBrokenCopyIsNeverReplaced) {
+    Store s;
+    s.files.write("levels.json.bad", "first");
+    s.files.write("levels.json", "second");
+    s.store.openLevelMenuStats();
+    EXPECT_EQ(*s.files.read(eng::BaseDir::Documents, "levels.json.bad"), "first");
+    EXPECT_EQ(*s.files.read(eng::BaseDir::Documents, "levels.json.bad2"), "second");
+}
+
+TEST(Progress, RepairableEntriesKeepTheirBestScoreAndTheOldFileIsKept) {
+    struct Case {
+        json entry;
+        json score;
+        const char* unlocked;
+    } cases[] = {
+        {{{"score", 4200}}, 4200, "T"},                       // unlocked missing: a scored level was open
+        {{{"score", 4200}, {"unlocked", true}}, 4200, "T"},   // unlocked not a text
+        {{{"score", 0}, {"unlocked", 1}}, 0, "F"},            // never played: the seed decides
+        {{{"score", "12000"}, {"unlocked", "T"}}, 12000, "T"},  // a score written as text
+        {{{"score", "lots"}, {"unlocked", "T"}}, 0, "T"},     // no score to keep; the flag stays
+        {{{"unlocked", "T"}}, 0, "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.dump());
+        Store s;
+        json j = seedFor(6);
+        j["3"]["4"] = c.entry;
+        j["3"]["2"]["score"] = 900;
+        s.put(j);
+        const std::string before = s.text();
+        const json got = s.store.openLevelMenuStats();
+        EXPECT_EQ(got["3"]["4"]["score"], c.score);
+        EXPECT_EQ(got["3"]["4"]["unlocked"], c.unlocked);
+        EXPECT_EQ(got["3"]["2"]["score"], 900);
+        EXPECT_EQ(s.onDisk(), got);
+        EXPECT_EQ(*s.files.read(eng::BaseDir::Documents, "levels.json.bad"), before);
+    }
+}
+
+TEST(Progress, AFileThatCannotBeReadIsLeftAloneAndPlayGoesOnInMemory) {
+    Store s;
+    // A link that leads nowhere: there, but not readable.
+    std::filesystem::create_symlink("levels.json", s.docs.file("levels.json"));
+    const json j = s.store.openLevelMenuStats();
+    EXPECT_EQ(j["2"]["1"]["unlocked"], "T");
+    EXPECT_EQ(s.store.UpdateLevelCompletion("2", 1, 300)["hiscore"], "T");
+    // The run remembers the completion; the file is untouched.
+    EXPECT_EQ(s.store.openLevelMenuStats()["2"]["2"]["unlocked"], "T");
+    EXPECT_EQ(s.store.openLevelMenuStats()["2"]["1"]["score"], 300);
+    EXPECT_TRUE(std::filesystem::is_symlink(s.docs.file("levels.json")));
+    EXPECT_FALSE(std::filesystem::exists(s.docs.file("levels.json.bad")));
+    EXPECT_EQ(s.told, std::vector<std::string>{"levels.json cannot be read"});
+}
+
+TEST(Progress, NoPermissionToReadOrWriteLosesNothing) {
+    // Run as a user who may read neither a private file nor write the folder.
+    Store unreadable;
+    json j = seedFor(6);
+    j["1"]["1"]["score"] = 777;
+    unreadable.put(j);
+    const std::string text = unreadable.text();
+    std::filesystem::permissions(unreadable.docs.file("levels.json"), std::filesystem::perms::owner_read |
+                                                                           std::filesystem::perms::owner_write);
+    EXPECT_EQ(testing_support::runUnprivileged([&] {
+                  unreadable.store.openLevelMenuStats();
+                  unreadable.store.UpdateLevelCompletion("1", 2, 50);
+                  if (unreadable.told != std::vector<std::string>{"levels.json cannot be read"}) return 1;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(unreadable.text(), text);  // neither moved aside nor reseeded
+    EXPECT_FALSE(std::filesystem::exists(unreadable.docs.file("levels.json.bad")));
+
+    // A read-only folder: a win is kept for the run, said once, and nothing claims a copy was kept.
+    for (const char* onDisk : {"good", "broken"}) {
+        SCOPED_TRACE(onDisk);
+        Store ro;
+        if (std::string(onDisk) == "good") ro.put(seedFor(6));
+        else ro.files.write("levels.json", "{broken");
+        const std::string before = ro.text();
+        std::vector<std::string> log;
+        eng::setLogSink([&log](const std::string& line) { log.push_back(line); });
+        EXPECT_EQ(testing_support::runUnprivileged([&] {
+                      if (ro.store.UpdateLevelCompletion("4", 1, 100)["hiscore"] != "T") return 1;
+                      ro.store.UpdateLevelCompletion("4", 2, 100);
+                      if (ro.store.openLevelMenuStats()["4"]["3"]["unlocked"] != "T") return 2;
+                      if (ro.told.size() != 1) return 3;
+                      for (const auto& line : log)
+                          if (line.find("kept as") != std::string::npos) return 4;
+                      return 0;
+                  }),
+                  0);
+        eng::setLogSink(nullptr);
+        EXPECT_EQ(ro.text(), before);
     }
 }
 

@@ -1,0 +1,90 @@
+// The command line and the script reader refuse every value out of form or
+// range with one line, and the executable then exits with 2 before any run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "engine/files.hpp"
+#include "engine/options.hpp"
+#include "engine/script.hpp"
+#include "tests/support/headless.hpp"
+
+namespace {
+
+TEST(Options, ValuesInFormAndRangeAreTaken) {
+    const eng::Options o = eng::parseOptions(std::vector<std::string>{
+        "--headless", "--seed", "18446744073709551615", "--size", "640x960", "--duration", "2500.5", "--level", "3", "1"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 960);
+    EXPECT_DOUBLE_EQ(o.durationMs, 2500.5);
+    EXPECT_EQ(o.rest, (std::vector<std::string>{"--level", "3", "1"}));
+}
+
+TEST(Options, ValuesOutOfFormOrRangeAreOneClearLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--duration", "-5"},   {"--duration", "0"},     {"--duration", "abc"},  {"--duration", "1e300"},
+        {"--duration", "nan"},  {"--duration", "inf"},   {"--duration", "5ms"},  {"--duration", ""},
+        {"--duration"},         {"--seed", "-5"},        {"--seed", " 5"},       {"--seed", "99999999999999999999"},
+        {"--seed", "1.5"},      {"--size", "320x480x"},  {"--size", "10x10"},    {"--size", " 320x480"},
+        {"--size", "320x"},     {"--size", "99999x480"}, {"--documents", ""},    {"--config", "=x"},
+        {"--config", "novalue"}};
+    for (const auto& args : bad) {
+        const eng::Options o = eng::parseOptions(args);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_FALSE(o.error.empty()) << line;
+        EXPECT_EQ(o.error.find('\n'), std::string::npos) << line;
+    }
+}
+
+TEST(Script, TimesAndArgumentsOutOfFormOrRangeAreRefused) {
+    EXPECT_EQ(eng::parseScript("at 0 tap 1 2\nat 86400000 quit\n# note\n\nat 10.5 board x.txt\n").error, "");
+    const char* bad[] = {
+        "at 1e300 quit",  "at -1 quit",      "at nan quit",      "at inf quit",       "at 5x quit",
+        "at 100000000 quit",  // past a day
+        "at 10 tap 1",    "at 10 tap 1 nan", "at 10 tap 1e9 2",  "at 10 swipe 1 2 3", "at 10 key home",
+        "at 10 shot",     "at 10 quit now",  "tap 1 2",          "at 10",
+    };
+    for (const char* line : bad) {
+        const eng::ScriptParse p = eng::parseScript(std::string("at 0 quit\n") + line + "\n");
+        EXPECT_NE(p.error.find("line 2: "), std::string::npos) << line << " -> " << p.error;
+        EXPECT_TRUE(p.lines.empty()) << line;
+    }
+}
+
+// What the executable says and returns for a command line.
+struct Ran {
+    int code;
+    std::string output;
+};
+Ran run(const std::string& args) {
+    testing_support::TempDir dir;
+    const std::string out = dir.file("out.txt");
+    const std::string cmd = std::string(BRINDLEPOP_EXE) + " --headless --documents " + dir.path() + " " + args + " > " +
+                            out + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, eng::Files::readPath(out).value_or("")};
+}
+
+TEST(Options, TheExecutableExitsWith2AndOneLineBeforeAnyRun) {
+    testing_support::TempDir dir;
+    const std::string script = dir.file("s.txt");
+    ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 1e300 quit\n"));
+    for (const std::string& args : std::vector<std::string>{"--duration -5", "--duration 0", "--duration abc", "--script " + script,
+                                   "--level 9 1", "--level 1 0", "--level 1 61", "--level 1 x", "--board b.txt",
+                                   "--frobnicate"}) {
+        const Ran r = run(args);
+        EXPECT_EQ(r.code, 2) << args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind("brindlepop: ", 0), 0u) << args << ": " << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << args << ": " << r.output;
+    }
+    EXPECT_EQ(run("--duration 50").code, 0);
+}
+
+}  // namespace
