@@ -1,5 +1,7 @@
 // The pause panel over a level: opening it by button and keys, its switches
 // and links, resuming where the level stood, and the three ways out.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -424,3 +426,38 @@ TEST_F(PauseFlow, TeardownInTheMiddleOfAChainLeavesNothingRunning) {
 }
 
 }  // namespace
+
+// The scripted run of tests/scripts/pause_panel.txt in the game itself: a
+// timed level paused, every switch flipped, resumed with its clock where it
+// stood, restarted, and left for the mode selection.
+TEST(PauseScript, ATimedLevelPausesResumesRestartsAndLeaves) {
+    testing_support::TempDir dir;
+    const std::string script = std::string(BRINDLEPOP_SOURCE_ASSETS) + "/../tests/scripts/pause_panel.txt";
+    const std::string cmd = "cd " + dir.path() + " && " + std::string(BRINDLEPOP_EXE) +
+                            " --headless --level 3 9 --documents . --script " + script + " > log.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto read = [&](const std::string& name) {
+        std::ifstream in(dir.file(name));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return nlohmann::json::parse(ss.str(), nullptr, false);
+    };
+    const nlohmann::json paused = read("paused.json");
+    ASSERT_TRUE(paused.is_object()) << "no dump";
+    EXPECT_EQ(paused["status"]["status"], "options");
+    EXPECT_EQ(paused["panel"], true);
+    const int expires = paused["status"]["expires"];
+    EXPECT_LT(expires, 120) << "the clock ran before the pause";
+    for (const char* name : {"switched.json", "still.json", "resumed.json"})
+        EXPECT_EQ(read(name)["status"]["expires"], expires) << name;
+    EXPECT_EQ(read("resumed.json")["status"]["status"], "playing");
+    EXPECT_EQ(read("ticking.json")["status"]["expires"], expires - 1);
+    const nlohmann::json settings = read("settings.json");
+    for (const char* key : {"soundstate", "musicstate", "bannerstate", "hintstate"}) EXPECT_EQ(settings[key], "off") << key;
+    const nlohmann::json restarted = read("restarted.json");
+    EXPECT_EQ(restarted["status"]["status"], "playing");
+    EXPECT_EQ(restarted["status"]["levelid"], 9);
+    EXPECT_EQ(restarted["status"]["expires"], 120);
+    EXPECT_EQ(read("left.json")["screen"], "choosemain");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("panel.png")));
+}
