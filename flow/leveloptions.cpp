@@ -127,18 +127,20 @@ void LevelOptions::build() {
     close->setFillColor(1, 0.84f, 0);
 
     auto link = [&](const std::string& text, const std::string& id, float y) {
+        // The line stands in a group of its own: a press scales the group,
+        // and the narrowing of a long line stays with the text.
+        auto control = d.newGroup(p);
+        control->y = y;
         eng::TextOptions o;
         o.text = text;
         o.font = fonts[2];
         o.fontSize = 17;
-        o.y = y;
-        auto line = d.newEmbossedText(p, o);
+        auto line = d.newEmbossedText(control.get(), o);
         line->setFillColor(1, 1, 1);
-        // A long line is narrowed to stay inside the panel.
         if (line->width() > kLinkRoom) line->xScale = kLinkRoom / line->width();
-        line->id = id;
-        line->hasbutton = true;
-        line->setTouchHandler([this](const eng::TouchEvent& e) { return touch(e); });
+        control->id = id;
+        control->hasbutton = true;
+        control->setTouchHandler([this](const eng::TouchEvent& e) { return touch(e); });
     };
     if (cfg.showotherapp == "T") link("* Check out other challenging Puzzles Apps by Quorvane *", "otherapp", -141);
     if (cfg.showratelink == "T") link("* Review and rate " + cfg.title + " *", "rate", -115);

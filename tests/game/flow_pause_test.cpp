@@ -279,6 +279,21 @@ TEST_F(Pause, ConnectedTheLinksOpenTheirPages) {
     EXPECT_TRUE(alerts().empty());
 }
 
+TEST_F(Pause, ALongLinkLineStaysInsideThePanelAfterAPress) {
+    play("3", 1);
+    pause();
+    auto link = control("otherapp");
+    auto width = [&] {
+        const eng::Vec2 left = link->localToContent(-link->width() / 2, 0);
+        const eng::Vec2 right = link->localToContent(link->width() / 2, 0);
+        return right.x - left.x;
+    };
+    EXPECT_LE(width(), 300);
+    press("otherapp");
+    advance(50);
+    EXPECT_LE(width(), 300);
+}
+
 TEST_F(Pause, LinkLinesFollowTheirSwitches) {
     config().showotherapp = "F";
     config().showratelink = "F";
