@@ -11,10 +11,14 @@ namespace bp {
 Game::Game(eng::Engine& e, const eng::Options& o)
     : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), mainscreen(*this), choosemain(*this),
       levelchoose(*this), exitdialog(*this), level(*this),
-      startup(*this) {
+      leveloptions(*this), startup(*this) {
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
-        j["screen"] = level.getlevelstatus().status.empty() ? (mainscreen.shown() ? "mainscreen" : "splash") : "level";
+        j["screen"] = !level.getlevelstatus().status.empty() ? "level"
+                      : mainscreen.shown()                   ? "mainscreen"
+                      : choosemain.shown()                   ? "choosemain"
+                                                             : "splash";
+        j["panel"] = leveloptions.shown();
         // A headless run records its sounds: list what played, for bug reports and checks.
         if (auto* rec = dynamic_cast<eng::RecordingAudio*>(&engine.audio.backend())) {
             nlohmann::json sounds = nlohmann::json::array();

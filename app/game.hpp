@@ -15,6 +15,7 @@
 #include "board/levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
+#include "flow/leveloptions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/exitdialog.hpp"
 #include "screens/levelchoose.hpp"
@@ -41,6 +42,7 @@ public:
     LevelChoose levelchoose;
     ExitDialog exitdialog;
     Level level;
+    LevelOptions leveloptions;
     Startup startup;
 
     // Runs the start-up (or, with --level, jumps to a level after it). False

@@ -211,6 +211,8 @@ public:
     bool buttontouch(const eng::TouchEvent& e);
     // Slides the level off the screen, then runs `then`.
     void leavelevel(std::function<void()> then);
+    // Opens the pause panel over the level, dimming the settings button (topbar.cpp).
+    void openoptions();
     FlowState flow;
 
     Game& game;

@@ -1,8 +1,9 @@
 // The level's one touch handler for its buttons: the settings button, the
-// intro's resume button, the end popups' buttons and the rate row.
+// intro's resume button, the end popups' buttons and the rate row; and the
+// way a button leaves the level.
 #include "app/game.hpp"
 #include "board/level.hpp"
-#include "engine/log.hpp"
+#include "flow/controls.hpp"
 
 namespace bp {
 
@@ -18,65 +19,46 @@ void Level::makebutton(const eng::ObjectPtr& button, const std::string& id) {
 }
 
 bool Level::buttontouch(const eng::TouchEvent& e) {
+    // The handler consumes every touch it receives.
+    if (!pressended(game.engine.input, e) || flow.leaving) return true;
     const eng::ObjectPtr b = e.target;
-    if (!b) return true;
-    auto& input = game.engine.input;
-    if (e.phase == eng::TouchEvent::Phase::Began) {
-        input.setFocus(b, e.id);
-        b->scale(1.2f);
-        return true;
-    }
-    if (e.phase == eng::TouchEvent::Phase::Moved) return true;
-    // Only a touch that began on the button acts on it.
-    const bool pressed = input.focus(e.id) == b;
-    input.setFocus(nullptr, e.id);
-    b->scale(1);
-    if (!pressed || e.phase == eng::TouchEvent::Phase::Cancelled || flow.leaving) return true;
-
     auto& ks = game.keysound;
     const std::string id = b->id;
     const std::string mode = status.levelmode;
     const int position = status.levelid;
     if (id == "settings") {
+        // Dimmed while the pause panel is open.
         if (b->alpha > 0.5f && status.status == "playing") {
             ks.select();
-            // The pause panel opens here.
+            openoptions();
         }
     } else if (id == "objective_close") {
         ks.select();
         b->id.clear();  // the intro closes once, however often it is tapped
         closeintro();
     } else if (id == "fb") {
-        game.gameconfig.testNetworkConnection([this](bool connected) {
-            auto& sys = game.engine.system;
-            if (connected) sys.openURL(game.gameconfig.getAppConfig().fbpage);
-            else sys.showAlert("Notification", "Internet connectivity is required to go to App's FaceBook Page", {"OK"}, nullptr);
-        });
+        openlink(game, game.gameconfig.getAppConfig().fbpage,
+                 "Internet connectivity is required to go to App's FaceBook Page");
     } else if (id == "review") {
         ks.select();
-        game.gameconfig.testNetworkConnection([this](bool connected) {
-            auto& sys = game.engine.system;
-            const auto& cfg = game.gameconfig.getAppConfig();
-            if (!connected) {
-                sys.showAlert("Notification", "Internet connectivity is required to Rate and Review App", {"OK"}, nullptr);
-            } else {
-                // No store offers its own rate popup here: the store page takes its place.
-                if (cfg.runningasNook == "T") eng::logOnce("rate-popup", "no native rate popup: opening the store page");
-                sys.openURL(cfg.rateurl);
-            }
-        });
+        openratelink(game);
     } else if (id == "restart") {
         ks.select();
         leavelevel([this, mode, position] { jumpstart(mode, position); });
     } else if (id == "nextlevel") {
         ks.select();
         leavelevel([this, mode, position] { jumpstart(mode, position + 1); });
-    } else if (id == "home" || id == "level") {
-        // The mode selection takes over the "level" button when it comes.
+    } else if (id == "home") {
         ks.select();
         leavelevel([this] {
             this->free();
             game.mainscreen.show();
+        });
+    } else if (id == "level") {
+        ks.select();
+        leavelevel([this] {
+            this->free();
+            game.choosemain.show();
         });
     }
     return true;

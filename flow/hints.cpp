@@ -14,8 +14,15 @@ bool foundIn(const char* set, const std::string& kind) { return std::string(set)
 enum Side { Right, Down, Left, Up };
 }  // namespace
 
+namespace {
+// The pause panel does not stop the hints: a board that comes to rest under
+// it still gets its search, so no board is left without a move and without a
+// reshuffle to come.
+bool hintsrun(const std::string& status) { return status == "playing" || status == "options"; }
+}  // namespace
+
 void Level::starthint() {
-    if (status.status != "playing") return;
+    if (!hintsrun(status.status)) return;
     auto& tl = game.engine.timeline;
     tl.cancel(flow.hintdelay);
     flow.hintdelay = tl.timer(game.gameconfig.getAppConfig().hintdelay, [this](const eng::TimerEvent&) { searchhint(); });
@@ -100,8 +107,8 @@ bool Level::findhint(std::vector<int>& hintcells) const {
 
 void Level::searchhint() {
     flow.hintdelay = {};
-    // Only a level in play looks for moves (the pause panel does not stop the delay).
-    if (status.status != "playing") return;
+    // An ended level looks for nothing.
+    if (!hintsrun(status.status)) return;
     std::vector<int> found;
     if (!findhint(found)) {
         reshuffleboard();

@@ -132,10 +132,13 @@ void Level::startplay() {
                 add(game.engine.timeline.to(layers.hud, 500, {.alpha = 1}, [this] {
                     auto& t = game.engine.timeline;
                     lists.popupTransitions.cancelAll(t);
-                    const bool ended = status.status != "playing" && status.status != "reshuffling";
+                    const bool ended = status.status != "playing" && status.status != "reshuffling" &&
+                                       status.status != "options";
                     if (status.hastimer && !ended) {
                         t.cancel(flow.clock);
                         flow.clock = t.timer(1000, [this](const eng::TimerEvent&) { tickclock(); }, 0);
+                        // Paused during the drop: the clock waits for the panel's resume.
+                        if (game.leveloptions.shown()) pausetime();
                     }
                 }));
             }));

@@ -27,7 +27,9 @@ void Level::reshuffleboard() {
     auto finish = [this, left] {
         if (--*left > 0) return;
         if (status.status != "reshuffling") return;  // the level ended meanwhile
-        status.status = "playing";
+        // Under the open pause panel the level stays paused: its resume sets
+        // "playing". Closed meanwhile, the panel left the reshuffle to do it.
+        status.status = game.leveloptions.shown() ? "options" : "playing";
         starthint();
     };
     for (int i = 1; i <= grid().count(); ++i)

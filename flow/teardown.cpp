@@ -35,43 +35,65 @@ std::vector<eng::GroupPtr> Level::getlevelgroups() const {
 
 void Level::free() {
     auto& e = game.engine;
+    auto& tl = e.timeline;
+    // 1. No key or frame handler outlives the level.
     if (keyListener_) e.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
-    e.timeline.cancel(cascadeWatcher_);
+    tl.cancel(cascadeWatcher_);
     cascadeWatcher_ = {};
-    // The score ticker, the level clock, the hint delay and the pulse.
-    stoptimers();
-
-    lists.effectTimers.cancelAll(e.timeline);
-    lists.boardTransitions.cancelAll(e.timeline);
-    lists.boardTimers.cancelAll(e.timeline);
-    lists.popupTransitions.cancelAll(e.timeline);
-    lists.bannerTransitions.cancelAll(e.timeline);
+    // 2, 3. Timers and transitions, before anything they name goes.
+    lists.effectTimers.cancelAll(tl);
+    tl.cancel(flow.ticker);
+    flow.ticker = {};
+    lists.boardTransitions.cancelAll(tl);
+    stophint();
+    lists.boardTimers.cancelAll(tl);
+    lists.popupTransitions.cancelAll(tl);
+    lists.bannerTransitions.cancelAll(tl);
+    // 4. The effect count starts afresh (effects still playing end uncounted).
     game.gameconfig.getAppConfig().numchannels = 0;
 
+    // 5, 6. The candies: twinkles stopped, handlers off, taken off the board.
+    for (const ObjectPtr& c : layers.candy ? layers.candy->children() : std::vector<ObjectPtr>{})
+        if (c->hasbutton) removeListener(*c);
     for (auto& c : cells) {
         if (!c.candy) continue;
-        e.timeline.cancel(c.candy->lightuptimer);
+        tl.cancel(c.candy->lightuptimer);
         removeListener(*c.candy->group);
         c.candy->group->removeSelf();
         c.candy.reset();
     }
-    if (status.keyholeobj) status.keyholeobj->group->removeSelf();
+    if (status.keyholeobj) {
+        tl.cancel(status.keyholeobj->lightuptimer);
+        status.keyholeobj->group->removeSelf();
+    }
     cells.clear();
 
+    // 7. Every group, in order; groupClean unhooks the buttons inside them.
     auto& cfg = game.gameconfig;
-    for (const auto& g : {layers.flash, layers.frame, layers.candy, layers.pulp, layers.intro, layers.hud,
+    const HudBoxes& b = flow.boxes;
+    for (const auto& g : {layers.flash, layers.frame, layers.candy, layers.pulp, layers.intro, b.level, b.score, b.time,
+                          b.moves, b.icecream, b.target, b.pulp, b.net, b.bee, b.star, b.settings, layers.hud,
                           layers.container, layers.endpopup, layers.banner})
         cfg.groupClean(g);
     layers = LevelLayers{};
 
+    // 8, 9. The board layout's lists and the Level status as a new level finds them.
     layout.bottom.clear();
     layout.mysteryitems = {"1", "L", "w", "LOCK", "CRATE", "PIE", "DROPITEM", "WORM"};
     status = LevelStatus{};
+
+    // 10, 11. Empty groups and lists, no timers, and nothing kept of the last board.
+    stoptimers();
     flow = FlowState{};
     makeLayers();
     lists = LevelLists{};
+    cells.clear();
     marks.clear();
+    swapFirst_.reset();
+    swapSecond_.reset();
+    touched_.reset();
+    keyholeparts = KeyholeParts{};
 }
 
 }  // namespace bp

@@ -1,4 +1,4 @@
-// The level's device keys.
+// The level's device keys and the way into the pause panel.
 #include "app/game.hpp"
 #include "board/level.hpp"
 
@@ -8,11 +8,18 @@ void Level::keypress() {
     auto& in = game.engine.input;
     if (keyListener_) in.removeKeyListener(keyListener_);
     // While a level is shown the back and menu keys are always consumed, so
-    // the platform's own back action never ends the app mid-level. Opening the
-    // pause panel on the key going up comes with the pause panel.
-    keyListener_ = in.addKeyListener([](const eng::KeyEvent& e) {
-        return e.keyName == "back" || e.keyName == "menu";
+    // the platform's own back action never ends the app mid-level. Only a
+    // level in play opens the panel: not one paused, reshuffling or ended.
+    keyListener_ = in.addKeyListener([this](const eng::KeyEvent& e) {
+        if (e.keyName != "back" && e.keyName != "menu") return false;
+        if (e.phase == eng::KeyEvent::Phase::Up && status.status == "playing") openoptions();
+        return true;
     });
+}
+
+void Level::openoptions() {
+    const eng::GroupPtr& g = flow.boxes.settings;
+    game.leveloptions.show(g && g->numChildren() > 0 ? g->child(0) : nullptr);
 }
 
 }  // namespace bp

@@ -4,8 +4,14 @@
 
 namespace bp {
 
-void ChooseMain::show() { free(); }
+void ChooseMain::show() {
+    free();
+    shown_ = true;
+}
 
-void ChooseMain::free() { tracked_.cancelAll(game_.engine.timeline); }
+void ChooseMain::free() {
+    tracked_.cancelAll(game_.engine.timeline);
+    shown_ = false;
+}
 
 }  // namespace bp

@@ -16,10 +16,12 @@ public:
     void show();
     // Cancels everything the screen started and removes its groups.
     void free();
+    bool shown() const { return shown_; }
 
 private:
     Game& game_;
     eng::TrackedList tracked_;
+    bool shown_ = false;
 };
 
 }  // namespace bp

@@ -47,6 +47,8 @@ TEST_F(FlowButtons, TheEndPopupsLeadOnOrOut) {
     } cases[] = {{"nextlevel", "playing", 3}, {"home", "", 0}, {"level", "", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
+        game().mainscreen.free();
+        game().choosemain.free();
         play("4", 2);
         if (std::string(c.id) == "nextlevel") {
             status().status = "completed";
@@ -64,7 +66,8 @@ TEST_F(FlowButtons, TheEndPopupsLeadOnOrOut) {
         EXPECT_EQ(status().status, c.status);
         EXPECT_EQ(status().levelid, c.levelid);
         if (c.status.empty()) {
-            EXPECT_TRUE(game().mainscreen.shown());
+            EXPECT_EQ(game().mainscreen.shown(), std::string(c.id) == "home");
+            EXPECT_EQ(game().choosemain.shown(), std::string(c.id) == "level") << "the mode selection";
             EXPECT_EQ(level().layers.endpopup->numChildren(), 0u);
             EXPECT_EQ(level().layers.hud->numChildren(), 11u);  // the empty box groups and the settings group
         } else {
@@ -91,9 +94,14 @@ TEST_F(FlowButtons, TheSettingsButtonActsOnlyInPlay) {
     const int before = playedCount("select.mp3");
     tap(*settings);
     EXPECT_EQ(playedCount("select.mp3"), before + 1);
+    EXPECT_TRUE(game().leveloptions.shown());
+    game().leveloptions.free();
+    settings->alpha = 1;
+    status().status = "playing";
     level().levelfailed("You ran out of swaps.");
     tap(*settings);
     EXPECT_EQ(playedCount("select.mp3"), before + 1);
+    EXPECT_FALSE(game().leveloptions.shown());
 }
 
 }  // namespace
