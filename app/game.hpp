@@ -15,6 +15,7 @@
 #include "board/levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
+#include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/exitdialog.hpp"
 #include "screens/levelchoose.hpp"
@@ -36,6 +37,7 @@ public:
     GameConfig gameconfig;
     KeySound keysound;
     Levels levels;
+    Promotions promotions;
     MainScreen mainscreen;
     ChooseMain choosemain;
     LevelChoose levelchoose;
@@ -46,6 +48,9 @@ public:
     // Runs the start-up (or, with --level, jumps to a level after it). False
     // when the command line asks for something that cannot be done.
     bool start();
+    // The name of the screen the player sees: "splash", "mainscreen",
+    // "choosemain", "levelchoose", "level" or "exitdialog" (dumps name it).
+    std::string shownScreen() const;
 };
 
 }  // namespace bp
