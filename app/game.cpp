@@ -15,6 +15,7 @@ Game::Game(eng::Engine& e, const eng::Options& o)
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
         j["screen"] = shownScreen();
+        if (levelchoose.shown()) j["levelchoose"] = {{"mode", levelchoose.mode()}, {"page", levelchoose.page()}};
         // A headless run records its sounds: list what played, for bug reports and checks.
         if (auto* rec = dynamic_cast<eng::RecordingAudio*>(&engine.audio.backend())) {
             nlohmann::json sounds = nlohmann::json::array();
