@@ -9,16 +9,14 @@
 namespace bp {
 
 Game::Game(eng::Engine& e, const eng::Options& o)
-    : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), mainscreen(*this), choosemain(*this),
+    : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), promotions(*this), mainscreen(*this), choosemain(*this),
       levelchoose(*this), exitdialog(*this), level(*this),
       leveloptions(*this), startup(*this) {
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
-        j["screen"] = !level.getlevelstatus().status.empty() ? "level"
-                      : mainscreen.shown()                   ? "mainscreen"
-                      : choosemain.shown()                   ? "choosemain"
-                                                             : "splash";
+        j["screen"] = shownScreen();
         j["panel"] = leveloptions.shown();
+        if (levelchoose.shown()) j["levelchoose"] = {{"mode", levelchoose.mode()}, {"page", levelchoose.page()}};
         // A headless run records its sounds: list what played, for bug reports and checks.
         if (auto* rec = dynamic_cast<eng::RecordingAudio*>(&engine.audio.backend())) {
             nlohmann::json sounds = nlohmann::json::array();
@@ -54,6 +52,16 @@ std::string Game::optionError() const {
         }
     }
     return board && !level ? "--board needs --level" : "";
+}
+
+std::string Game::shownScreen() const {
+    // The exit dialog lies over the menu; a level is shown from its start to its teardown.
+    if (exitdialog.shown()) return "exitdialog";
+    if (!level.status.status.empty()) return "level";
+    if (levelchoose.shown()) return "levelchoose";
+    if (choosemain.shown()) return "choosemain";
+    if (mainscreen.shown()) return "mainscreen";
+    return startup.finished() ? "none" : "splash";
 }
 
 bool Game::start() {

@@ -16,6 +16,7 @@
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
 #include "flow/leveloptions.hpp"
+#include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/exitdialog.hpp"
 #include "screens/levelchoose.hpp"
@@ -37,6 +38,7 @@ public:
     GameConfig gameconfig;
     KeySound keysound;
     Levels levels;
+    Promotions promotions;
     MainScreen mainscreen;
     ChooseMain choosemain;
     LevelChoose levelchoose;
@@ -51,6 +53,9 @@ public:
     // "" when the game's own options (--level MODE POSITION, --board FILE)
     // are in form and range, else one line saying what is wrong.
     std::string optionError() const;
+    // The name of the screen the player sees: "splash", "mainscreen",
+    // "choosemain", "levelchoose", "level" or "exitdialog" (dumps name it).
+    std::string shownScreen() const;
 };
 
 }  // namespace bp

@@ -65,6 +65,11 @@ void Startup::main(bool skipSplash) {
 
     if (skipSplash) {
         background_->alpha = windmill_->alpha = 1;
+        // The logos are in place, flown off as if the player had left the
+        // menu through Play: going home drops them in like after any level.
+        placeLogos(true);
+        game_.mainscreen.setCanscatter();
+        logos->y = -600;
         cfg.openSettings();
         game_.keysound.ambience();
         finished_ = true;
@@ -87,18 +92,21 @@ void Startup::main(bool skipSplash) {
     }));
 }
 
-void Startup::logoPhase() {
-    auto& e = game_.engine;
-    auto& d = e.display;
+void Startup::placeLogos(bool visible) {
+    auto& d = game_.engine.display;
     eng::GroupPtr logos = game_.mainscreen.getLogoGroup();
     title_ = d.newImage(logos.get(), "title.png", 200, 146);
     title_->x = 100;
     title_->y = 150;
-    title_->isVisible = false;
     subtitle_ = d.newImage(logos.get(), "dezovidadera.png", 200, 41);
     subtitle_->x = 150;
     subtitle_->y = 220;
-    subtitle_->isVisible = false;
+    title_->isVisible = subtitle_->isVisible = visible;
+}
+
+void Startup::logoPhase() {
+    auto& e = game_.engine;
+    placeLogos(false);
 
     const float x0 = static_cast<float>(e.random.random(100, 200));
     timers_.add(e.timeline.timer(1, [this, x0](const eng::TimerEvent&) { insectFlight(x0, 600); }));

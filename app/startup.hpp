@@ -18,7 +18,8 @@ class Startup {
 public:
     explicit Startup(Game& game) : game_(game) {}
     // The whole start-up, timed from this call. With skipSplash the backdrop
-    // comes up at once and nothing waits (a jump straight to a level).
+    // comes up at once and nothing waits (a jump straight to a level); the
+    // logos are in the menu's logo group either way.
     void main(bool skipSplash = false);
 
     const eng::GroupPtr& backdrop() const { return backdrop_; }
@@ -28,6 +29,8 @@ public:
     bool finished() const { return finished_; }
 
 private:
+    // The title and subtitle, in the main menu's logo group at their places.
+    void placeLogos(bool visible);
     void logoPhase();
     void showSubtitle();
     void finish();

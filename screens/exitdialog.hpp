@@ -1,9 +1,11 @@
 #pragma once
-// The exit dialog: a modal question whose yes ends the app and whose no closes it.
-#include <string>
-
+// The exit dialog: a small modal box over the main menu. "[ Quit Please ]"
+// ends the app through the engine (the frame loop returns and everything
+// closes in order; the settings and progress files are written as they
+// change, so nothing is pending); "[ No ]" closes it. While it is open the
+// App configuration's `modaled` is true and `modaledwindow` is "exitbox".
 #include "engine/display.hpp"
-#include "engine/handle.hpp"
+#include "engine/input.hpp"
 
 namespace bp {
 
@@ -12,16 +14,20 @@ class Game;
 class ExitDialog {
 public:
     explicit ExitDialog(Game& game) : game_(game) {}
-    // Shows the screen, first freeing what an earlier showing left.
+    // Opens the dialog above everything shown so far, with a question drawn afresh.
     void show();
     // Closes the dialog and lifts the modal state.
     void out();
-    // Cancels everything the screen started and removes its groups.
+    // Removes the dialog group.
     void free();
+    bool shown() const { return static_cast<bool>(group_); }
+    const eng::GroupPtr& group() const { return group_; }
 
 private:
+    bool touch(const eng::TouchEvent& e);
+
     Game& game_;
-    eng::TrackedList tracked_;
+    eng::GroupPtr group_;
 };
 
 }  // namespace bp

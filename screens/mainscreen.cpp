@@ -1,29 +1,259 @@
 #include "screens/mainscreen.hpp"
 
 #include "app/game.hpp"
+#include "engine/log.hpp"
+#include "screens/controls.hpp"
 
 namespace bp {
+
+namespace {
+constexpr float kCx = eng::kContentWidth / 2;
+constexpr double kPromotionDelayMs = 5000;
+constexpr double kEntranceMs = 1000;
+constexpr double kLeaveMs = 400, kLogosLeaveMs = 500, kPlaySlideMs = 500;
+const eng::Color kWhite{1, 1, 1, 1};
+}  // namespace
+
+MainScreen::~MainScreen() {
+    if (keyListener_) game_.engine.input.removeKeyListener(keyListener_);
+}
 
 eng::GroupPtr MainScreen::getLogoGroup() {
     if (!logo_) logo_ = game_.engine.display.newGroup();
     return logo_;
 }
 
+eng::ObjectPtr MainScreen::icon(const char* file, float x, float y) {
+    auto i = game_.engine.display.newImage(menu_.get(), file, 25, 25);
+    i->x = x;
+    i->y = y;
+    return i;
+}
+
 void MainScreen::show() {
+    auto& e = game_.engine;
+    auto& d = e.display;
+    auto& tl = e.timeline;
+    GameConfig& cfg = game_.gameconfig;
+    const AppConfig& app = cfg.getAppConfig();
+
+    Windmill& mill = cfg.returnwindmill();
+    if (mill.timer) tl.resume(mill.timer);
     free();
-    // The menu's buttons come with the menu itself; for now it keeps the
-    // backdrop and the logos on screen, with the windmill turning.
-    getLogoGroup()->isVisible = true;
-    // The menu always has its music, even when it is switched off for levels.
+    cfg.setEnv();
+    promoTimer_ = {};
+    keyListener_ = e.input.addKeyListener([this](const eng::KeyEvent& k) { return keyUp(k); });
+    const Adjustments adj = cfg.getAdj();
+    const std::vector<std::string> fonts = cfg.getfont();
+    const eng::TouchHandler handler = [this](const eng::TouchEvent& t) { return touch(t); };
+
+    menu_ = d.newGroup();
+    // Play is the menu group's first object: the promotion card moves it by that place.
+    play_ = d.newImage(menu_.get(), "playbtn.png", 90, 90);
+    play_->x = kCx;
+    play_->y = 320;
+    play_->id = "menu";
+    play_->setTouchHandler(handler);
+
+    startPromotionFetch();
+    promoTimer_ = tl.timer(kPromotionDelayMs, [this](const eng::TimerEvent&) {
+        promoTimer_ = {};
+        offerPromotion();
+    });
+    // Whatever musicstate says: the menu always has its music.
     game_.keysound.ambienceOn();
-    Windmill& w = game_.gameconfig.returnwindmill();
-    if (w.timer) game_.engine.timeline.resume(w.timer);
-    shown_ = true;
+
+    like_ = d.newGroup(menu_.get());
+    like_->x = 280 + adj.dot_x;
+    like_->y = 32;
+    like_->id = "fb";
+    d.newImage(like_.get(), "fb.png", 27, 27)->y = -6;
+    caption(d, like_.get(), "Like us!", 0, 14, fonts[1], 10, {0, 0, 0.6f, 1}, false);
+    like_->setTouchHandler(handler);
+
+    eng::GroupPtr logos = getLogoGroup();
+    tl.cancelTransitionsOf(logos.get());
+    logos->scale(1);
+    logos->alpha = 1;
+    if (canscatter_) {
+        logos->y = -10;
+        cfg.popdown(transitions_, logos);
+    }
+
+    // The bottom panel: a random very dark fill, an outline of a random primary or grey.
+    eng::Random& r = e.random;
+    auto panel = d.newRect(menu_.get(), kCx, 428, 600, 100);
+    const float red = static_cast<float>(r.random(5, 9)) / 100, green = static_cast<float>(r.random(5, 9)) / 100;
+    const float blue = static_cast<float>(r.random(5, 9)) / 100;
+    panel->setFillColor(red, green, blue);
+    panel->alpha = 0.8f;
+    panel->strokeWidth = 5;
+    const float sr = static_cast<float>(r.random(0, 1)), sg = static_cast<float>(r.random(0, 1));
+    const float sb = static_cast<float>(r.random(0, 1));
+    panel->setStrokeColor(sr, sg, sb);
+    for (float y : {380.0f, 475.0f}) {
+        auto bar = d.newImage(menu_.get(), "bar2.png", 700, 8);
+        bar->x = kCx;
+        bar->y = y;
+        if (y > 400) bar->rotation = 180;
+    }
+
+    auto more = caption(d, menu_.get(), "More Puzzles", kCx + 80, 455, fonts[1], 16, kWhite);
+    more->id = "moregames";
+    more->setTouchHandler(handler);
+    auto moreIcon = icon("candya.png", more->x - more->width() / 2 - 15, 455);
+    more->isVisible = moreIcon->isVisible = app.showotherapp == "T";
+
+    speakOn_ = d.newImage(menu_.get(), "speakon.png", 30, 30);
+    speakOff_ = d.newImage(menu_.get(), "speakoff.png", 30, 30);
+    for (const auto& s : {speakOn_, speakOff_}) {
+        s->x = 70 + adj.menu_x;
+        s->y = 22;
+        s->id = "speaker";
+        s->setTouchHandler(handler);
+    }
+    speakOn_->isVisible = app.soundstate == "on";
+    speakOff_->isVisible = !speakOn_->isVisible;
+
+    caption(d, menu_.get(), "Quorvane Presents", kCx, 70, fonts[1], 12, {0.667f, 0.267f, 0, 1});
+
+    auto about = caption(d, menu_.get(), "About", 80 + adj.menu_x, 455, fonts[1], 16, kWhite);
+    about->id = "about";
+    about->setTouchHandler(handler);
+    auto aboutIcon = icon("candyb.png", about->x - 45, 455);
+
+    auto exit = d.newImage(menu_.get(), "exit.png", 25, 27);
+    exit->x = 30 + adj.menu_x;
+    exit->y = 25;
+    exit->id = "exit";
+    exit->setTouchHandler(handler);
+
+    auto howto = caption(d, menu_.get(), "How to Play", kCx, 415, fonts[1], 16, kWhite);
+    howto->id = "howto";
+    howto->setTouchHandler(handler);
+    auto howtoIcon = icon("candyf.png", kCx - 70, 415);
+
+    // The entrance: the controls fade in, the panel fades down, Play pops.
+    play_->scale(0.01f);
+    for (const eng::ObjectPtr& o : std::initializer_list<eng::ObjectPtr>{
+             like_, more, speakOn_, speakOff_, about, exit, howto, moreIcon, aboutIcon, howtoIcon}) {
+        o->alpha = 0.01f;
+        transitions_.add(tl.to(o, kEntranceMs, {.alpha = 1}));
+    }
+    transitions_.add(tl.to(panel, kEntranceMs, {.alpha = 0.5f}));
+    cfg.popdot(transitions_, play_);
 }
 
 void MainScreen::free() {
-    tracked_.cancelAll(game_.engine.timeline);
-    shown_ = false;
+    auto& e = game_.engine;
+    if (keyListener_) e.input.removeKeyListener(keyListener_);
+    keyListener_ = 0;
+    transitions_.cancelAll(e.timeline);
+    game_.gameconfig.groupClean(like_);
+    e.timeline.cancel(promoTimer_);
+    promoTimer_ = {};
+    game_.gameconfig.groupClean(menu_);
+    // The next showing makes its groups anew, above whatever is shown by then.
+    menu_.reset();
+    like_.reset();
+    play_.reset();
+    speakOn_.reset();
+    speakOff_.reset();
+}
+
+void MainScreen::startPromotionFetch() {
+    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    if (p.initiating != "F") return;
+    static const std::string no = "F";  // not a literal: GCC 12 warns falsely on one here
+    p.gotpromotion = no;
+    game_.gameconfig.testNetworkConnection([this](bool connected) {
+        // A later showing may have started a fetch while this answer was on its way.
+        if (connected && game_.gameconfig.getAppConfig().promotions.initiating == "F") game_.promotions.initiate();
+    });
+}
+
+void MainScreen::offerPromotion() {
+    Promotions& promo = game_.promotions;
+    if (menu_ && promo.showInMainScreen()) {
+        if (eng::GroupPtr card = promo.parseObj(*menu_, 100, 315, [this](const eng::TouchEvent& t) { return touch(t); })) {
+            game_.gameconfig.popdot(transitions_, card);
+            // Play makes room for the card.
+            transitions_.add(game_.engine.timeline.to(menu_->child(0), kPlaySlideMs, {.x = kCx + 100}));
+        }
+    }
+    promo.versionUpdate();
+}
+
+bool MainScreen::touch(const eng::TouchEvent& e) {
+    // A modal screen lies over the menu: the touch is taken and goes no further.
+    if (game_.gameconfig.getAppConfig().modaled) return true;
+    if (!pressEnded(game_.engine.input, e, 1.4f)) return true;
+    const eng::ObjectPtr control = e.target;
+    KeySound& ks = game_.keysound;
+    ks.select();
+    const std::string id = control->id;
+    if (id == "closepromote") {
+        if (menu_ && menu_->numChildren() > 0)
+            transitions_.add(game_.engine.timeline.to(menu_->child(0), kPlaySlideMs, {.x = kCx}));
+        game_.promotions.exec(control);
+    } else if (id == "promote") {
+        game_.promotions.exec(control);
+    } else if (id == "menu") {
+        leaveThroughPlay(control);
+    } else if (id == "speaker") {
+        const bool on = ks.mute() == "on";
+        speakOn_->isVisible = on;
+        speakOff_->isVisible = !on;
+    } else if (id == "about") {
+        ks.plank();
+        eng::logOnce("about-missing", "the about panel is not built yet");
+    } else if (id == "howto") {
+        ks.plank();
+        eng::logOnce("howto-missing", "the how-to-play pages are not built yet");
+    } else if (id == "moregames") {
+        openLink(true);
+    } else if (id == "fb") {
+        openLink(false);
+    } else if (id == "exit") {
+        game_.exitdialog.show();
+    }
+    return true;
+}
+
+void MainScreen::leaveThroughPlay(const eng::ObjectPtr& play) {
+    auto& tl = game_.engine.timeline;
+    play->id.clear();  // later taps on Play do nothing
+    transitions_.add(tl.to(menu_, kLeaveMs, {.x = -480}, [this] {
+        free();
+        game_.choosemain.show();
+    }));
+    canscatter_ = true;
+    // Not tracked: the logos fly on after the menu is freed.
+    eng::GroupPtr logos = getLogoGroup();
+    tl.cancelTransitionsOf(logos.get());
+    tl.to(logos, kLogosLeaveMs, {.y = -600});
+}
+
+void MainScreen::openLink(bool otherApps) {
+    game_.gameconfig.testNetworkConnection([this, otherApps](bool connected) {
+        eng::System& sys = game_.engine.system;
+        const AppConfig& app = game_.gameconfig.getAppConfig();
+        if (connected) sys.openURL(otherApps ? app.otherappurl : app.fbpage);
+        else
+            sys.showAlert("Notification",
+                          otherApps ? "Internet connectivity is required to see other Games"
+                                    : "Internet connectivity is required to go to App's FaceBook Page",
+                          {"OK"}, nullptr);
+    });
+}
+
+bool MainScreen::keyUp(const eng::KeyEvent& k) {
+    if (k.keyName != "back" && k.keyName != "menu") return false;
+    if (k.phase != eng::KeyEvent::Phase::Up) return true;
+    const AppConfig& app = game_.gameconfig.getAppConfig();
+    if (!app.modaled) game_.exitdialog.show();
+    else if (app.modaledwindow == "exitbox") game_.exitdialog.out();
+    return true;
 }
 
 }  // namespace bp

@@ -124,3 +124,28 @@ TEST(Splash, TheMenuHasMusicEvenWhenItIsOffAndTheNextLevelSilencesIt) {
     ASSERT_TRUE(game.level.jumpstart("3", 1));
     EXPECT_FLOAT_EQ(h->audio.volume(1), 0);
 }
+
+TEST(Splash, AJumpToALevelStillPutsTheLogosInTheMenusLogoGroup) {
+    HeadlessEngine h;
+    eng::Options options;
+    options.rest = {"--level", "3", "1"};
+    bp::Game game(*h.engine, options);
+    ASSERT_TRUE(game.start());
+    EXPECT_EQ(game.shownScreen(), "level");
+    const eng::GroupPtr logos = game.mainscreen.getLogoGroup();
+    ASSERT_EQ(logos->numChildren(), 2u);
+    EXPECT_EQ(static_cast<eng::Image&>(*logos->child(0)).file, "title.png");
+    EXPECT_EQ(static_cast<eng::Image&>(*logos->child(1)).file, "dezovidadera.png");
+    EXPECT_TRUE(logos->child(0)->isVisible && logos->child(1)->isVisible);
+    EXPECT_FLOAT_EQ(logos->child(0)->y, 150);
+    EXPECT_FLOAT_EQ(logos->child(1)->y, 220);
+    // Off the screen while the level is played, as after leaving the menu through Play.
+    EXPECT_LE(logos->y + logos->child(1)->y + 41, 0);
+    // Home from the level: the logos drop in and rest as after any level.
+    h.advance(1000);
+    game.level.free();
+    game.mainscreen.show();
+    EXPECT_EQ(game.shownScreen(), "mainscreen");
+    h.advance(600);
+    EXPECT_FLOAT_EQ(logos->y, -10);
+}

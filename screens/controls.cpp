@@ -1,0 +1,36 @@
+#include "screens/controls.hpp"
+
+namespace bp {
+
+bool pressEnded(eng::Input& input, const eng::TouchEvent& e, float grow, bool toFront) {
+    const eng::ObjectPtr& control = e.target;
+    if (!control) return false;
+    using Phase = eng::TouchEvent::Phase;
+    if (e.phase == Phase::Began) {
+        if (toFront) control->toFront();
+        input.setFocus(control, e.id);
+        if (grow > 0) control->scale(grow);
+        return false;
+    }
+    if (e.phase == Phase::Moved) return false;
+    // A touch that began elsewhere and slid onto the control does not press it.
+    const bool pressed = input.focus(e.id) == control;
+    input.setFocus(nullptr, e.id);
+    if (grow > 0) control->scale(1);
+    return pressed && e.phase == Phase::Ended;
+}
+
+std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, const std::string& text, float x,
+                                   float y, const std::string& font, float size, eng::Color colour, bool embossed) {
+    eng::TextOptions o;
+    o.text = text;
+    o.x = x;
+    o.y = y;
+    o.font = font;
+    o.fontSize = size;
+    auto t = embossed ? display.newEmbossedText(parent, o) : display.newText(parent, o);
+    t->fill = colour;
+    return t;
+}
+
+}  // namespace bp

@@ -1,0 +1,183 @@
+// The level selection: the pages' grids, locked and open boxes, best
+// scores, arrows and the page indicator, the slides and the input flag, and
+// the level started by a tap.
+#include "engine/files.hpp"
+#include "tests/game/menu_fixture.hpp"
+
+namespace {
+
+using menu_testing::MenuTest;
+
+class LevelChooseTest : public MenuTest {
+protected:
+    bp::LevelChoose& screen() { return game().levelchoose; }
+    // The level boxes of the page shown, in order (the promotion card would come after them).
+    std::vector<eng::ObjectPtr> boxes() {
+        std::vector<eng::ObjectPtr> out;
+        for (const auto& c : screen().pageGroup()->children())
+            if (c->kind() == eng::ObjectKind::Group && static_cast<eng::Group&>(*c).numChildren() >= 2) out.push_back(c);
+        return out;
+    }
+    std::vector<std::string> textsOf(const eng::ObjectPtr& box) {
+        std::vector<std::string> out;
+        for (const auto& c : static_cast<eng::Group&>(*box).children())
+            if (c->kind() == eng::ObjectKind::Text) out.push_back(textOf(c));
+        return out;
+    }
+    // Writes one level's progress in a mode into levels.json.
+    void setProgress(const std::string& mode, int level, long long score, const char* unlocked) {
+        nlohmann::json store = game().gameconfig.openLevelMenuStats();
+        store[mode][std::to_string(level)] = {{"score", score}, {"unlocked", unlocked}};
+        ASSERT_TRUE(engine().files.write("levels.json", store.dump()));
+    }
+    // Shows a page at once (no slide from the mode selection).
+    void page(const std::string& mode, int n) {
+        screen().show(mode, n, "right");
+        advance(250);
+    }
+    bool hasArrow(const char* file) {
+        for (const auto& c : screen().frameGroup()->children())
+            if (c->kind() == eng::ObjectKind::Image && static_cast<eng::Image&>(*c).file == file) return true;
+        return false;
+    }
+};
+
+TEST_F(LevelChooseTest, PagesHoldTheirLevelsOnAGridOfFiveColumns) {
+    ASSERT_TRUE(startGame());
+    struct Page {
+        int page;
+        size_t boxes;
+        bool left, right;
+    };
+    for (const Page& p : {Page{1, 25, false, true}, Page{2, 25, true, true}, Page{3, 10, true, false}}) {
+        SCOPED_TRACE(p.page);
+        page("3", p.page);
+        const auto b = boxes();
+        ASSERT_EQ(b.size(), p.boxes);
+        // The page rests 5 units left of its place; the grid inside is as drawn.
+        EXPECT_FLOAT_EQ(screen().pageGroup()->x, -5);
+        EXPECT_FLOAT_EQ(b[0]->x, 40);
+        EXPECT_FLOAT_EQ(b[0]->y, 52);
+        EXPECT_FLOAT_EQ(b[4]->x, 40 + 63 * 4);
+        EXPECT_FLOAT_EQ(b[5]->x, 40);
+        EXPECT_FLOAT_EQ(b[5]->y, 52 + 63);
+        EXPECT_FLOAT_EQ(b.back()->y, 52 + 63.0f * static_cast<float>((p.boxes - 1) / 5));
+        EXPECT_EQ(hasArrow("leftarrow.png"), p.left);
+        EXPECT_EQ(hasArrow("rightarrow.png"), p.right);
+        // The indicator: this page's number over its dot, and the dots up to it white.
+        std::vector<float> dots;
+        for (const auto& c : screen().frameGroup()->children())
+            if (c->kind() == eng::ObjectKind::Circle) dots.push_back(c->fill.r);
+        ASSERT_EQ(dots.size(), 3u);
+        for (int d = 1; d <= 3; ++d) EXPECT_FLOAT_EQ(dots[static_cast<size_t>(d - 1)], d <= p.page ? 1 : 0);
+        eng::Text* number = findText(std::to_string(p.page));
+        ASSERT_TRUE(number);
+    }
+}
+
+TEST_F(LevelChooseTest, TheHeadingNamesTheModeAsTheLevelSelectionCallsIt) {
+    ASSERT_TRUE(startGame());
+    for (const auto& [mode, label] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "Relaxed"}, {"2", "Easy"}, {"3", "Medium"}, {"4", "Hard"}, {"5", "Expert"}}) {
+        page(mode, 1);
+        EXPECT_TRUE(findText(label + " Mode : Choose level box.")) << mode;
+    }
+}
+
+TEST_F(LevelChooseTest, OpenBoxesShowNumberAndBestScoreLockedOnesNeither) {
+    ASSERT_TRUE(startGame());
+    setProgress("3", 1, 12345, "T");
+    setProgress("3", 2, 0, "T");
+    setProgress("3", 3, 500, "F");  // a score without the key: still locked
+    page("3", 1);
+    const auto b = boxes();
+    EXPECT_EQ(textsOf(b[0]), (std::vector<std::string>{"1", "12,345"}));
+    EXPECT_TRUE(b[0]->hasTouchHandler());
+    EXPECT_EQ(textsOf(b[1]), std::vector<std::string>{"2"});
+    EXPECT_TRUE(b[1]->hasTouchHandler());
+    EXPECT_TRUE(textsOf(b[2]).empty());
+    EXPECT_FALSE(b[2]->hasTouchHandler());
+    EXPECT_FLOAT_EQ(b[2]->alpha, 0.5f);
+    tap(*b[2]);
+    advance(300);
+    EXPECT_EQ(game().shownScreen(), "levelchoose");
+    EXPECT_EQ(played("select.mp3"), 0);
+}
+
+TEST_F(LevelChooseTest, ALevelPastTheEndOfTheTableIsNeverStarted) {
+    ASSERT_TRUE(startGame());
+    const int past = game().levels.count() + 1;
+    ASSERT_LE(past, 50);
+    setProgress("3", past, 0, "T");  // a store written for a bigger table
+    page("3", past > 25 ? 2 : 1);
+    const auto b = boxes();
+    const auto& box = b[static_cast<size_t>((past - 1) % 25)];
+    EXPECT_FALSE(box->hasTouchHandler());
+    tap(*box);
+    advance(300);
+    EXPECT_EQ(game().shownScreen(), "levelchoose");
+}
+
+TEST_F(LevelChooseTest, ArrowsSlideThePagesTheWayTheyPoint) {
+    toLevels(3);
+    tap(292, 355);  // the right arrow
+    advance(100);
+    EXPECT_GT(screen().pageGroup()->x, -320);
+    EXPECT_LT(screen().pageGroup()->x, -5);  // page 1 leaves to the left
+    advance(120);
+    EXPECT_EQ(screen().page(), 2);
+    EXPECT_GT(screen().pageGroup()->x, 0);  // page 2 comes in from the right
+    advance(200);
+    EXPECT_FLOAT_EQ(screen().pageGroup()->x, -5);
+    tap(20, 355);  // the left arrow
+    advance(100);
+    EXPECT_GT(screen().pageGroup()->x, 0);  // page 2 leaves to the right
+    advance(320);
+    EXPECT_EQ(screen().page(), 1);
+    EXPECT_FLOAT_EQ(screen().pageGroup()->x, -5);
+}
+
+TEST_F(LevelChooseTest, TapsDuringTheSlideOutDoNothingTapsDuringTheSlideInAct) {
+    toLevels(3);
+    tap(292, 355);  // to page 2
+    advance(50);
+    EXPECT_FALSE(screen().inputOn());
+    tap(40, 440);  // home, during the slide-out
+    advance(200);
+    ASSERT_EQ(screen().page(), 2);
+    EXPECT_TRUE(screen().inputOn());  // page 2 sliding in
+    EXPECT_EQ(game().shownScreen(), "levelchoose");
+    tap(40, 440);  // home, during the slide-in
+    advance(300);
+    EXPECT_EQ(game().shownScreen(), "mainscreen");
+}
+
+TEST_F(LevelChooseTest, ATapOnAnOpenBoxStartsThatLevelAndAWinOpensTheNext) {
+    toLevels(3);
+    auto b = boxes();
+    ASSERT_FALSE(b[1]->hasTouchHandler());
+    tap(*b[0]);
+    advance(250);
+    EXPECT_FALSE(screen().shown());
+    EXPECT_EQ(game().shownScreen(), "level");
+    EXPECT_EQ(game().level.status.levelmode, "3");
+    EXPECT_EQ(game().level.status.levelid, 1);
+
+    // The level is won (its result saved as the level-complete popup saves it), then home.
+    game().gameconfig.UpdateLevelCompletion("3", 1, 4200);
+    game().level.free();
+    game().mainscreen.show();
+    advance(1600);
+    tap(*menu("menu"));
+    advance(1200);
+    tap(*game().choosemain.group()->child(3));
+    advance(700);
+    b = boxes();
+    EXPECT_EQ(textsOf(b[0]), (std::vector<std::string>{"1", "4,200"}));
+    ASSERT_TRUE(b[1]->hasTouchHandler());
+    tap(*b[1]);
+    advance(250);
+    EXPECT_EQ(game().level.status.levelid, 2);
+}
+
+}  // namespace
