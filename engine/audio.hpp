@@ -137,6 +137,8 @@ public:
     // play and stop; the ends they cause are delivered by the next update.
     // An update called from inside a callback does nothing.
     void update(double nowMs);
+    // Callbacks queued for the next update (the frame loop must not sleep past it).
+    bool hasQueuedCallbacks() const { return !deliveries_.empty(); }
 
 private:
     struct Channel {

@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -28,6 +29,7 @@ Engine::Engine(EngineSetup setup)
     display.setMeasurer(renderer_.get());
     input.setRoots({display.overlay(), display.stage()});
     net.setOffline(setup.offline);
+    if (setup.stats) stats_ = std::make_unique<FrameStats>();
     for (const auto& h : setup.allowedHosts) net.allowHost(h);
 }
 
@@ -71,6 +73,7 @@ void Engine::pumpWindow() {
 }
 
 void Engine::frame(double t) {
+    const double start = stats_ ? wallSeconds() : 0;
     ++frames_;
     timeline.setNow(t);
     pumpWindow();
@@ -78,11 +81,27 @@ void Engine::frame(double t) {
     audio.update(t);
     net.update();
     timeline.update();
-    if (window_) draw();
+    bool drawn = false;
+    if (window_) drawn = draw();
+    if (stats_) {
+        stats_->add((wallSeconds() - start) * 1000, drawn, drawn ? renderer_->pixelsDrawn() : 0);
+        if (const std::string line = stats_->interval(); !line.empty()) logLine(line);
+    }
 }
 
-void Engine::draw() {
-    if (renderer_->build(roots())) renderer_->submit();
+bool Engine::draw() {
+    if (!renderer_->build(roots())) return false;
+    renderer_->submit();
+    return true;
+}
+
+double Engine::nextWake() const {
+    double wake = timeline.nextWake();
+    // Deliveries, HTTP transfers and input already queued are handled frame by frame.
+    if (audio.hasQueuedCallbacks() || net.pending() > 0) wake = std::min(wake, now());
+    for (const auto& p : pending_) wake = std::min(wake, p.at);
+    if (scriptNext_ < script_.size()) wake = std::min(wake, script_[scriptNext_].at);
+    return wake;
 }
 
 bool Engine::shot(const std::string& path) {
@@ -112,6 +131,7 @@ int Engine::run(double maxMs) {
             if (script_.size() > 0 && scriptDone()) break;
             frame(static_cast<double>(std::llround(now() / kFrameMs) + 1) * kFrameMs);
         }
+        if (stats_) logLine(stats_->total());
         return scriptErrors_ ? 1 : 0;
     }
     using Clock = std::chrono::steady_clock;
@@ -120,13 +140,21 @@ int Engine::run(double maxMs) {
     double deadline = 0;
     while (!system.exitRequested()) {
         frame(elapsed());
-        // Pace at 60 frames a second by sleeping; a frame that ran late
-        // moves the schedule instead of bursting to catch up.
         deadline += kFrameMs;
-        const double left = deadline - elapsed();
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
-        else deadline = elapsed();
+        const double wake = nextWake();
+        const double t = elapsed();
+        if (wake <= deadline) {
+            // Something moves: pace at 60 frames a second by sleeping; a
+            // frame that ran late moves the schedule instead of bursting.
+            if (deadline > t) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(deadline - t));
+            else deadline = t;
+        } else {
+            // Still: nothing to do before `wake` but what input brings.
+            window_->waitEvents(std::isinf(wake) ? -1 : static_cast<int>(std::ceil(std::max(0.0, wake - t))));
+            deadline = elapsed();
+        }
     }
+    if (stats_) logLine(stats_->total());
     return 0;
 }
 

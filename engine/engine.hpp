@@ -7,8 +7,11 @@
 //   3. audio end notices, then HTTP completions;
 //   4. timers due, transitions, per-frame listeners (see Timeline);
 //   5. drawing, only when what is on screen changed (or a shot was asked for).
-// In a window the clock is real time and frames are paced at 60 per second;
-// with a virtual clock every frame is exactly 1000/60 ms after the last.
+// In a window the clock is real time and frames are paced at 60 per second
+// while anything moves; when nothing is scheduled (no running transition, no
+// per-frame listener) the loop sleeps until the next input or the next
+// timer's due time. With a virtual clock every frame is exactly 1000/60 ms
+// after the last.
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "engine/audio.hpp"
 #include "engine/display_factory.hpp"
 #include "engine/files.hpp"
+#include "engine/frame_stats.hpp"
 #include "engine/graphics.hpp"
 #include "engine/input.hpp"
 #include "engine/net.hpp"
@@ -42,6 +46,7 @@ struct EngineSetup {
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<HttpBackend> http;
     bool offline = false;
+    bool stats = false;  // print FrameStats every ten seconds and at the end of run()
     std::vector<std::string> allowedHosts;  // reachable even when offline
 };
 
@@ -68,6 +73,9 @@ public:
 
     // Runs one frame at the given clock time (see the order above).
     void frame(double now);
+    // The clock time of the next frame that has anything to do (now, when
+    // something moves); infinity when only input can change the screen.
+    double nextWake() const;
     // Virtual clock: runs frames of 1000/60 ms until `ms` more have passed.
     void advance(double ms);
     // Runs until exit is requested: in real time with a window, else as fast
@@ -98,7 +106,7 @@ private:
     void pumpWindow();
     void runScript();
     void runAction(const ScriptLine& line);
-    void draw();
+    bool draw();  // false when nothing changed
     std::vector<GroupPtr> roots() const { return {display.stage(), display.overlay()}; }
 
     std::unique_ptr<Window> window_;
@@ -106,6 +114,7 @@ private:
     Graphics* graphics_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     long frames_ = 0;
+    std::unique_ptr<FrameStats> stats_;
     std::vector<PlatformEvent> events_;
 
     struct Pending {

@@ -5,6 +5,7 @@
 // another platform adds its own beside it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/types.hpp"
 
@@ -14,6 +15,13 @@ using TextureId = int;  // 0 means "no texture": the triangles are drawn in thei
 
 struct TextureSize {
     int w = 0, h = 0;
+};
+
+// A rectangle of output pixels: x, y its top-left corner.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    long long area() const { return empty() ? 0 : static_cast<long long>(w) * h; }
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -35,9 +43,22 @@ public:
     // Returns 0 when the font cannot be opened.
     virtual TextureId renderText(const TextRequest& request, TextureSize* size) = 0;
     virtual void freeTexture(TextureId id) = 0;
+    // A new texture holding the whole of src resampled to w x h pixels, so
+    // that it can be drawn one texel to one pixel. 0 when the backend cannot.
+    virtual TextureId scaledTexture(TextureId src, int w, int h) { (void)src; (void)w; (void)h; return 0; }
     // Size of what is drawn into, in pixels (the window's drawable, or the offscreen target).
     virtual TextureSize outputSize() const = 0;
     virtual void beginFrame(Color clear) = 0;
+    // True when what was drawn stays in the output after endFrame (a window
+    // surface or an offscreen target, not a swapped GPU back buffer), so a
+    // frame may redraw only its damaged parts.
+    virtual bool keepsFrame() const { return false; }
+    // Begins a frame that redraws only `damage` (pixel rectangles inside the
+    // output, not overlapping): each is cleared, and endFrame shows only them
+    // where the platform allows. Only when keepsFrame().
+    virtual void beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) { (void)damage; beginFrame(clear); }
+    // Limits the drawing that follows to a rectangle; null lifts the limit.
+    virtual void setClip(const PixelRect* rect) { (void)rect; }
     // A triangle list: count is a multiple of 3. Coordinates are output pixels.
     virtual void drawTriangles(TextureId texture, const Vertex* vertices, int count) = 0;
     virtual void endFrame() = 0;

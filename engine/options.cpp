@@ -85,6 +85,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         const std::string* v = nullptr;
         if (a == "--headless") o.headless = true;
         else if (a == "--offline") o.offline = true;
+        else if (a == "--stats") o.stats = true;
         else if (a == "--config") {
             if (!(v = value(i))) break;
             const auto eq = v->find('=');

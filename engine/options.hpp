@@ -8,6 +8,8 @@
 //   --resources DIR       the read-only assets folder
 //   --script FILE         a scripted run (see script.hpp)
 //   --size WxH            window size, or the size of a headless shot
+//   --stats               print frames and pixels drawn, CPU per second and frame
+//                         times every ten seconds and at exit
 //   --duration MS         a headless run without a script ends here (default 10000);
 //                         a scripted run ends at its quit or its last line
 // Options it does not know are left in `rest`, in order, for the game.
@@ -30,6 +32,7 @@ struct Options {
     std::string documentsDir, resourcesDir, scriptFile;
     int width = 0, height = 0;
     double durationMs = 10000;  // > 0 and at most kMaxRunMs
+    bool stats = false;
     std::vector<std::string> rest;
     std::string error;  // "" when the line parsed
 

@@ -32,6 +32,8 @@ Renderer::~Renderer() {
         if (t.id) graphics_->freeTexture(t.id);
     for (auto& [k, t] : texts_)
         if (t.id) graphics_->freeTexture(t.id);
+    for (auto& [k, t] : scaled_)
+        if (t.id) graphics_->freeTexture(t.id);
 }
 
 std::string Renderer::fontPath(const std::string& name) const {
@@ -77,24 +79,20 @@ std::vector<Vec2> circleOutline(float r, int seg) {
 }  // namespace
 
 void Renderer::emitTriangle(TextureId tex, Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
-    if (batches_.empty() || batches_.back().texture != tex)
-        batches_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    itemTexture_ = tex;
     vertices_.push_back({a.x, a.y, ca, 0, 0});
     vertices_.push_back({b.x, b.y, cb, 0, 0});
     vertices_.push_back({c.x, c.y, cc, 0, 0});
-    batches_.back().count += 3;
 }
 
 void Renderer::emitQuad(TextureId tex, const Transform& t, float x0, float y0, float x1, float y1, Color top,
                         Color bottom, float u0, float v0, float u1, float v1) {
     const Vec2 p00 = t.apply({x0, y0}), p10 = t.apply({x1, y0}), p11 = t.apply({x1, y1}), p01 = t.apply({x0, y1});
-    if (batches_.empty() || batches_.back().texture != tex)
-        batches_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    itemTexture_ = tex;
     const Vertex v[6] = {{p00.x, p00.y, top, u0, v0},    {p10.x, p10.y, top, u1, v0},
                          {p11.x, p11.y, bottom, u1, v1}, {p00.x, p00.y, top, u0, v0},
                          {p11.x, p11.y, bottom, u1, v1}, {p01.x, p01.y, bottom, u0, v1}};
     vertices_.insert(vertices_.end(), v, v + 6);
-    batches_.back().count += 6;
 }
 
 void Renderer::emitPolygon(const Transform& t, const std::vector<Vec2>& outline, const DisplayObject& o, float alpha,
@@ -199,7 +197,35 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
         return;
     }
     const Color c = withAlpha(img.fill, alpha);
+    if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
+        // Upright: at a size it also had in the last frame built, draw a copy
+        // made at that size onto whole pixels. An image changing size every
+        // frame is drawn resampled (and damaged whole) instead.
+        const Vec2 p0 = t.apply({-img.w / 2, -img.h / 2});
+        const int w = static_cast<int>(std::lround(t.a * img.w)), h = static_cast<int>(std::lround(t.d * img.h));
+        const auto last = drawnSizes_.find(&img);
+        drawnSizesNext_[&img] = {w, h};
+        const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
+        const TextureId id = w > 0 && h > 0 && steady ? scaled(tex->id, w, h) : 0;
+        if (id) {
+            const float x0 = std::round(p0.x), y0 = std::round(p0.y);
+            emitQuad(id, Transform{}, x0, y0, x0 + static_cast<float>(w), y0 + static_cast<float>(h), c, c);
+            return;
+        }
+    }
+    itemWholeOnly_ = true;
     emitQuad(tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
+}
+
+TextureId Renderer::scaled(TextureId source, int w, int h) {
+    auto it = scaled_.find({source, w, h});
+    if (it == scaled_.end()) {
+        ScaledTexture st;
+        st.id = graphics_->scaledTexture(source, w, h);
+        it = scaled_.emplace(std::make_tuple(source, w, h), st).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.id;
 }
 
 const Renderer::TextTexture* Renderer::textTexture(const Text& txt) {
@@ -262,8 +288,15 @@ void Renderer::drawText(const Text& txt, const Transform& t, float alpha) {
         else if (txt.align == TextAlign::Right) x0 = bw / 2 - tw;
     }
     const float y0 = -bh / 2;
+    // Unscaled text lands on whole pixels, one texel to a pixel.
+    const bool exact = t.b == 0 && t.c == 0 && std::fabs(t.a - s) < 1e-4f && std::fabs(t.d - s) < 1e-4f;
+    if (!exact) itemWholeOnly_ = true;
     auto quad = [&](float dx, float dy, Color c) {
-        emitQuad(tt->id, t, x0 + dx, y0 + dy, x0 + dx + tw, y0 + dy + th, c, c);
+        if (!exact) return emitQuad(tt->id, t, x0 + dx, y0 + dy, x0 + dx + tw, y0 + dy + th, c, c);
+        const Vec2 p = t.apply({x0 + dx, y0 + dy});
+        const float px = std::round(p.x), py = std::round(p.y);
+        emitQuad(tt->id, Transform{}, px, py, px + static_cast<float>(tt->size.w), py + static_cast<float>(tt->size.h), c,
+                 c);
     };
     if (txt.embossed) {
         quad(1, 1, Color{1, 1, 1, 0.6f * alpha});
@@ -277,9 +310,25 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
     if (alpha <= 0) return;
     const Transform t = parent.then(o.localTransform());
+    if (o.kind() == ObjectKind::Group) {
+        for (const auto& c : static_cast<const Group&>(o).children()) visit(*c, t, alpha);
+        return;
+    }
+    const size_t first = vertices_.size();
+    itemWholeOnly_ = false;
+    drawLeaf(o, t, alpha);
+    endItem(o, first);
+}
+
+void Renderer::endItem(const DisplayObject& o, size_t first) {
+    if (vertices_.size() == first) return;
+    items_.push_back({&o, itemTexture_, static_cast<int>(first), static_cast<int>(vertices_.size() - first),
+                      itemWholeOnly_});
+}
+
+void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha) {
     switch (o.kind()) {
         case ObjectKind::Group:
-            for (const auto& c : static_cast<const Group&>(o).children()) visit(*c, t, alpha);
             return;
         case ObjectKind::Image:
             drawImage(static_cast<const Image&>(o), t, alpha);
@@ -363,6 +412,29 @@ void hashObject(const DisplayObject& o, SceneHash& h) {
 }
 }  // namespace
 
+namespace {
+// A fingerprint of what an item draws: equal texture and vertices, equal pixels.
+uint64_t lookOf(TextureId texture, const Vertex* v, int count) {
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(texture);
+    const auto* words = reinterpret_cast<const uint32_t*>(v);
+    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint32_t);
+    for (size_t i = 0; i < n; ++i) h = (h ^ words[i]) * 0x100000001B3ULL;
+    return h;
+}
+// Every pixel the triangles may touch, with a pixel to spare for filtering.
+PixelRect boxOf(const Vertex* v, int count) {
+    float x0 = v[0].x, y0 = v[0].y, x1 = x0, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
+    const int ix0 = clampi(std::floor(x0)) - 1, iy0 = clampi(std::floor(y0)) - 1;
+    const int ix1 = clampi(std::ceil(x1)) + 1, iy1 = clampi(std::ceil(y1)) + 1;
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+}  // namespace
+
 bool Renderer::build(const std::vector<GroupPtr>& roots) {
     ++frame_;
     vp_ = viewport();
@@ -371,25 +443,77 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     SceneHash h;
     h.add(vp_.scale); h.add(vp_.offsetX); h.add(vp_.offsetY);
     for (const auto& r : roots) hashObject(*r, h);
-    if (!forceDraw_ && h.h == lastHash_) return false;
+    if (!forceDraw_ && h.h == lastHash_) {
+        damage_.clear();
+        return false;
+    }
     lastHash_ = h.h;
     vertices_.clear();
-    batches_.clear();
+    items_.clear();
+    drawnSizesNext_.clear();
     const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};
     for (const auto& r : roots) visit(*r, toPixels, 1);
-    return true;
+    drawnSizes_.swap(drawnSizesNext_);
+
+    std::vector<DrawnItem> drawn;
+    drawn.reserve(items_.size());
+    for (const Item& it : items_) {
+        const Vertex* v = vertices_.data() + it.first;
+        drawn.push_back({it.object, lookOf(it.texture, v, it.count), boxOf(v, it.count), it.wholeOnly});
+    }
+    if (forceDraw_) tracker_.reset();
+    const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
+                                                                              static_cast<int>(kContentHeight)};
+    damage_ = tracker_.update(std::move(drawn), PixelRect{0, 0, out.w, out.h});
+    return !damage_.empty() || forceDraw_;
+}
+
+void Renderer::drawItems(const PixelRect* clip) {
+    // Consecutive items of one texture go in one call.
+    for (size_t i = 0; i < items_.size();) {
+        const Item& it = items_[i];
+        if (clip && !overlaps(*clip, tracker_.items()[i].box)) {
+            ++i;
+            continue;
+        }
+        int count = it.count;
+        size_t j = i + 1;
+        while (j < items_.size() && items_[j].texture == it.texture &&
+               (!clip || overlaps(*clip, tracker_.items()[j].box))) {
+            count += items_[j].count;
+            ++j;
+        }
+        graphics_->drawTriangles(it.texture, vertices_.data() + it.first, count);
+        i = j;
+    }
 }
 
 void Renderer::submit() {
+    const bool whole = forceDraw_;
     forceDraw_ = false;
+    pixelsDrawn_ = 0;
     if (graphics_) {
-        graphics_->beginFrame({0, 0, 0, 1});
-        for (const auto& b : batches_) graphics_->drawTriangles(b.texture, vertices_.data() + b.first, b.count);
+        const TextureSize out = graphics_->outputSize();
+        const bool fullDamage = damage_.size() == 1 && damage_[0].x == 0 && damage_[0].y == 0 &&
+                                damage_[0].w == out.w && damage_[0].h == out.h;
+        const Color clear{0, 0, 0, 1};
+        if (whole || fullDamage || !graphics_->keepsFrame()) {
+            graphics_->beginFrame(clear);
+            drawItems(nullptr);
+            pixelsDrawn_ = static_cast<long long>(out.w) * out.h;
+        } else {
+            graphics_->beginPartialFrame(clear, damage_);
+            for (const PixelRect& r : damage_) {
+                graphics_->setClip(&r);
+                drawItems(&r);
+                pixelsDrawn_ += r.area();
+            }
+            graphics_->setClip(nullptr);
+        }
         graphics_->endFrame();
     }
     trimTextCache();
 }
-
 void Renderer::trimTextCache() {
     // Texts that change every few frames (a counting score) would otherwise pile up.
     if (frame_ % 120 != 0) return;
@@ -397,6 +521,14 @@ void Renderer::trimTextCache() {
         if (frame_ - it->second.lastUsed > 240) {
             if (it->second.id) graphics_->freeTexture(it->second.id);
             it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastUsed > 240) {
+            if (it->second.id) graphics_->freeTexture(it->second.id);
+            it = scaled_.erase(it);
         } else {
             ++it;
         }

@@ -1,6 +1,11 @@
 #pragma once
 // Turns the scene graph into triangle lists for a Graphics backend, and owns
-// the caches of image and text textures.
+// the caches of image and text textures. Each frame it finds the damaged
+// rectangles (engine/damage.hpp) and redraws only those where the backend
+// keeps its last frame. Images drawn upright at a steady size are drawn from
+// a copy resampled to that size, and text at its rasterised size, both on
+// whole pixels: such a copy gives the same pixels however a clip cuts it, so
+// a damaged-region redraw equals a full one.
 //
 // The 320 by 480 content area is letterboxed into the output: one uniform
 // scale, centred, with bars (in the clear colour) where the shapes differ.
@@ -11,9 +16,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/damage.hpp"
 #include "engine/display.hpp"
 #include "engine/graphics.hpp"
 
@@ -46,25 +53,34 @@ public:
     void setImageFolder(const std::string& folder) { imageFolder_ = folder; }
 
     Viewport viewport() const;
-    // Builds this frame's triangles. Returns false, building nothing, when
-    // nothing that shows changed since the last frame built (the frame on
-    // screen is still right), so drawing can be skipped.
+    // Builds this frame's triangles and finds what changed since the last
+    // frame built. Returns false, drawing nothing, when nothing that shows
+    // changed (the frame on screen is still right).
     bool build(const std::vector<GroupPtr>& roots);
-    // Sends what build() made to the backend.
+    // Sends what build() made to the backend: where the backend keeps its
+    // last frame, only the damaged rectangles, clipped; else everything.
     void submit();
-    // Forgets the last frame so the next build() reports a change.
+    // Forgets the last frame so the next build() reports a change and the
+    // next submit() draws the whole output.
     void invalidate() { forceDraw_ = true; }
 
     Vec2 measure(const Text& text) override;
 
     size_t vertexCount() const { return vertices_.size(); }
-    // Drops text textures not used for a while (called once per drawn frame).
+    // The rectangles the last build() found damaged (the whole output after
+    // invalidate()), and the pixels the last submit() drew.
+    const std::vector<PixelRect>& damage() const { return damage_; }
+    long long pixelsDrawn() const { return pixelsDrawn_; }
+    // Drops text and resampled textures not used for a while (once per drawn frame).
     void trimTextCache();
 
 private:
-    struct Batch {
+    // What one scene object drew: a run of vertices with one texture.
+    struct Item {
+        const DisplayObject* object;
         TextureId texture;
         int first, count;
+        bool wholeOnly;
     };
     struct TextTexture {
         TextureId id = 0;
@@ -74,6 +90,14 @@ private:
     struct ImageTexture {
         TextureId id = 0;
         TextureSize size;
+    };
+    // A copy of an image resampled to the size it is drawn at.
+    struct ScaledTexture {
+        TextureId id = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct DrawnSize {
+        int w = 0, h = 0;
     };
 
     void visit(const DisplayObject& o, const Transform& parent, float parentAlpha);
@@ -87,6 +111,10 @@ private:
     void drawText(const Text& txt, const Transform& t, float alpha);
     const ImageTexture* image(BaseDir base, const std::string& file);
     const TextTexture* textTexture(const Text& txt);
+    TextureId scaled(TextureId source, int w, int h);
+    void drawLeaf(const DisplayObject& o, const Transform& t, float alpha);
+    void endItem(const DisplayObject& o, size_t first);
+    void drawItems(const PixelRect* clip);
 
     Graphics* graphics_;
     std::function<std::string(BaseDir, const std::string&)> resolve_;
@@ -98,8 +126,16 @@ private:
     float textScale_ = 0;  // the content scale the text textures were made at
     uint64_t frame_ = 0;
     Viewport vp_;
+    std::map<std::tuple<TextureId, int, int>, ScaledTexture> scaled_;
+    std::unordered_map<const DisplayObject*, DrawnSize> drawnSizes_;  // as drawn in the last frame built
+    std::unordered_map<const DisplayObject*, DrawnSize> drawnSizesNext_;
     std::vector<Vertex> vertices_;
-    std::vector<Batch> batches_;
+    std::vector<Item> items_;
+    TextureId itemTexture_ = 0;
+    bool itemWholeOnly_ = false;
+    DamageTracker tracker_;
+    std::vector<PixelRect> damage_;
+    long long pixelsDrawn_ = 0;
     bool forceDraw_ = true;
     uint64_t lastHash_ = 0;
 };

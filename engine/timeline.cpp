@@ -1,6 +1,7 @@
 #include "engine/timeline.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -170,6 +171,20 @@ void Timeline::update() {
     }
     updating_ = false;
     sweep();
+}
+
+double Timeline::nextWake() const {
+    double wake = std::numeric_limits<double>::infinity();
+    for (const auto& f : frames_)
+        if (!f.dead) return now_;
+    for (const auto& t : transitions_) {
+        if (t.dead) continue;
+        if (t.started || t.start <= now_) return now_;
+        wake = std::min(wake, t.start);
+    }
+    for (const auto& t : timers_)
+        if (!t.dead && !t.paused) wake = std::min(wake, t.due);
+    return wake;
 }
 
 void Timeline::sweep() {

@@ -64,6 +64,12 @@ public:
     void setNow(double now) { now_ = now; }
     void update();
 
+    // The earliest clock time at which update() has something to do: now for
+    // a running transition or any per-frame listener, else the start of the
+    // first delayed transition or the first due timer (paused ones never);
+    // infinity when nothing is scheduled. The frame loop sleeps until then.
+    double nextWake() const;
+
     size_t timerCount() const { return timers_.size(); }
     size_t transitionCount() const { return transitions_.size(); }
 

@@ -34,7 +34,8 @@ public:
     // Appends every pending event. F11 is handled inside (toggles full screen)
     // and reported as Exposed.
     virtual void pollEvents(std::vector<PlatformEvent>& out) = 0;
-    // Sleeps until an event arrives or timeoutMs passes, whichever is first.
+    // Sleeps until an event arrives or timeoutMs passes, whichever is first;
+    // a negative timeout waits for the event alone.
     virtual void waitEvents(int timeoutMs) = 0;
     virtual void setFullscreen(bool on) = 0;
     // Opens an http(s) URL in the desktop's browser. False when it failed.

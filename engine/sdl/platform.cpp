@@ -63,6 +63,7 @@ std::unique_ptr<Engine> makeEngine(const Options& o, const std::string& title) {
         s.offline = o.offline;
     }
     s.allowedHosts = o.configuredHosts();
+    s.stats = o.stats;
     s.http = makeCurlHttpBackend();
     return std::make_unique<Engine>(std::move(s));
 }

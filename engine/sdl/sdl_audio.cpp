@@ -50,7 +50,14 @@ void SDLCALL channelFinished(int mixerChannel) {
     if (q.empty()) return;
     Started st = q.front();
     q.pop_front();
-    if (!st.quiet) s->ends.push_back({c, st.playId});
+    if (!st.quiet) {
+        s->ends.push_back({c, st.playId});
+        // Wakes a frame loop asleep on the event queue, so the notice is
+        // delivered now rather than at the next input.
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
 }
 
 int toMix(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }

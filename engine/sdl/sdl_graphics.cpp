@@ -64,6 +64,9 @@ struct SdlGraphics::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;
     bool present = false;
+    SDL_Window* surfaceWindow = nullptr;
+    std::vector<SDL_Rect> partial;  // the damaged rectangles of a partial frame
+    bool isPartial = false;
 
     std::unordered_map<TextureId, SDL_Texture*> textures;
     TextureId nextId = 1;
@@ -182,17 +185,20 @@ struct SdlGraphics::Impl {
         SDL_RenderClear(renderer);
     }
 
+    bool keeps() const { return target || surfaceWindow; }
+
     void replay(const FrameRecord& frame) {
         clearTo(frame.clear);
         for (const auto& b : frame.batches) submit(b.texture, frame.vertices.data() + b.first, b.count);
     }
 };
 
-SdlGraphics::SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool present)
+SdlGraphics::SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool present, SDL_Window* surfaceWindow)
     : impl_(std::make_unique<Impl>()) {
     impl_->renderer = renderer;
     impl_->target = target;
     impl_->present = present;
+    impl_->surfaceWindow = surfaceWindow;
     // Untextured triangles blend with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
@@ -259,32 +265,101 @@ TextureSize SdlGraphics::outputSize() const {
     return out;
 }
 
+TextureId SdlGraphics::scaledTexture(TextureId src, int w, int h) {
+    auto found = impl_->textures.find(src);
+    if (found == impl_->textures.end() || w <= 0 || h <= 0) return 0;
+    SDL_Texture* from = found->second;
+    int sw = 0, sh = 0;
+    SDL_QueryTexture(from, nullptr, nullptr, &sw, &sh);
+    SDL_Texture* tex = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return 0;
+    SDL_Renderer* r = impl_->renderer;
+    SDL_Texture* before = SDL_GetRenderTarget(r);
+    bool ok = SDL_SetRenderTarget(r, tex) == 0;
+    if (ok) {
+        // Copied as it is, alpha included: blending comes when it is drawn.
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        ok = SDL_RenderCopy(r, from, nullptr, nullptr) == 0;
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(r, before);
+    }
+    if (!ok) {
+        SDL_DestroyTexture(tex);
+        return 0;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    const TextureId id = impl_->nextId++;
+    impl_->textures[id] = tex;
+    return id;
+}
+
 void SdlGraphics::beginFrame(Color clear) {
-    impl_->current.reset(clear);
+    impl_->isPartial = false;
     impl_->inFrame = true;
+    if (!impl_->keeps()) impl_->current.reset(clear);
     impl_->clearTo(clear);
+}
+
+bool SdlGraphics::keepsFrame() const { return impl_->keeps(); }
+
+void SdlGraphics::beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) {
+    if (!impl_->keeps()) return beginFrame(clear);
+    impl_->isPartial = true;
+    impl_->inFrame = true;
+    impl_->partial.clear();
+    const SDL_Color c = toSdl(clear);
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
+    for (const PixelRect& d : damage) {
+        const SDL_Rect r{d.x, d.y, d.w, d.h};
+        impl_->partial.push_back(r);
+        SDL_RenderFillRect(impl_->renderer, &r);
+    }
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlGraphics::setClip(const PixelRect* rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(impl_->renderer, nullptr);
+        return;
+    }
+    const SDL_Rect r{rect->x, rect->y, rect->w, rect->h};
+    SDL_RenderSetClipRect(impl_->renderer, &r);
 }
 
 void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
     count -= count % 3;
     if (!vertices || count <= 0) return;
+    // A target that keeps its frame is read back as it is; only a GPU
+    // window's frame is recorded for a replay.
     FrameRecord& frame = impl_->current;
-    size_t first = frame.vertices.size();
+    if (impl_->keeps()) frame.vertices.clear();
+    const size_t first = frame.vertices.size();
     for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         frame.vertices.push_back(SDL_Vertex{{v.x, v.y}, toSdl(v.color), {v.u, v.v}});
     }
-    frame.batches.push_back({texture, first, count});
+    if (!impl_->keeps()) frame.batches.push_back({texture, first, count});
     impl_->submit(texture, frame.vertices.data() + first, count);
 }
 
 void SdlGraphics::endFrame() {
-    if (impl_->present)
-        SDL_RenderPresent(impl_->renderer);
-    else
+    if (impl_->present && impl_->surfaceWindow && impl_->isPartial) {
         SDL_RenderFlush(impl_->renderer);
-    std::swap(impl_->last, impl_->current);
-    impl_->current.reset(Color{});
+        if (!impl_->partial.empty())
+            SDL_UpdateWindowSurfaceRects(impl_->surfaceWindow, impl_->partial.data(),
+                                         static_cast<int>(impl_->partial.size()));
+    } else if (impl_->present) {
+        SDL_RenderPresent(impl_->renderer);
+    } else {
+        SDL_RenderFlush(impl_->renderer);
+    }
+    impl_->isPartial = false;
+    if (!impl_->keeps()) {
+        std::swap(impl_->last, impl_->current);
+        impl_->current.reset(Color{});
+    }
     impl_->haveLast = true;
     impl_->inFrame = false;
 }
@@ -294,8 +369,8 @@ bool SdlGraphics::savePng(const std::string& path) {
         logLine("graphics: no finished frame to save as " + path);
         return false;
     }
-    // A window's back buffer is undefined after present, so draw the frame again.
-    impl_->replay(impl_->last);
+    // A GPU window's back buffer is undefined after present, so draw the frame again.
+    if (!impl_->keeps()) impl_->replay(impl_->last);
     TextureSize out = outputSize();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_RGBA32);
     bool ok = shot &&
@@ -304,7 +379,7 @@ bool SdlGraphics::savePng(const std::string& path) {
               IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) logLine("graphics: cannot save frame as " + path + ": " + SDL_GetError());
     if (shot) SDL_FreeSurface(shot);
-    if (impl_->inFrame) impl_->replay(impl_->current);
+    if (impl_->inFrame && !impl_->keeps()) impl_->replay(impl_->current);
     return ok;
 }
 

@@ -8,6 +8,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace eng {
 
@@ -21,7 +22,10 @@ public:
     // surface, or null for a window renderer); both are destroyed with this
     // object, the renderer first. present: endFrame shows the frame on a
     // window; otherwise endFrame only flushes the queued drawing.
-    SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool present);
+    // surfaceWindow: the renderer is a software one drawing into this
+    // window's surface, which keeps its pixels, so a partial frame updates
+    // only its damaged rectangles on screen.
+    SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool present, SDL_Window* surfaceWindow = nullptr);
     ~SdlGraphics() override;
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
@@ -33,15 +37,21 @@ public:
     // reported as 0 wide and one line high, so layout keeps its line height.
     TextureId renderText(const TextRequest& request, TextureSize* size) override;
     void freeTexture(TextureId id) override;
+    TextureId scaledTexture(TextureId src, int w, int h) override;
     TextureSize outputSize() const override;
     void beginFrame(Color clear) override;
+    bool keepsFrame() const override;
+    void beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) override;
+    void setClip(const PixelRect* rect) override;
     // Triangles naming an unknown or freed texture are skipped.
     void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
     void endFrame() override;
-    // The last frame that endFrame closed, even after a window present or in
-    // the middle of the next frame: the frame's drawing is kept and replayed
-    // into the renderer for the read-back, and the frame in progress is
-    // replayed after it. Textures freed since that frame are left out.
+    // The last frame that endFrame closed. A target that keeps its frame (an
+    // offscreen one, a window surface) is read back as it stands, so between
+    // frames. A GPU window's drawing is kept and replayed into the renderer
+    // for the read-back, even after its present or in the middle of the next
+    // frame, which is replayed after it (textures freed since that frame are
+    // left out).
     // False (and logged) when no frame has finished yet or writing fails.
     bool savePng(const std::string& path) override;
 

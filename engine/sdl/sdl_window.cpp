@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 #include "engine/sdl/sdl_graphics.hpp"
 
@@ -39,8 +43,10 @@ long fingerTouchId(SDL_FingerID finger) {
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), graphics_(std::make_unique<SdlGraphics>(renderer, nullptr, true)) {}
+    // onSurface: a software renderer composing into the window's surface.
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, bool onSurface)
+        : window_(window),
+          graphics_(std::make_unique<SdlGraphics>(renderer, nullptr, true, onSurface ? window : nullptr)) {}
 
     ~SdlWindow() override {
         graphics_.reset();  // the renderer goes before its window
@@ -57,7 +63,8 @@ public:
 
     void waitEvents(int timeoutMs) override {
         // A null event leaves whatever arrived in the queue for pollEvents.
-        SDL_WaitEventTimeout(nullptr, std::max(0, timeoutMs));
+        if (timeoutMs < 0) SDL_WaitEvent(nullptr);
+        else SDL_WaitEventTimeout(nullptr, timeoutMs);
     }
 
     void setFullscreen(bool on) override {
@@ -183,9 +190,63 @@ private:
     bool mouseDown_ = false;
 };
 
+// Whether OpenGL here is a software rasteriser (or missing), asked in a
+// child process so that the GL driver and its threads never load into ours
+// when we end up not using them. -1 when the answer could not be had.
+int glIsSoftware() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        char answer = 's';  // no GL at all counts as software
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_GLContext gl = w ? SDL_GL_CreateContext(w) : nullptr;
+            using GetString = const unsigned char* (*)(unsigned);
+            auto get = gl ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+            const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+            if (name) {
+                const std::string n(reinterpret_cast<const char*>(name));
+                const bool soft = n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+                                  n.find("swrast") != std::string::npos || n.find("Software") != std::string::npos;
+                answer = soft ? 's' : 'g';
+            }
+        }
+        if (write(fds[1], &answer, 1) != 1) answer = 0;
+        _exit(0);
+    }
+    close(fds[1]);
+    char answer = 0;
+    const ssize_t got = read(fds[0], &answer, 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != 1) return -1;
+    return answer == 's' ? 1 : 0;
+}
+
+// The drawing path, by what this machine has: a GPU renderer where GL is
+// hardware; else a software renderer composing into the window surface,
+// which shows only damaged rectangles (a software GL rasteriser would
+// repaint the whole window through all its threads). SDL_RENDER_DRIVER, when
+// set, decides instead: "software" for the surface, anything else for SDL.
+bool useSurface() {
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked)
+        return SDL_strcasecmp(asked, "software") == 0;
+    return glIsSoftware() != 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height) {
+    // Asked before our own display connection opens: the child must not share it.
+    const bool onSurface = useSurface();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logLine(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
@@ -200,6 +261,9 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The surface is the window's own pixels, shown by rectangles; SDL would
+    // otherwise stream it through a GL texture, the whole window each time.
+    if (onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -208,11 +272,12 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
         return nullptr;
     }
     SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) {
+        onSurface ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer && !onSurface) {
         logLine(std::string("window: no accelerated renderer, drawing in software: ") + SDL_GetError());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+    const bool software = !renderer;
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         logLine(std::string("window: cannot make a renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
@@ -222,7 +287,7 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && SDL_getenv("BRINDLEPOP_VERBOSE"))
         logLine(std::string("window: drawing with the ") + info.name + " renderer");
-    return std::make_unique<SdlWindow>(window, renderer);
+    return std::make_unique<SdlWindow>(window, renderer, software);
 }
 
 }  // namespace eng

@@ -93,9 +93,10 @@ TEST_F(SdlGraphicsTest, TriangleLandsInSavedPng) {
     gfx_->beginFrame(kBlack);
     gfx_->drawTriangles(0, tri, 3);
     gfx_->endFrame();
-    // The next frame has begun (blue) but the last finished one is saved.
-    gfx_->beginFrame(eng::Color{0, 0, 1, 1});
     ASSERT_TRUE(gfx_->savePng(path("tri.png")));
+    // The target keeps its frame: the next one draws over it.
+    EXPECT_TRUE(gfx_->keepsFrame());
+    gfx_->beginFrame(eng::Color{0, 0, 1, 1});
     gfx_->endFrame();
     ASSERT_TRUE(gfx_->savePng(path("blue.png")));
 

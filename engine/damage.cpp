@@ -1,0 +1,135 @@
+#include "engine/damage.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, size_t maxRects) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }), rects.end());
+    // Join overlapping pairs until none overlap (a union may reach a third).
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (overlaps(rects[i], rects[j])) {
+                    rects[i] = unite(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    joined = true;
+                    break;
+                }
+    }
+    while (rects.size() > std::max<size_t>(1, maxRects)) {
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const long long waste = unite(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+                if (best < 0 || waste < best) best = waste, bi = i, bj = j;
+            }
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+        // The union may now overlap others: merge again.
+        const size_t n = rects.size();
+        rects = mergeRects(std::move(rects), n);
+    }
+    return rects;
+}
+
+namespace {
+// Marks the members of one longest increasing subsequence of seq.
+std::vector<bool> longestIncreasing(const std::vector<size_t>& seq) {
+    std::vector<size_t> tails;            // positions in seq ending a run of each length
+    std::vector<long> prev(seq.size(), -1);
+    for (size_t i = 0; i < seq.size(); ++i) {
+        auto it = std::lower_bound(tails.begin(), tails.end(), seq[i],
+                                   [&](size_t pos, size_t v) { return seq[pos] < v; });
+        if (it != tails.begin()) prev[i] = static_cast<long>(*(it - 1));
+        if (it == tails.end()) tails.push_back(i);
+        else *it = i;
+    }
+    std::vector<bool> in(seq.size(), false);
+    for (long i = tails.empty() ? -1 : static_cast<long>(tails.back()); i >= 0; i = prev[static_cast<size_t>(i)])
+        in[static_cast<size_t>(i)] = true;
+    return in;
+}
+}  // namespace
+
+std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, PixelRect output) {
+    std::vector<PixelRect> damage;
+    const bool sizeChanged = output.w != output_.w || output.h != output_.h || output.x != output_.x ||
+                             output.y != output_.y;
+    if (full_ || sizeChanged) {
+        damage.push_back(output);
+    } else {
+        std::vector<bool> matched(items_.size(), false);
+        std::vector<size_t> order;      // previous positions of the kept items, in the new order
+        std::vector<size_t> orderItem;  // their new positions
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DrawnItem& it = items[i];
+            auto found = index_.find(it.key);
+            if (found == index_.end()) {
+                damage.push_back(it.box);
+                continue;
+            }
+            const DrawnItem& old = items_[found->second];
+            matched[found->second] = true;
+            if (old.look != it.look || old.box.x != it.box.x || old.box.y != it.box.y || old.box.w != it.box.w ||
+                old.box.h != it.box.h) {
+                damage.push_back(old.box);
+                damage.push_back(it.box);
+                continue;
+            }
+            order.push_back(found->second);
+            orderItem.push_back(i);
+        }
+        for (size_t j = 0; j < items_.size(); ++j)
+            if (!matched[j]) damage.push_back(items_[j].box);
+        // Unchanged items that moved in the stacking order: any pair of them
+        // that swapped has one member off the longest run kept in order.
+        const std::vector<bool> kept = longestIncreasing(order);
+        for (size_t k = 0; k < order.size(); ++k)
+            if (!kept[k]) damage.push_back(items[orderItem[k]].box);
+        for (auto& r : damage) r = intersect(r, output);
+        damage = mergeRects(std::move(damage), 8);
+    }
+    // Rectangles that cut through a resampled item grow to hold it whole.
+    for (bool grew = !damage.empty(); grew;) {
+        grew = false;
+        for (auto& r : damage)
+            for (const auto& it : items) {
+                if (!it.wholeOnly || !overlaps(r, it.box)) continue;
+                const PixelRect u = intersect(unite(r, it.box), output);
+                if (u.area() != r.area()) r = u, grew = true;
+            }
+        if (grew) damage = mergeRects(std::move(damage), 8);
+    }
+    // Mostly damaged: one rectangle is cheaper than many clips.
+    long long area = 0;
+    for (const auto& r : damage) area += r.area();
+    if (damage.size() > 1 && area * 10 > output.area() * 6) damage = {output};
+
+    full_ = false;
+    output_ = output;
+    items_ = std::move(items);
+    index_.clear();
+    index_.reserve(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].key, i);
+    return damage;
+}
+
+}  // namespace eng

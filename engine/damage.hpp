@@ -1,0 +1,50 @@
+#pragma once
+// Damage tracking: which pixels of the output must be drawn again.
+//
+// Each frame the renderer lists what it drew, one item per scene object, with
+// a fingerprint of its look (texture and triangles) and its pixel bounds. The
+// tracker compares the list with the last frame's: an object that appeared,
+// vanished, changed its look or moved in the stacking order damages its old
+// and its new bounds. Objects that did not change damage nothing, so a still
+// screen costs no pixel and a turning windmill costs its own square.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics.hpp"
+
+namespace eng {
+
+struct DrawnItem {
+    const void* key = nullptr;  // the scene object
+    uint64_t look = 0;          // equal looks draw equal pixels
+    PixelRect box;              // every pixel the item may touch
+    // Drawn with resampling whose result depends on where a clip cuts it:
+    // a damaged rectangle that touches it grows to hold all of it.
+    bool wholeOnly = false;
+};
+
+// Overlapping rectangles become their union; then, while more than maxRects
+// remain, the pair whose union wastes the fewest pixels is joined.
+std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, size_t maxRects);
+PixelRect unite(const PixelRect& a, const PixelRect& b);
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
+inline bool overlaps(const PixelRect& a, const PixelRect& b) { return !intersect(a, b).empty(); }
+
+class DamageTracker {
+public:
+    // Takes this frame's items (in drawing order) and returns the rectangles
+    // to draw again, inside `output`, not overlapping; empty when nothing
+    // changed. After reset() (or an output size change) the whole output.
+    std::vector<PixelRect> update(std::vector<DrawnItem> items, PixelRect output);
+    void reset() { full_ = true; }
+    const std::vector<DrawnItem>& items() const { return items_; }
+
+private:
+    std::vector<DrawnItem> items_;
+    std::unordered_map<const void*, size_t> index_;  // key -> position in items_
+    PixelRect output_;
+    bool full_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#include "engine/frame_stats.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace eng {
+
+double processCpuSeconds() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+FrameStats::FrameStats() {
+    run_.wallStart = span_.wallStart = wallSeconds();
+    run_.cpuStart = span_.cpuStart = processCpuSeconds();
+}
+
+void FrameStats::Span::add(double ms, bool d, long long px) {
+    ++frames;
+    if (d) ++drawn;
+    pixels += px;
+    worst = std::max(worst, ms);
+    const size_t bucket = std::min(histogram.size() - 1, static_cast<size_t>(std::max(0.0, ms * 10)));
+    ++histogram[bucket];
+}
+
+std::string FrameStats::Span::line(const char* what, double wallNow, double cpuNow) const {
+    // The 99th percentile: the upper edge of the bucket that holds it.
+    double p99 = 0;
+    const long want = frames - frames / 100;
+    long seen = 0;
+    for (size_t i = 0; i < histogram.size(); ++i) {
+        seen += histogram[i];
+        if (seen >= want && frames > 0) {
+            p99 = std::min(worst, static_cast<double>(i + 1) / 10);
+            break;
+        }
+    }
+    const double wall = std::max(1e-9, wallNow - wallStart);
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "stats (%s, %.1f s): %ld frames, %ld drawn, %lld pixels drawn (%.0f a drawn frame), "
+                  "CPU %.1f ms/s, worst frame %.2f ms, 99th percentile %.2f ms",
+                  what, wall, frames, drawn, pixels, drawn ? static_cast<double>(pixels) / drawn : 0.0,
+                  (cpuNow - cpuStart) * 1000 / wall, worst, p99);
+    return buf;
+}
+
+void FrameStats::add(double ms, bool drawn, long long pixels) {
+    run_.add(ms, drawn, pixels);
+    span_.add(ms, drawn, pixels);
+}
+
+std::string FrameStats::interval() {
+    const double now = wallSeconds();
+    if (now - span_.wallStart < 10) return "";
+    const double cpu = processCpuSeconds();
+    std::string out = span_.line("interval", now, cpu);
+    span_ = Span{};
+    span_.wallStart = now;
+    span_.cpuStart = cpu;
+    return out;
+}
+
+std::string FrameStats::total() { return run_.line("whole run", wallSeconds(), processCpuSeconds()); }
+
+}  // namespace eng
