@@ -51,6 +51,12 @@ json ProgressStore::openLevelMenuStats() const {
                 if (!store[mode].contains(level) || !validLevel(store[mode][level])) {
                     store[mode][level] = entry;
                     changed = true;
+                    // A level added after the table grew opens when the one
+                    // before it was completed (it had no next level then).
+                    const std::string before = std::to_string(std::atoi(level.c_str()) - 1);
+                    if (store[mode].contains(before) && validLevel(store[mode][before]) &&
+                        store[mode][before]["score"].get<double>() > 0)
+                        store[mode][level]["unlocked"] = "T";
                 }
         }
         if (changed) files_.write(kFile, store.dump());
