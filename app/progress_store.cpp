@@ -79,6 +79,13 @@ ProgressStore::Repair ProgressStore::repair(json& store, const json& seed) {
             if (it == have->end()) {
                 (*have)[level] = entry;
                 ++r.added;
+                // A level added after the table grew opens when the one
+                // before it was completed (it had no next level then).
+                const auto before = have->find(std::to_string(std::atoi(level.c_str()) - 1));
+                if (before != have->end() && before->is_object()) {
+                    const auto score = before->contains("score") ? scoreOf((*before)["score"]) : std::nullopt;
+                    if (score && score->is_number() && score->get<double>() > 0) (*have)[level]["unlocked"] = "T";
+                }
             } else if (repairEntry(*it, entry)) {
                 ++r.repaired;
             }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/game.hpp"
+#include "board/level_reach.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 
@@ -269,6 +270,7 @@ bool Levels::parse(const std::string& text, std::vector<LevelRecord>& out, std::
         RecordReader reader(obj, why);
         if (!reader.read(r)) return fail(name + ", " + why);
         why = checkCells(r);
+        if (why.empty()) why = checkReach(r);
         if (!why.empty()) return fail(name + ", " + why);
         if (!ids.insert(r.id).second) return fail(name + ", member \"id\": used by an earlier level");
         table.push_back(std::move(r));

@@ -48,7 +48,8 @@ public:
     // of them under a net or a mystery candy, no net on a mystery candy, keys
     // only on plain candies and never without a keyhole (nor a keyhole without
     // keys), ice creams above the bottom row of a column whose bottom cell is
-    // no hole, limits of -1 or at least 1, unique non-empty ids.
+    // no hole, limits of -1 or at least 1, unique non-empty ids; and that the
+    // level can be finished at all (checkReach, board/level_reach.hpp).
     // On success fills `out` and returns true; on failure leaves `out` empty,
     // returns false and puts a reason naming the level and member in `error`.
     static bool parse(const std::string& text, std::vector<LevelRecord>& out, std::string* error);

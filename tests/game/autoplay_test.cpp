@@ -1,0 +1,70 @@
+// The autoplay bot plays a sample of the shipped levels in every mode: each
+// game ends, won or lost, with exactly one end popup and never stalls.
+#include <gtest/gtest.h>
+
+#include "tests/support/headless.hpp"
+#include "tools/autoplay/autoplay.hpp"
+#include "tools/autoplay/report.hpp"
+
+namespace {
+
+using bp::autoplay::GameResult;
+using bp::autoplay::Player;
+using bp::autoplay::PlayRequest;
+using bp::autoplay::Strategy;
+
+TEST(Autoplay, ASampleOfLevelsInEveryModeEndsWithOnePopup) {
+    Player player(testing_support::assetsDir());
+    ASSERT_EQ(player.levelCount(), 60);
+    // One level per mode, between them: a timed level, ice creams, keys and
+    // the star candy, bees, crates and nets on the clock, and the finale.
+    const PlayRequest sample[] = {
+        {13, "3", 1, Strategy::Greedy}, {9, "1", 2, Strategy::Greedy},  {31, "2", 3, Strategy::Greedy},
+        {48, "4", 4, Strategy::Greedy}, {60, "5", 5, Strategy::Greedy}, {12, "3", 6, Strategy::Hint},
+        {53, "3", 7, Strategy::Hint},
+    };
+    int won = 0;
+    for (const PlayRequest& req : sample) {
+        const GameResult r = player.play(req);
+        const std::string where = "level " + std::to_string(req.position) + " mode " + req.mode;
+        EXPECT_FALSE(r.fault) << where << ": " << r.faultText;
+        EXPECT_EQ(r.popups, 1) << where;
+        EXPECT_GT(r.swaps, 0) << where;
+        if (r.won) EXPECT_GE(r.finalScore, r.score) << where << ": the tally adds to the score";
+        won += r.won;
+    }
+    EXPECT_GT(won, 0) << "the greedy bot wins some of these";
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
+    Player player(testing_support::assetsDir());
+    const PlayRequest req{22, "3", 11, Strategy::Greedy};
+    const GameResult a = player.play(req), b = player.play(req);
+    EXPECT_EQ(a.swaps, b.swaps);
+    EXPECT_EQ(a.finalScore, b.finalScore);
+    EXPECT_EQ(a.won, b.won);
+}
+
+TEST(Autoplay, TheReportFlagsLevelsBelowTheGoalsAndModesOutOfOrder) {
+    std::vector<nlohmann::json> lines;
+    auto add = [&](int level, const char* mode, int wins, int games) {
+        for (int k = 0; k < games; ++k)
+            lines.push_back({{"level", level}, {"mode", mode}, {"strategy", "greedy"}, {"won", k < wins},
+                             {"fault", false}, {"swaps", 10}, {"secondsLeft", -1}, {"score", 100}, {"target", 100},
+                             {"reshuffles", 0}});
+    };
+    // Level 1 keeps every goal; level 2 is hard in Relax and far easier in Hard than in Medium.
+    for (const char* m : {"1", "2", "3", "4", "5"}) add(1, m, 60, 100);
+    add(2, "1", 40, 100);
+    add(2, "3", 25, 100);
+    add(2, "4", 70, 100);
+    lines.push_back({{"level", 2}, {"mode", "5"}, {"strategy", "greedy"}, {"fault", true}, {"faultText", "stuck\n"}});
+    const std::string md = bp::autoplay::markdownReport(lines, {{"1", "first"}, {"2", "second"}}, {}, "# R\n");
+    EXPECT_NE(md.find("level 2 Relax 40% (goal 50%)"), std::string::npos) << md;
+    EXPECT_EQ(md.find("level 1 Relax"), std::string::npos) << md;
+    EXPECT_NE(md.find("level 2: Hard 70% is easier than Medium 25%"), std::string::npos) << md;
+    EXPECT_NE(md.find("Faults (boards the bot could not finish): 1"), std::string::npos) << md;
+    EXPECT_NE(md.find("stuck"), std::string::npos) << md;
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The autoplay bot: plays levels of the shipped table on a headless game, by
+// the game's own rules and on its virtual clock, as fast as frames go.
+//
+//   bp::autoplay::Player p(assets);
+//   GameResult r = p.play({.position = 5, .mode = "3", .seed = 1, .strategy = Strategy::Greedy});
+//
+// Strategies: Hint plays the first move the game's own hint would show;
+// Greedy tries every legal swap on a copy of the board (a second game laid
+// from the first one's cells) and takes the one that leaves the least of the
+// level's objectives, then the most points. On a timed level a swap is made
+// every two seconds of game time at the earliest, as a person would.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
+#include "engine/engine.hpp"
+
+namespace bp::autoplay {
+
+enum class Strategy { Hint, Greedy };
+const char* strategyName(Strategy s);
+
+struct PlayRequest {
+    int position = 1;       // in the levels table, from 1
+    std::string mode = "3";  // "1" to "5"
+    uint64_t seed = 1;
+    Strategy strategy = Strategy::Greedy;
+};
+
+struct GameResult {
+    bool won = false;
+    bool fault = false;       // a stall: the board never came to rest, no popup, ...
+    std::string faultText;    // what stalled, with the board as text
+    int swaps = 0;            // swaps that counted (the game took them)
+    int secondsLeft = -1;     // on a timed level, at the end
+    long long score = 0;      // when play ended, before the level-complete tally
+    long long finalScore = 0; // with the tally (won levels)
+    int target = -1;          // the score target for the mode, -1 = none
+    int reshuffles = 0;
+    int popups = 0;           // end popups built
+    double playSeconds = 0;   // virtual time from the start of play to its end
+    double gameSeconds = 0;   // virtual time the level took, popups included
+    long evaluations = 0;     // swaps tried on the copy (greedy)
+};
+
+class Player {
+public:
+    // `assets`: the resource folder (the game's assets/).
+    explicit Player(const std::string& assets);
+    ~Player();
+
+    GameResult play(const PlayRequest& request);
+    // The number of levels in the shipped table.
+    int levelCount() const;
+
+    struct Board;  // an engine and a game of its own
+
+private:
+    std::unique_ptr<Board> real_, copy_;
+    std::string assets_;
+};
+
+}  // namespace bp::autoplay

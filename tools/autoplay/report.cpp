@@ -1,0 +1,165 @@
+#include "tools/autoplay/report.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace bp::autoplay {
+
+using nlohmann::json;
+
+json resultLine(const PlayRequest& req, const GameResult& r) {
+    json j = {{"level", req.position},      {"mode", req.mode},         {"seed", req.seed},
+              {"strategy", strategyName(req.strategy)},
+              {"won", r.won},               {"fault", r.fault},         {"swaps", r.swaps},
+              {"secondsLeft", r.secondsLeft}, {"score", r.score},       {"finalScore", r.finalScore},
+              {"target", r.target},         {"reshuffles", r.reshuffles}, {"popups", r.popups},
+              {"playSeconds", r.playSeconds}, {"gameSeconds", r.gameSeconds}, {"evaluations", r.evaluations}};
+    if (r.fault) j["faultText"] = r.faultText;
+    return j;
+}
+
+namespace {
+
+struct Cellstats {
+    int games = 0, wins = 0, faults = 0, timed = 0, targeted = 0;
+    double swaps = 0, secondsLeft = 0, scoreRatio = 0, reshuffles = 0;
+    double rate() const { return games - faults > 0 ? static_cast<double>(wins) / (games - faults) : 0; }
+    int played() const { return games - faults; }
+};
+
+std::string fmt(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+std::string pct(double v) { return fmt("%.0f%%", 100 * v); }
+
+const char* kModes[] = {"1", "2", "3", "4", "5"};
+const char* kLabels[] = {"Relax", "Easy", "Medium", "Hard", "Expert"};
+
+}  // namespace
+
+std::string markdownReport(const std::vector<json>& lines, const std::vector<LevelInfo>& levels,
+                           const ReportGoals& goals, const std::string& preface) {
+    // (strategy, level, mode) -> stats
+    std::map<std::tuple<std::string, int, std::string>, Cellstats> stats;
+    std::set<std::string> strategies;
+    std::vector<const json*> faults;
+    for (const json& j : lines) {
+        const std::string s = j.value("strategy", "");
+        strategies.insert(s);
+        Cellstats& c = stats[{s, j.value("level", 0), j.value("mode", "")}];
+        ++c.games;
+        if (j.value("fault", false)) {
+            ++c.faults;
+            faults.push_back(&j);
+            continue;
+        }
+        c.wins += j.value("won", false);
+        c.swaps += j.value("swaps", 0);
+        c.reshuffles += j.value("reshuffles", 0);
+        if (j.value("secondsLeft", -1) >= 0) {
+            ++c.timed;
+            c.secondsLeft += j.value("secondsLeft", 0);
+        }
+        if (j.value("target", -1) > 0) {
+            ++c.targeted;
+            c.scoreRatio += static_cast<double>(j.value("score", 0LL)) / j.value("target", 1);
+        }
+    }
+    auto get = [&](const std::string& s, int level, const std::string& mode) -> const Cellstats* {
+        auto it = stats.find({s, level, mode});
+        return it == stats.end() ? nullptr : &it->second;
+    };
+
+    std::string out = preface;
+    // The goals, checked on the greedy strategy.
+    out += "## Goals\n\n";
+    std::vector<std::string> below, order;
+    int checkedLevels = 0;
+    for (int lv = 1; lv <= static_cast<int>(levels.size()); ++lv) {
+        const Cellstats* relax = get("greedy", lv, "1");
+        const Cellstats* medium = get("greedy", lv, "3");
+        if (!relax && !medium) continue;
+        ++checkedLevels;
+        if (relax && relax->rate() < goals.relaxed)
+            below.push_back("level " + std::to_string(lv) + " Relax " + pct(relax->rate()) + " (goal " + pct(goals.relaxed) + ")");
+        if (medium && medium->rate() < goals.medium)
+            below.push_back("level " + std::to_string(lv) + " Medium " + pct(medium->rate()) + " (goal " + pct(goals.medium) + ")");
+        for (int m = 0; m + 1 < 5; ++m) {
+            const Cellstats* a = get("greedy", lv, kModes[m]);
+            const Cellstats* b = get("greedy", lv, kModes[m + 1]);
+            if (!a || !b || !a->played() || !b->played()) continue;
+            const double pa = a->rate(), pb = b->rate();
+            const double pool = (a->wins + b->wins) / static_cast<double>(a->played() + b->played());
+            const double se = std::sqrt(std::max(pool * (1 - pool), 0.25 / (a->played() + b->played())) *
+                                        (1.0 / a->played() + 1.0 / b->played()));
+            if (pb - pa > goals.noise * se)
+                order.push_back("level " + std::to_string(lv) + ": " + kLabels[m + 1] + " " + pct(pb) + " is easier than " +
+                                kLabels[m] + " " + pct(pa));
+        }
+    }
+    out += "Greedy strategy, " + std::to_string(checkedLevels) + " levels checked: every level won in Relax in at least " +
+           pct(goals.relaxed) + " of seeds and in Medium in at least " + pct(goals.medium) +
+           "; a harder mode never easier than the one before it by more than " + fmt("%.0f", goals.noise) +
+           " standard errors.\n\n";
+    out += below.empty() ? "- Win-rate goals: met on every level.\n" : "- Below the win-rate goals:\n";
+    for (const auto& s : below) out += "  - " + s + "\n";
+    out += order.empty() ? "- Mode order: kept on every level.\n" : "- Mode order broken:\n";
+    for (const auto& s : order) out += "  - " + s + "\n";
+    out += "- Faults (boards the bot could not finish): " + std::to_string(faults.size()) + "\n\n";
+
+    for (const std::string& s : strategies) {
+        out += "## Win rates, strategy \"" + s + "\"\n\n| level | Relax | Easy | Medium | Hard | Expert | teaches |\n|---|---|---|---|---|---|---|\n";
+        for (int lv = 1; lv <= static_cast<int>(levels.size()); ++lv) {
+            std::string row = "| " + levels[static_cast<size_t>(lv - 1)].id + " |";
+            bool any = false;
+            for (const char* m : kModes) {
+                const Cellstats* c = get(s, lv, m);
+                any |= c != nullptr;
+                row += c ? " " + pct(c->rate()) + (c->faults ? " (" + std::to_string(c->faults) + " faults)" : "") + " |" : " |";
+            }
+            std::string note = levels[static_cast<size_t>(lv - 1)].note;
+            if (note.size() > 70) note = note.substr(0, note.rfind(' ', 67)) + "...";
+            if (any) out += row + " " + note + " |\n";
+        }
+        out += "\n";
+        for (int m = 0; m < 5; ++m) {
+            std::string table;
+            for (int lv = 1; lv <= static_cast<int>(levels.size()); ++lv) {
+                const Cellstats* c = get(s, lv, kModes[m]);
+                if (!c) continue;
+                const double n = std::max(1, c->played());
+                table += "| " + levels[static_cast<size_t>(lv - 1)].id + " | " + std::to_string(c->games) + " | " + pct(c->rate()) +
+                         " | " + fmt("%.1f", c->swaps / n) + " | " +
+                         (c->timed ? fmt("%.1f", c->secondsLeft / c->timed) : std::string("-")) + " | " +
+                         (c->targeted ? fmt("%.2f", c->scoreRatio / c->targeted) : std::string("-")) + " | " +
+                         fmt("%.2f", c->reshuffles / n) + " | " + std::to_string(c->faults) + " |\n";
+            }
+            if (table.empty()) continue;
+            out += std::string("### ") + kLabels[m] + " (mode " + kModes[m] + "), strategy \"" + s + "\"\n\n" +
+                   "| level | games | won | swaps | seconds left | score / target | reshuffles | faults |\n"
+                   "|---|---|---|---|---|---|---|---|\n" + table + "\n";
+        }
+    }
+    if (!faults.empty()) {
+        out += "## Faults\n\n";
+        size_t shown = 0;
+        for (const json* f : faults) {
+            if (++shown > 20) {
+                out += "... and " + std::to_string(faults.size() - 20) + " more.\n";
+                break;
+            }
+            out += "- level " + std::to_string(f->value("level", 0)) + ", mode " + f->value("mode", "") + ", seed " +
+                   std::to_string(f->value("seed", 0)) + ", " + f->value("strategy", "") + ":\n\n```\n" +
+                   f->value("faultText", "") + "```\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace bp::autoplay
