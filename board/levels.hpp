@@ -36,6 +36,9 @@ public:
     // The level at a 1-based position; nullptr when there is none.
     const LevelRecord* at(int position) const;
     int count() const { return static_cast<int>(table_.size()); }
+    // Puts a table of one's own in place of the one read at start-up (tools
+    // and tests that play a smaller or a trial table).
+    void replaceTable(std::vector<LevelRecord> table) { table_ = std::move(table); }
 
     // Reads a table from JSON text: an array of level objects, each with every
     // member ("id", "boardsize", "tilesize", "blackhole", "jelly", "ing",

@@ -106,8 +106,11 @@ TEST_F(LevelChooseTest, OpenBoxesShowNumberAndBestScoreLockedOnesNeither) {
 
 TEST_F(LevelChooseTest, ALevelPastTheEndOfTheTableIsNeverStarted) {
     ASSERT_TRUE(startGame());
+    // A table shorter than the pages: the store still names the levels past its end.
+    std::vector<bp::LevelRecord> shorter = game().levels.list();
+    shorter.resize(17);
+    game().levels.replaceTable(shorter);
     const int past = game().levels.count() + 1;
-    ASSERT_LE(past, 50);
     setProgress("3", past, 0, "T");  // a store written for a bigger table
     page("3", past > 25 ? 2 : 1);
     const auto b = boxes();
