@@ -224,6 +224,12 @@ TEST_F(LevelEnd, ALevelIsWonExactlyWhenItsLastObjectiveGoes) {
         {"the last key opens the keyhole: the star candy stands", std::string(". . . . . . @b\n") + "a a! . a",
          nullptr, 4, 1, "left", false},
         {"the star candy caught in a run", "A4 a . a", [this] { status().keyholecount = 1; }, 4, 1, "left", true},
+        {"the star candy caught in a line clear", "b B1h . b . . A4", [this] { status().keyholecount = 1; }, 4, 1,
+         "left", true},
+        {"the star candy caught in an explosion", ". A4\nb B2 . b", [this] { status().keyholecount = 1; }, 4, 1,
+         "left", true},
+        {"the star candy taken by a vacuum candy with its kind", ". . . . . . . . A4\nz a",
+         [this] { status().keyholecount = 1; }, 1, 1, "right", true},
         {"the star candy taken by two vacuum candies", ". . . . . . . . A4\nz z",
          [this] { status().keyholecount = 1; }, 1, 1, "right", true},
     };

@@ -1,11 +1,16 @@
 // Many random swipes on every level of the table, with specials sprinkled
-// in: after every move the board must come to rest, full, with no run left,
-// every candy in its cell and no candy left over on the screen. Blockers and
-// collectables must stay what they are until play takes them (never refilled
-// over), and what the level end counts must only go down, but for what an
-// opened mystery candy adds.
+// in and pairs of specials laid side by side and swapped, so that every
+// combination is played many times: after every move the board must come to
+// rest, full, with no run left, every candy in its cell and no candy left
+// over on the screen. Blockers and collectables must stay what they are until
+// play takes them (never refilled over), what the level end counts must only
+// go down, but for what an opened mystery candy adds, and the objective
+// counters must agree with a count taken from the board.
 // BRINDLEPOP_SOAK_MOVES scales the number of moves (default 4000) and
-// BRINDLEPOP_SOAK_SEED picks another set of seeds (default 1).
+// BRINDLEPOP_SOAK_SEED picks another set of seeds (default 1); with either
+// set, a line per level played tells how far the soak has come.
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -21,6 +26,19 @@ struct Move {
     int cell;
     std::string direction;
 };
+
+// Pairs laid side by side and swapped at once: every combination of two
+// specials, and a vacuum candy with a plain candy. Capitals stand for a
+// random kind; the star candy is left out on levels with a keyhole.
+struct Pair {
+    const char *first, *second;
+};
+constexpr Pair kPairs[] = {
+    {"z", "z"},    {"z", "B1h"},  {"z", "B1v"},   {"z", "B2"},   {"z", "b"},   {"A4", "B1h"},
+    {"A4", "B1v"}, {"A4", "B2"},  {"A4", "z"},    {"A1h", "B1v"}, {"A1v", "B2"}, {"A2", "B2"},
+};
+// The combinations as the record names them: the two specials, in order.
+const std::set<std::string> kCombinations = {"1+1", "1+2", "2+2", "1+4", "2+4", "4+z", "1+z", "2+z", "+z", "z+z"};
 
 class Soak : public BoardTest {
 protected:
@@ -79,10 +97,27 @@ protected:
         }
     }
 
-    // Lays a few specials (and now and then an ice cream) on random cells.
-    void sprinkle(eng::Random& r) {
+    // Lays board-text tokens on the cells named, keeping every other cell.
+    void lay(const std::map<int, std::string>& tokens) {
         const bp::Grid g = grid();
-        std::vector<std::vector<std::string>> tokens(static_cast<size_t>(g.rows), std::vector<std::string>(static_cast<size_t>(g.columns), "."));
+        std::string text;
+        for (int k = g.rows; k >= 1; --k) {
+            for (int c = 1; c <= g.columns; ++c) {
+                const auto t = tokens.find(g.index(c, k));
+                text += (c > 1 ? " " : "") + (t == tokens.end() ? std::string(".") : t->second);
+            }
+            text += "\n";
+        }
+        std::string error;
+        EXPECT_TRUE(bp::layBoard(level(), text, &error)) << error;
+    }
+
+    // Lays a few specials (and now and then an ice cream) on random cells;
+    // returns how many ice creams it laid.
+    int sprinkle(eng::Random& r) {
+        int ice = 0;
+        const bp::Grid g = grid();
+        std::map<int, std::string> tokens;
         const char* kinds = "ABCDEF";
         for (int n = r.random(2, 7); n > 0; --n) {
             const int c = r.random(1, g.columns), k = r.random(1, g.rows);
@@ -94,32 +129,14 @@ protected:
             const std::string kind(1, kinds[r.random(0, 5)]);
             const int what = r.random(1, 12);
             std::string t = what <= 3 ? kind + "1h" : what <= 6 ? kind + "1v" : what <= 8 ? kind + "2" : what <= 10 ? "z" : what == 11 ? kind + "4" : "*";
-            tokens[static_cast<size_t>(g.rows - k)][static_cast<size_t>(c - 1)] = t;
+            // A star candy of its own would close a keyhole's objective.
+            if (t == kind + "4" && level().current.keyhole != 0) continue;
+            std::string& at = tokens[g.index(c, k)];
+            ice += (t == "*") - (at == "*");
+            at = t;
         }
-        std::string text;
-        for (const auto& row : tokens) {
-            for (size_t c = 0; c < row.size(); ++c) text += (c ? " " : "") + row[c];
-            text += "\n";
-        }
-        std::string error;
-        ASSERT_TRUE(bp::layBoard(level(), text, &error)) << error;
-    }
-
-    // The cells still marked, with their candies' state, for a stalled chain.
-    std::string stuck() {
-        std::string out;
-        for (int i = 1; i <= grid().count(); ++i) {
-            const bp::Cell& c = level().cell(i);
-            const std::string& m = level().marks[static_cast<size_t>(i)];
-            if (m.empty() && !c.ctypeid.empty()) continue;
-            out += "cell " + std::to_string(i) + " mark '" + m + "' kind '" + c.ctypeid + "'";
-            if (c.candy)
-                out += " candy kind '" + c.candy->ctypeid + "' outtype '" + c.candy->outtype + "' wasspecial '" +
-                       c.candy->wasspecial + "' removed " + std::to_string(c.candy->group->removed()) + " scale " +
-                       std::to_string(c.candy->group->xScale);
-            out += "\n";
-        }
-        return out;
+        lay(tokens);
+        return ice;
     }
 
     std::string hitInfo(int i) {
@@ -148,11 +165,84 @@ protected:
         }
     }
 
+    // Frames until the board is still: "" then, or what the chain waits for.
+    std::string rest(double maxMs = 30000) {
+        testing_support::ChainWatch watch;
+        watch.start(level());
+        for (double t = 0; t < maxMs; t += eng::kFrameMs) {
+            frame();
+            watch.frame(level(), eng::kFrameMs);
+            if (atRest()) return "";
+        }
+        return "no rest within " + std::to_string(static_cast<int>(maxMs / 1000)) + " s: " + watch.report(level()) +
+               bp::boardText(level());
+    }
     // A won level sets off what specials are left, a chain at a time, before
-    // it shows its end; false when that end never comes.
-    bool throughEncore(double maxMs = 60000) {
-        for (double t = 0; t < maxMs && status().status == "encore"; t += eng::kFrameMs) frame();
-        return status().status != "encore" && settle(maxMs);
+    // it shows its end: "" once it has, or what it waits for.
+    std::string throughEncore(double maxMs = 60000) {
+        testing_support::ChainWatch watch;
+        watch.start(level());
+        for (double t = 0; t < maxMs && status().status == "encore"; t += eng::kFrameMs) {
+            frame();
+            watch.frame(level(), eng::kFrameMs);
+        }
+        if (status().status == "encore")
+            return "the level's end never came: " + watch.report(level()) + bp::boardText(level());
+        return rest(maxMs);
+    }
+
+    // Lays a pair of kPairs on a cell and its neighbour, both plain candies
+    // that may be swapped, and gives the move that swaps them; false when
+    // no place was found.
+    bool layPair(eng::Random& r, Move& mv) {
+        const bp::Grid g = grid();
+        const Pair& p = kPairs[static_cast<size_t>(r.random(0, static_cast<int>(std::size(kPairs)) - 1))];
+        if (level().current.keyhole != 0 && (std::string(p.first) == "A4" || std::string(p.second) == "A4"))
+            return false;
+        auto bare = [this](const bp::Cell& c) {
+            return !c.isBlackhole && c.eng.empty() && plainKind(c.ctypeid) && c.islock.empty() && c.iskey.empty() &&
+                   c.ismystery.empty() && c.iskeyhole.empty() && c.special.empty() && touchable(c);
+        };
+        auto token = [&r](std::string t) {
+            if (t[0] == 'A' || t[0] == 'B' || t[0] == 'b') {
+                const char k = "abcdef"[r.random(0, 5)];
+                t[0] = t[0] == 'b' ? k : static_cast<char>(k - 'a' + 'A');
+            }
+            return t;
+        };
+        for (int tries = 0; tries < 20; ++tries) {
+            const int i = r.random(1, g.count());
+            const std::string d = std::array{"left", "right", "down", "up"}[static_cast<size_t>(r.random(0, 3))];
+            const bp::Cell& c = level().cell(i);
+            if (!bare(c) || !allowed(c, d) || !bare(level().cell(neighbour(i, d)))) continue;
+            lay({{i, token(p.first)}, {neighbour(i, d), token(p.second)}});
+            mv = {i, d};
+            return true;
+        }
+        return false;
+    }
+
+    // The objective counters, as the last end-of-move check left them, agree
+    // with the board. `laidIce` counts the ice creams the soak laid itself.
+    void checkCounters(const std::string& where, int laidIce) {
+        const Counts n = count();
+        const bp::LevelStatus& s = status();
+        if (s.jellynumber > 0) {
+            EXPECT_EQ(s.jellycount, s.jellynumber - n.pulp) << where << ": dark pulp";
+        }
+        if (s.wormnumber > 0) {
+            EXPECT_EQ(s.wormcount, s.wormnumber - n.bees) << where << ": bees";
+        }
+        if (!level().current.lock.empty()) {
+            EXPECT_EQ(s.netcount, level().current.netnumber - n.nets) << where << ": nets";
+        }
+        EXPECT_EQ(s.ingdone + n.ice, static_cast<int>(level().current.ing.size()) + laidIce) << where << ": ice creams";
+        EXPECT_EQ(s.keycount, n.keys) << where << ": keys";
+        if (level().current.keyhole != 0) {
+            int stars = 0;
+            for (int i = 1; i <= grid().count(); ++i) stars += level().cell(i).special == "4";
+            EXPECT_EQ(s.keyholecount, n.keyholes + stars > 0 ? 1 : 0) << where << ": the star candy";
+        }
     }
 
     // What the level end counts, and what lets a count grow.
@@ -282,13 +372,17 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
     const char* scaled = std::getenv("BRINDLEPOP_SOAK_MOVES");
     if (scaled) total = std::max(1, std::atoi(scaled));
     int base = 1;
-    if (const char* env = std::getenv("BRINDLEPOP_SOAK_SEED")) base = std::max(1, std::atoi(env));
+    const char* reseeded = std::getenv("BRINDLEPOP_SOAK_SEED");
+    if (reseeded) base = std::max(1, std::atoi(reseeded));
+    const bool tell = scaled || reseeded;  // a long soak says how far it has come
     const int levels = game().levels.count();
     ASSERT_GT(levels, 0);
     const int seeds = 3;
     const int perRun = std::max(10, total / (seeds * levels));
     std::map<std::string, int> seen;  // what the moves did, for the record
     eng::Random pick(static_cast<uint64_t>(98 + base));
+    long long played = 0;
+    const auto began = std::chrono::steady_clock::now();
 
     for (int seed = 1; seed <= seeds; ++seed)
         for (int pos = 1; pos <= levels; ++pos) {
@@ -296,6 +390,7 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
             const std::string mode = std::to_string((seed + pos) % 5 + 1);
             ASSERT_TRUE(level().jumpstart(mode, pos));
             Counts counts = count();
+            int laidIce = 0;
             for (int m = 0; m < perRun; ++m) {
                 const std::string where = "seed " + std::to_string(seed) + " level " + std::to_string(pos) + " mode " +
                                           mode + " move " + std::to_string(m);
@@ -303,15 +398,18 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                     ASSERT_TRUE(level().jumpstart(mode, pos));  // the level ended: play it again
                     ++seen["restarts"];
                     counts = count();
+                    laidIce = 0;
                 }
                 if (m % 25 == 0 && pick.random(0, 1)) {
-                    sprinkle(pick);
+                    laidIce += sprinkle(pick);
                     // Laid candies may stand in runs: let them go as a chain
                     // would, so that every move starts from a board at rest.
                     if (!runs().empty()) {
                         level().matchit(false);
-                        ASSERT_TRUE(settle(30000)) << where << ": a sprinkled board did not come to rest";
-                        ASSERT_TRUE(throughEncore()) << where << ": the level's end never came";
+                        const std::string why = rest();
+                        ASSERT_EQ(why, "") << where << ": a sprinkled board did not come to rest";
+                        const std::string end = throughEncore();
+                        ASSERT_EQ(end, "") << where;
                         if (status().status != "playing") continue;
                         checkRest(where + " after sprinkling");
                     }
@@ -321,31 +419,37 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                 moves(all, matching, special);
                 if (all.empty()) break;
                 const int r = pick.random(1, 100);
-                const Move mv = !special.empty() && r <= 25 ? special[static_cast<size_t>(pick.random(0, static_cast<int>(special.size()) - 1))]
-                                : !matching.empty() && r <= 60 ? matching[static_cast<size_t>(pick.random(0, static_cast<int>(matching.size()) - 1))]
-                                : all[static_cast<size_t>(pick.random(0, static_cast<int>(all.size()) - 1))];
-                const std::string a = level().cell(mv.cell).special;
-                const std::string b = level().cell(neighbour(mv.cell, mv.direction)).special;
+                Move mv = !special.empty() && r <= 25 ? special[static_cast<size_t>(pick.random(0, static_cast<int>(special.size()) - 1))]
+                          : !matching.empty() && r <= 60 ? matching[static_cast<size_t>(pick.random(0, static_cast<int>(matching.size()) - 1))]
+                          : all[static_cast<size_t>(pick.random(0, static_cast<int>(all.size()) - 1))];
+                // One move in eight swaps a pair of specials laid for it.
+                if (pick.random(1, 8) == 1 && layPair(pick, mv)) ++seen["pairs laid"];
+                const bp::Cell& ca = level().cell(mv.cell);
+                const bp::Cell& cb = level().cell(neighbour(mv.cell, mv.direction));
+                const std::string a = ca.special, b = cb.special;
+                const bool combination = combines(ca, cb);
                 const long long before = status().scorebuffer;
                 const std::string boardBefore = bp::boardText(level());
                 const std::string where2 = where + " (" + std::to_string(mv.cell) + " " + mv.direction + ")\nbefore:\n" + boardBefore;
                 swipe(mv.cell, mv.direction);
+                ++played;
                 ASSERT_TRUE(status().swapping) << where2 << ": a legal swipe was not taken; status " << status().status
                                                << " special " << a << "/" << b << " hit " << hitInfo(mv.cell);
                 // A swipe that comes the moment the board rests finds every
                 // candy in its place, even one whose bounce had not ended.
                 checkPlaces(where, mv.cell, neighbour(mv.cell, mv.direction));
-                ASSERT_TRUE(settle(30000)) << where2 << ": no rest within 30 s; swapping " << status().swapping
-                                           << " cascading " << status().cascading << " steps " << status().cascadedone
-                                           << "/" << status().cascadecount << "\n"
-                                           << bp::boardText(level()) << stuck();
-                ASSERT_TRUE(throughEncore()) << where2 << ": the level's end never came";
+                const std::string why = rest();
+                ASSERT_EQ(why, "") << where2;
+                const std::string end = throughEncore();
+                ASSERT_EQ(end, "") << where2;
                 ASSERT_GE(status().scorebuffer, before) << where;
                 ++seen[status().scorebuffer == before ? "rejected" : "scored"];
                 if (!a.empty() || !b.empty()) ++seen["special " + std::min(a, b) + "+" + std::max(a, b)];
+                if (combination) ++seen["combination " + std::min(a, b) + "+" + std::max(a, b)];
                 if (status().status == "playing") checkRest(where2);  // an ended level celebrates
                 const Counts now = count();
                 checkCounts(counts, now, where2);
+                checkCounters(where2, laidIce);
                 seen["ice creams collected"] += now.ingdone - counts.ingdone;
                 seen["mystery candies opened"] += counts.mysteries - now.mysteries;
                 seen["bee layers taken"] += std::max(0, counts.beeLayers - now.beeLayers);
@@ -358,12 +462,20 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
             }
             frames(30);  // the last bounces end
             checkPlaces("seed " + std::to_string(seed) + " level " + std::to_string(pos) + " at the end");
+            if (tell) {
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                std::printf("soak: seed %d level %d mode %s done; %lld moves in %.0f s, %.0f a second\n", seed, pos,
+                            mode.c_str(), played, s, played / std::max(s, 1e-3));
+                std::fflush(stdout);
+            }
         }
     for (const std::string& line : logLines()) EXPECT_EQ(line.find("emptied outside a pass"), std::string::npos) << line;
+    // Every combination was played, many times over.
+    for (const std::string& c : kCombinations) EXPECT_GE(seen["combination " + c], 10) << c;
     std::string summary;
     for (const auto& [what, n] : seen) summary += what + ": " + std::to_string(n) + "; ";
     RecordProperty("moves", summary);
-    if (scaled) std::printf("soak: %s\n", summary.c_str());
+    if (tell) std::printf("soak: %s\n", summary.c_str());
 }
 
 }  // namespace
