@@ -12,6 +12,7 @@ namespace bp {
 namespace {
 
 const char* const kSettingsFile = "settings.json";
+constexpr int kProbeTimeoutMs = 1000;
 const char* const kStates[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
 
 using FieldRef = std::variant<std::string*, int*, bool*, std::vector<std::string>*>;
@@ -229,10 +230,11 @@ std::string GameConfig::comma_value(const std::string& number) {
 std::string GameConfig::comma_value(long long number) { return comma_value(std::to_string(number)); }
 
 void GameConfig::testNetworkConnection(std::function<void(bool connected)> then) {
-    const bool connected = game_.engine.net.probe(config_.probehost, config_.probeport, 1000);
-    game_.engine.timeline.timer(0, [then = std::move(then), connected](const eng::TimerEvent&) {
-        if (then) then(connected);
-    });
+    // One second for the whole test, name lookup included; the frames go on meanwhile.
+    game_.engine.net.probe(config_.probehost, config_.probeport, kProbeTimeoutMs,
+                           [then = std::move(then)](bool connected) {
+                               if (then) then(connected);
+                           });
 }
 
 void GameConfig::assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }

@@ -28,6 +28,7 @@ Engine::Engine(EngineSetup setup)
     display.setMeasurer(renderer_.get());
     input.setRoots({display.overlay(), display.stage()});
     net.setOffline(setup.offline);
+    net.setDocuments(&files);
     for (const auto& h : setup.allowedHosts) net.allowHost(h);
 }
 

@@ -3,7 +3,10 @@
 // and the connectivity probe.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -244,6 +247,29 @@ TEST_F(GameConfigTest, ProbeConnectsToAListenerAndFailsOnAClosedPort) {
 
     relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(testnet::closedLoopbackPort())}});
     EXPECT_EQ(probeAnswer(), 0);
+}
+
+TEST_F(GameConfigTest, ProbeWaitingForANameLookupNeverFreezesTheFrames) {
+    relaunch({{"probehost", "slow.probe.test"}});
+    engine().net.allowHost("slow.probe.test");
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    engine().net.setResolver([release](const std::string&, int) {
+        for (int i = 0; i < 1000 && !*release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::vector<eng::ProbeAddress>{};
+    });
+    int answer = -1;
+    int frames = 0;
+    engine().timeline.onFrame([&frames](double) { ++frames; });
+    game().gameconfig.testNetworkConnection([&answer](bool connected) { answer = connected; });
+    advance(500);  // half a second of play while the name is still being looked up
+    EXPECT_EQ(answer, -1);
+    EXPECT_GE(frames, 29);
+    *release = true;
+    for (int i = 0; i < 400 && answer < 0; ++i) {
+        advance(1000.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(answer, 0);  // the name found nothing to connect to
 }
 
 TEST_F(GameConfigTest, ProbeOfTheDefaultHostFailsQuietlyOffline) {
