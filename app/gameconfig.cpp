@@ -105,9 +105,10 @@ GameConfig::GameConfig(Game& game)
     : game_(game),
       progress_(game.engine.files, [&game] { return game.levels.count(); },
                 [this](const std::string& file, const std::string& why) { cannotSave(file, why); }) {
-    game_.engine.setFont("Rockwell", "fonts/slab.ttf");
-    game_.engine.setFont("Architects Daughter", "fonts/hand.ttf");
-    game_.engine.setFont("Gill Sans MT Condensed", "fonts/condensed.ttf");
+    const std::vector<std::string> fonts = getfont();
+    game_.engine.setFonts({{fonts[0], "fonts/slab.ttf"}, {fonts[1], "fonts/hand.ttf"}, {fonts[2], "fonts/condensed.ttf"}});
+    // The engine's alerts speak in the game's voice: headline font for the title, body font for the rest.
+    game_.engine.system.setFonts(fonts[0], fonts[1]);
     applyOverrides();
 }
 

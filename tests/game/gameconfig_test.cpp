@@ -231,6 +231,22 @@ TEST_F(GameConfigTest, CopyToDocumentsReplacesTheFileAndReportsAMissingOne) {
     EXPECT_FALSE(fs::exists(documentsFile("no-such-file.json")));
 }
 
+TEST_F(GameConfigTest, AlertsAreDrawnInTheGamesFonts) {
+    engine().system.showAlert("Notification", "Needs a network connection.", {"OK"}, nullptr);
+    std::vector<std::string> fonts;
+    std::function<void(const eng::DisplayObject&)> walk = [&](const eng::DisplayObject& o) {
+        if (auto* t = dynamic_cast<const eng::Text*>(&o)) fonts.push_back(t->text + ":" + t->font);
+        if (auto* g = dynamic_cast<const eng::Group*>(&o))
+            for (size_t i = 0; i < g->numChildren(); ++i) walk(*g->child(i));
+    };
+    walk(*engine().display.overlay());
+    EXPECT_EQ(fonts, (std::vector<std::string>{"Notification:Rockwell", "Needs a network connection.:Architects Daughter",
+                                               "OK:Architects Daughter"}));
+    testing_support::TempDir dir;
+    ASSERT_TRUE(engine().shot(dir.file("alert.png")));
+    for (const auto& line : logLines()) EXPECT_EQ(line.find("font"), std::string::npos) << line;
+}
+
 TEST_F(GameConfigTest, PromotionHolderKeepsTheFileItIsGiven) {
     game().gameconfig.assignPromotion({{"com.example_google", {{"title", "More candy"}}}});
     EXPECT_EQ(game().gameconfig.returnPromotion()["com.example_google"]["title"], "More candy");
