@@ -12,6 +12,7 @@ namespace bp {
 namespace {
 
 const char* const kSettingsFile = "settings.json";
+constexpr int kProbeTimeoutMs = 1000;
 const char* const kStates[] = {"soundstate", "musicstate", "bannerstate", "hintstate"};
 
 using FieldRef = std::variant<std::string*, int*, bool*, std::vector<std::string>*>;
@@ -104,9 +105,10 @@ GameConfig::GameConfig(Game& game)
     : game_(game),
       progress_(game.engine.files, [&game] { return game.levels.count(); },
                 [this](const std::string& file, const std::string& why) { cannotSave(file, why); }) {
-    game_.engine.setFont("Rockwell", "fonts/slab.ttf");
-    game_.engine.setFont("Architects Daughter", "fonts/hand.ttf");
-    game_.engine.setFont("Gill Sans MT Condensed", "fonts/condensed.ttf");
+    const std::vector<std::string> fonts = getfont();
+    game_.engine.setFonts({{fonts[0], "fonts/slab.ttf"}, {fonts[1], "fonts/hand.ttf"}, {fonts[2], "fonts/condensed.ttf"}});
+    // The engine's alerts speak in the game's voice: headline font for the title, body font for the rest.
+    game_.engine.system.setFonts(fonts[0], fonts[1]);
     applyOverrides();
 }
 
@@ -229,10 +231,11 @@ std::string GameConfig::comma_value(const std::string& number) {
 std::string GameConfig::comma_value(long long number) { return comma_value(std::to_string(number)); }
 
 void GameConfig::testNetworkConnection(std::function<void(bool connected)> then) {
-    const bool connected = game_.engine.net.probe(config_.probehost, config_.probeport, 1000);
-    game_.engine.timeline.timer(0, [then = std::move(then), connected](const eng::TimerEvent&) {
-        if (then) then(connected);
-    });
+    // One second for the whole test, name lookup included; the frames go on meanwhile.
+    game_.engine.net.probe(config_.probehost, config_.probeport, kProbeTimeoutMs,
+                           [then = std::move(then)](bool connected) {
+                               if (then) then(connected);
+                           });
 }
 
 void GameConfig::assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }

@@ -131,7 +131,8 @@ public:
 
     // Tests for a TCP connection to probehost:probeport and hands the answer
     // to `then` on the event thread, always from a later frame and never from
-    // inside this call, so a tap never freezes the screen while it waits.
+    // inside this call, so a tap never freezes the screen while it waits. The
+    // whole test, name lookup included, gives up after a second (false).
     void testNetworkConnection(std::function<void(bool connected)> then);
 
     // The promotion holder: the decoded Promotion file (an empty object until stored).

@@ -30,6 +30,7 @@ Engine::Engine(EngineSetup setup)
     input.setRoots({display.overlay(), display.stage()});
     net.setOffline(setup.offline);
     if (setup.stats) stats_ = std::make_unique<FrameStats>();
+    net.setDocuments(&files);
     for (const auto& h : setup.allowedHosts) net.allowHost(h);
 }
 
@@ -40,6 +41,47 @@ Engine::~Engine() {
 
 void Engine::setFont(const std::string& name, const std::string& file) {
     renderer_->setFont(name, files.path(BaseDir::Resource, file));
+}
+
+namespace {
+// TrueType, OpenType and font collections begin with one of these.
+bool looksLikeFont(const std::string& bytes) {
+    const std::string head = bytes.substr(0, 4);
+    return head == std::string("\0\1\0\0", 4) || head == "OTTO" || head == "true" || head == "ttcf";
+}
+}  // namespace
+
+void Engine::setFonts(const std::vector<std::pair<std::string, std::string>>& fonts) {
+    std::vector<bool> usable;
+    std::string fallback, fallbackName;
+    for (const auto& [name, file] : fonts) {
+        const std::string path = files.path(BaseDir::Resource, file);
+        const auto bytes = files.read(BaseDir::Resource, file);
+        bool ok = bytes && looksLikeFont(*bytes);
+        if (ok && graphics_) {
+            // Let the backend open it for real, as the first text would.
+            TextureSize size;
+            const TextureId probe = graphics_->renderText(TextRequest{path, 12, "Ag", 0, TextAlign::Left}, &size);
+            ok = probe != 0;
+            if (probe) graphics_->freeTexture(probe);
+        }
+        usable.push_back(ok);
+        if (ok && fallback.empty()) {
+            fallback = path;
+            fallbackName = name;
+        }
+    }
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const auto& [name, file] = fonts[i];
+        if (usable[i]) {
+            renderer_->setFont(name, files.path(BaseDir::Resource, file));
+            continue;
+        }
+        logLine("font " + name + " cannot be loaded from " + file + "; its text uses " +
+                (fallback.empty() ? std::string("nothing (no font of the game loads)") : fallbackName));
+        renderer_->setFont(name, fallback.empty() ? files.path(BaseDir::Resource, file) : fallback);
+    }
+    if (!fallback.empty()) renderer_->setFont("", fallback);
 }
 
 bool Engine::touch(TouchEvent::Phase phase, long id, float x, float y) { return input.touch(phase, id, x, y); }

@@ -101,6 +101,11 @@ public:
 
     // Resource-folder font files for the font names the game uses.
     void setFont(const std::string& name, const std::string& file);
+    // The game's fonts, name and resource file, checked once here: a font
+    // that cannot be loaded is named in the log and its text falls back to
+    // the first of them that can, which also serves text that names no
+    // font, so nothing is drawn as placeholder boxes while one font works.
+    void setFonts(const std::vector<std::pair<std::string, std::string>>& fonts);
 
 private:
     void pumpWindow();

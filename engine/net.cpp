@@ -1,16 +1,6 @@
 #include "engine/net.hpp"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <utility>
-
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace eng {
 
@@ -64,74 +54,6 @@ bool parsePort(const std::string& text, int* port) {
     if (value < 1 || value > 65535) return false;
     *port = value;
     return true;
-}
-
-// Writes to a unique temp file beside `path`, then renames it over `path`, so
-// a reader never sees a half-written file and a failure leaves the old one.
-bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error) {
-    std::string tmp = path + ".part-XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(fd, 0644);  // mkstemp's 0600 would hide the file from other readers
-    const char* p = data.data();
-    size_t left = data.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        *error = "cannot write " + path + ": " + std::strerror(savedErrno);
-    }
-    return ok;
-}
-
-using Clock = std::chrono::steady_clock;
-
-int msLeft(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-bool connectBefore(const addrinfo& ai, Clock::time_point deadline) {
-    int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
-    if (fd < 0) return false;
-    bool ok = false;
-    if (::connect(fd, ai.ai_addr, ai.ai_addrlen) == 0) {
-        ok = true;
-    } else if (errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        int n;
-        do {
-            n = ::poll(&p, 1, msLeft(deadline));
-        } while (n < 0 && errno == EINTR);
-        if (n == 1) {
-            int soError = 0;
-            socklen_t len = sizeof soError;
-            ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError == 0;
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -201,25 +123,10 @@ bool Network::hostAllowed(const std::string& host) const {
     return !offline_ || allowed_.count(hostKey(host)) > 0;
 }
 
-bool Network::probe(const std::string& host, int port, int timeoutMs) {
+void Network::probe(const std::string& host, int port, int timeoutMs, std::function<void(bool)> done) {
     std::string name = host;
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    if (name.empty() || port < 1 || port > 65535 || !hostAllowed(name)) return false;
-
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &list) != 0) return false;
-    // One deadline for all addresses, so a host with several still answers in time.
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
-    bool ok = false;
-    for (addrinfo* ai = list; ai && !ok && msLeft(deadline) > 0; ai = ai->ai_next) {
-        ok = connectBefore(*ai, deadline);
-    }
-    ::freeaddrinfo(list);
-    return ok;
+    prober_.start(name, port, timeoutMs, !name.empty() && hostAllowed(name), std::move(done));
 }
 
 int Network::get(const HttpRequest& request, std::function<void(const HttpResult&)> done) {
@@ -228,7 +135,13 @@ int Network::get(const HttpRequest& request, std::function<void(const HttpResult
     std::string why;
     std::optional<UrlTarget> target = parseHttpUrl(request.url, &why);
     // On a bad URL, parseHttpUrl has already said why.
-    if (target && !hostAllowed(target->host)) {
+    if (target && !request.toFile.empty() && !Files::isSafeName(request.toFile)) {
+        target.reset();
+        why = "refused file name outside the documents folder: " + request.toFile;
+    } else if (target && !request.toFile.empty() && !files_) {
+        target.reset();
+        why = "no documents folder to write " + request.toFile;
+    } else if (target && !hostAllowed(target->host)) {
         why = "offline: host not allowed: " + target->host;
     } else if (target && !backend_) {
         why = "no HTTP backend";
@@ -262,6 +175,7 @@ void Network::update() {
     // Take the whole batch first: callbacks may start requests, which then
     // wait for the next update(), and cancel ones still in this batch, which
     // deliver() then skips.
+    prober_.update();
     std::vector<HttpBackend::Completion> batch;
     batch.swap(refused_);
     if (backend_) {
@@ -277,12 +191,9 @@ void Network::deliver(int id, HttpResult result) {
     Pending entry = std::move(it->second);
     pending_.erase(it);
     if (!entry.toFile.empty()) {
-        if (result.status == 200) {
-            std::string error;
-            if (!writeFileAtomically(entry.toFile, result.body, &error)) {
-                result.status = -1;
-                result.error = error;
-            }
+        if (result.status == 200 && !(files_ && files_->write(entry.toFile, result.body))) {
+            result.status = -1;
+            result.error = "cannot write " + entry.toFile;
         }
         result.body.clear();
     }

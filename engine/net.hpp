@@ -1,6 +1,7 @@
 #pragma once
-// The network: a blocking connectivity probe and asynchronous HTTP GETs whose
-// completions run on the event thread, from update(), once per frame.
+// The network: a connectivity probe and HTTP GETs, both asynchronous, whose
+// answers and completions run on the event thread, from update(), once per
+// frame. Nothing here blocks the event thread.
 //
 // A policy sits in front of every request so that headless runs and tests
 // never reach off the machine: when offline, only hosts allowed by name are
@@ -15,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/files.hpp"
+#include "engine/net_probe.hpp"
+
 namespace eng {
 
 struct HttpRequest {
@@ -28,9 +32,10 @@ struct HttpRequest {
     int timeoutMs = 10000;
     // A longer body fails the request with "body too large"; <= 0 means no limit.
     long maxBytes = 4 * 1024 * 1024;
-    // When set, a full path: on status 200 the body is written there
-    // atomically (temp file in the same folder, then rename); on any other
-    // outcome the file is left as it was and no temp file remains.
+    // When set, a documents-folder file name (checked like every other file
+    // name: nothing absolute, no ".."): on status 200 the body is written
+    // there atomically (see Files::write); on any other outcome the file is
+    // left as it was and no temp file remains.
     std::string toFile;
 };
 
@@ -93,11 +98,16 @@ public:
     // ("127.0.0.1" does not allow "localhost"). Brackets around IPv6 are optional.
     void allowHost(const std::string& host);
 
-    // Tries a TCP connection to host:port and closes it; true when it
-    // connected within timeoutMs. Blocks the caller for at most about
-    // timeoutMs, plus any time name resolution takes for a host that is not
-    // a numeric address.
-    bool probe(const std::string& host, int port, int timeoutMs);
+    // Where downloads with toFile go; without it such a request fails.
+    void setDocuments(const Files* files) { files_ = files; }
+
+    // Tries a TCP connection to host:port and closes it, without blocking:
+    // `done` gets true when it connected within timeoutMs (name lookup
+    // included), false otherwise (refused, unreachable, offline, too slow).
+    // It runs exactly once, from a later update(), never inside this call.
+    void probe(const std::string& host, int port, int timeoutMs, std::function<void(bool connected)> done);
+    // Replaces the name lookup (tests: one that hangs).
+    void setResolver(ProbeResolver resolver) { prober_.setResolver(std::move(resolver)); }
 
     // Starts a GET and returns its id (> 0). `done` runs exactly once from a
     // later update(), unless cancelled first. A request that is refused (bad
@@ -123,6 +133,8 @@ private:
     void deliver(int id, HttpResult result);
 
     std::unique_ptr<HttpBackend> backend_;
+    const Files* files_ = nullptr;
+    Prober prober_;
     bool offline_ = false;
     std::set<std::string> allowed_;
     std::unordered_map<int, Pending> pending_;

@@ -75,7 +75,7 @@ void System::build() {
     card->setFillColor(0.97f, 0.97f, 0.97f);
     card->strokeWidth = 1;
     card->setStrokeColor(0.6f, 0.6f, 0.6f);
-    auto title = display_.newText(g, {a.title, 160, 190, font_, 17, 250, 0, TextAlign::Center});
+    auto title = display_.newText(g, {a.title, 160, 190, titleFont_, 17, 250, 0, TextAlign::Center});
     title->setFillColor(0.1f, 0.1f, 0.1f);
     auto msg = display_.newText(g, {a.message, 160, 228, font_, 13, 240, 44, TextAlign::Center});
     msg->setFillColor(0.2f, 0.2f, 0.2f);

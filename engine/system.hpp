@@ -49,7 +49,11 @@ public:
     // "Android", "iOS", "Windows", "macOS" or "Linux".
     std::string platformName() const;
 
-    void setFont(std::string font) { font_ = std::move(font); }
+    // The fonts of an alert's title and of its message and buttons.
+    void setFonts(std::string titleFont, std::string bodyFont) {
+        titleFont_ = std::move(titleFont);
+        font_ = std::move(bodyFont);
+    }
 
 private:
     struct Pending {
@@ -64,7 +68,7 @@ private:
     std::vector<Pending> queue_;
     std::vector<AlertRecord> shown_;
     GroupPtr alertGroup_;
-    std::string font_;
+    std::string titleFont_, font_;
     bool exitRequested_ = false;
 };
 

@@ -40,6 +40,31 @@ void setSize(TextureSize* size, int w, int h) {
     if (size) *size = TextureSize{w, h};
 }
 
+// Text is drawn into one texture, which no renderer makes larger than its
+// limit; and rasterising a text of many thousand characters takes seconds.
+// Longer text is cut to what could ever be seen, never failed.
+constexpr int kTextTextureLimit = 8192;
+constexpr size_t kMaxTextBytes = 4096;
+
+// The longest start of `text` of at most `bytes` bytes that ends on a whole UTF-8 character.
+size_t utf8Prefix(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text.size();
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return bytes;
+}
+
+// The top-left part of a surface that fits w x h; frees the original.
+SDL_Surface* cropped(SDL_Surface* surface, int w, int h) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
+    if (out) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_Rect area{0, 0, w, h};
+        SDL_BlitSurface(surface, &area, out, nullptr);
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
 }  // namespace
 
 // What one frame drew, kept so that savePng can draw it again.
@@ -234,17 +259,37 @@ TextureId SdlGraphics::renderText(const TextRequest& request, TextureSize* size)
 
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;
+    const size_t keep = utf8Prefix(request.text, kMaxTextBytes);
+    const std::string text = request.text.substr(0, keep);
     // A wrap length of 0 breaks at '\n' only; the plain call would draw '\n' as a glyph.
-    if (request.wrapWidth > 0 || request.text.find('\n') != std::string::npos) {
+    if (request.wrapWidth > 0 || text.find('\n') != std::string::npos) {
         TTF_SetFontWrappedAlign(f, wrappedAlign(request.align));
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, request.text.c_str(), white,
-                                                 static_cast<Uint32>(std::max(0, request.wrapWidth)));
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
+                                                 static_cast<Uint32>(std::clamp(request.wrapWidth, 0, kTextTextureLimit)));
     } else {
-        surface = TTF_RenderUTF8_Blended(f, request.text.c_str(), white);
+        surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
     }
     if (!surface) {
-        logLine("graphics: cannot render text \"" + request.text + "\": " + TTF_GetError());
+        logLine("graphics: cannot render text \"" + text.substr(0, 80) + "\": " + TTF_GetError());
         return 0;
+    }
+    SDL_RendererInfo info{};
+    int limitW = kTextTextureLimit, limitH = kTextTextureLimit;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
+        if (info.max_texture_width > 0) limitW = std::min(limitW, info.max_texture_width);
+        if (info.max_texture_height > 0) limitH = std::min(limitH, info.max_texture_height);
+    }
+    const bool tooLarge = surface->w > limitW || surface->h > limitH;
+    if (keep < request.text.size() || tooLarge) {
+        const int fullW = surface->w, fullH = surface->h;
+        if (tooLarge) surface = cropped(surface, std::min(fullW, limitW), std::min(fullH, limitH));
+        if (!surface) return 0;
+        logLine("graphics: text of " + std::to_string(request.text.size()) + " bytes (\"" +
+                request.text.substr(0, utf8Prefix(request.text, 40)) + "...\") cut to " +
+                (keep < request.text.size() ? "its first " + std::to_string(keep) + " bytes" : std::string("its start")) +
+                (tooLarge ? " and " + std::to_string(surface->w) + "x" + std::to_string(surface->h) + " pixels of " +
+                                std::to_string(fullW) + "x" + std::to_string(fullH)
+                          : std::string()));
     }
     int w = surface->w, h = surface->h;
     TextureId id = impl_->adopt(surface, "text");

@@ -125,3 +125,26 @@ TEST(Engine, TheVirtualClockKeepsSteppingAfterHoursOfPlay) {
         ASSERT_NEAR(h->now() - before, kFrameMs, 1e-6);
     }
 }
+
+TEST(Engine, AFontThatCannotBeLoadedIsNamedOnceAndFallsBackToAnotherOfTheGame) {
+    HeadlessEngine h;
+    std::vector<std::string> log;
+    setLogSink([&](const std::string& l) { log.push_back(l); });
+    // A file that is no font, a missing one, then one that loads.
+    h->setFonts({{"Broken", "fonts/LICENSE-slab.txt"}, {"Gone", "fonts/none.ttf"}, {"Hand", "fonts/hand.ttf"}});
+    const std::string hand = h->files.path(BaseDir::Resource, "fonts/hand.ttf");
+    EXPECT_EQ(h->renderer().fontPath("Broken"), hand);
+    EXPECT_EQ(h->renderer().fontPath("Gone"), hand);
+    EXPECT_EQ(h->renderer().fontPath(""), hand);  // text that names no font
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("font Broken cannot be loaded"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("uses Hand"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("font Gone"), std::string::npos) << log[1];
+    // Drawn, both show glyphs: nothing more is logged.
+    h->display.newText(nullptr, {"Sweet", 100, 100, "Broken", 20});
+    h->display.newText(nullptr, {"Candy", 100, 200, "", 20});
+    testing_support::TempDir dir;
+    EXPECT_TRUE(h->shot(dir.file("fonts.png")));
+    setLogSink(nullptr);
+    EXPECT_EQ(log.size(), 2u);
+}

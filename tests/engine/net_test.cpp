@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 
 #include "engine/net.hpp"
 #include "engine/sdl/curl_http.hpp"
+#include "tests/support/headless.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 
 namespace {
@@ -219,9 +222,13 @@ TEST(NetworkDelivery, CallbacksMayStartAndCancelRequests) {
 
 TEST(NetworkDelivery, AFileThatCannotBeWrittenIsNoSuccess) {
     FakeNet f;
+    testing_support::TempDir res, docs;
+    eng::Files files(res.path(), docs.path());
+    f.net->setDocuments(&files);
+    std::filesystem::create_directory(docs.file("img.png"));  // a folder where the file must go
     std::optional<HttpResult> got;
     HttpRequest req{"http://127.0.0.1/img.png"};
-    req.toFile = "/nonexistent-folder-for-net-test/img.png";
+    req.toFile = "img.png";
     int id = f.net->get(req, [&](const HttpResult& r) { got = r; });
     f.fake->finish(id, 200, "bytes");
     f.net->update();
@@ -229,6 +236,24 @@ TEST(NetworkDelivery, AFileThatCannotBeWrittenIsNoSuccess) {
     EXPECT_EQ(got->status, -1);
     EXPECT_NE(got->error.find("cannot write"), std::string::npos);
     EXPECT_TRUE(got->body.empty());
+}
+
+TEST(NetworkDelivery, ADownloadGoesOnlyToASafeDocumentsName) {
+    FakeNet f;
+    testing_support::TempDir res, docs;
+    eng::Files files(res.path(), docs.path());
+    f.net->setDocuments(&files);
+    for (const char* name : {"/tmp/evil.png", "../evil.png", "a/../../evil.png", "a//b.png"}) {
+        std::optional<HttpResult> got;
+        HttpRequest req{"http://127.0.0.1/img.png"};
+        req.toFile = name;
+        f.net->get(req, [&](const HttpResult& r) { got = r; });
+        f.net->update();
+        ASSERT_TRUE(got.has_value()) << name;
+        EXPECT_EQ(got->status, -1) << name;
+        EXPECT_NE(got->error.find("refused file name"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(f.fake->started.empty());  // not one of them reached the network
 }
 
 // ---- Real transfers against the loopback server ------------------------------
@@ -322,15 +347,17 @@ TEST_F(LoopbackNet, ToFileWritesOnlyOnSuccess) {
         return s.str();
     };
 
+    eng::Files files("", dir.string());
+    net->setDocuments(&files);
     HttpRequest good{url("/ok")};
-    good.toFile = (dir / "ok.txt").string();
+    good.toFile = "ok.txt";
     HttpResult r = fetch(good);
     EXPECT_EQ(r.status, 200);
     EXPECT_TRUE(r.body.empty());
     EXPECT_EQ(readFile(dir / "ok.txt"), testnet::LoopbackHttpServer::kOkBody);
 
     HttpRequest missing{url("/missing")};
-    missing.toFile = (dir / "missing.txt").string();
+    missing.toFile = "missing.txt";
     EXPECT_EQ(fetch(missing).status, 404);
     // A failed refresh keeps the copy already there.
     missing.toFile = good.toFile;
@@ -371,14 +398,67 @@ TEST_F(LoopbackNet, OfflinePolicyAndSchemesStopRequestsBeforeAnyConnection) {
     EXPECT_EQ(server.requests(), 1);
 }
 
+// Runs the probe and the updates a frame loop would, until it answers.
+bool probeAnswer(Network& net, const std::string& host, int port, int timeoutMs = 1000) {
+    int answer = -1;
+    net.probe(host, port, timeoutMs, [&answer](bool connected) { answer = connected; });
+    EXPECT_EQ(answer, -1) << "answered inside probe()";
+    for (int i = 0; i < 500 && answer < 0; ++i) {
+        net.update();
+        if (answer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(answer, 0) << "never answered";
+    return answer == 1;
+}
+
 TEST_F(LoopbackNet, ProbeConnectsOnlyWhereSomethingListensAndPolicyAllows) {
-    EXPECT_TRUE(net->probe("127.0.0.1", server.port(), 1000));
+    EXPECT_TRUE(probeAnswer(*net, "127.0.0.1", server.port()));
+    EXPECT_TRUE(probeAnswer(*net, "[127.0.0.1]", server.port()));
     int closed = testnet::closedLoopbackPort();
     ASSERT_GT(closed, 0);
-    EXPECT_FALSE(net->probe("127.0.0.1", closed, 1000));
-    EXPECT_FALSE(net->probe("localhost", server.port(), 1000));  // not allowed offline
-    EXPECT_FALSE(net->probe("127.0.0.1", 0, 1000));
-    EXPECT_FALSE(net->probe("127.0.0.1", 70000, 1000));
+    EXPECT_FALSE(probeAnswer(*net, "127.0.0.1", closed));
+    EXPECT_FALSE(probeAnswer(*net, "localhost", server.port()));  // not allowed offline
+    EXPECT_FALSE(probeAnswer(*net, "127.0.0.1", 0));
+    EXPECT_FALSE(probeAnswer(*net, "127.0.0.1", 70000));
+    EXPECT_EQ(server.requests(), 0);  // nothing is ever sent
+}
+
+TEST(NetworkProbe, AHangingNameLookupNeverHoldsUpAFrameAndTheWholeTestIsBounded) {
+    // A lookup that answers only when the test lets it (or after ten seconds).
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    Network net(nullptr);
+    net.setOffline(true);
+    net.allowHost("probe.test");
+    net.setResolver([gate](const std::string&, int) {
+        std::unique_lock<std::mutex> hold(gate->m);
+        gate->cv.wait_for(hold, std::chrono::seconds(10), [&] { return gate->open; });
+        return std::vector<eng::ProbeAddress>{};
+    });
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int answer = -1;
+    net.probe("probe.test", 80, 300, [&answer](bool connected) { answer = connected; });
+    double slowestUpdateMs = 0;
+    while (answer < 0 && Clock::now() - start < std::chrono::seconds(5)) {
+        const auto before = Clock::now();
+        net.update();
+        slowestUpdateMs = std::max(slowestUpdateMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double tookMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    EXPECT_EQ(answer, 0);
+    EXPECT_LT(tookMs, 3000);         // bounded by the probe's 300 ms, not by the lookup
+    EXPECT_LT(slowestUpdateMs, 100);  // no frame waited for the lookup
+    {
+        std::lock_guard<std::mutex> hold(gate->m);
+        gate->open = true;
+    }
+    gate->cv.notify_all();
 }
 
 }  // namespace

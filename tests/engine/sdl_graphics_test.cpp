@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "engine/log.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
 
 namespace {
@@ -192,6 +193,32 @@ TEST_F(SdlGraphicsTest, TextHasSizeWrapsAndIsWhite) {
             if (p.r + p.g + p.b > brightest.r + brightest.g + brightest.b) brightest = p;
         }
     expectNear(brightest, {255, 255, 255, 255}, 2, "the glyphs' solid core");
+}
+
+TEST_F(SdlGraphicsTest, TextPastTheTextureLimitIsCutNotFailedAndSaysSo) {
+    std::vector<std::string> log;
+    eng::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    struct Case {
+        size_t chars;
+        int wrap;
+    } cases[] = {{20000, 0}, {100000, 320}, {3000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chars);
+        log.clear();
+        eng::TextRequest req;
+        req.fontPath = kFont;
+        req.pixelSize = 25;
+        req.text = "HTTP://" + std::string(c.chars, 'W') + "\xc3\xa9";  // ends in a two-byte letter
+        req.wrapWidth = c.wrap;
+        eng::TextureSize size;
+        EXPECT_NE(gfx_->renderText(req, &size), 0);
+        EXPECT_GT(size.w, 0);
+        EXPECT_LE(size.w, 8192);
+        EXPECT_LE(size.h, 8192);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("cut to"), std::string::npos) << log[0];
+    }
+    eng::setLogSink(nullptr);
 }
 
 TEST_F(SdlGraphicsTest, MissingFilesReturnZero) {

@@ -3,7 +3,10 @@
 // and the connectivity probe.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -228,6 +231,22 @@ TEST_F(GameConfigTest, CopyToDocumentsReplacesTheFileAndReportsAMissingOne) {
     EXPECT_FALSE(fs::exists(documentsFile("no-such-file.json")));
 }
 
+TEST_F(GameConfigTest, AlertsAreDrawnInTheGamesFonts) {
+    engine().system.showAlert("Notification", "Needs a network connection.", {"OK"}, nullptr);
+    std::vector<std::string> fonts;
+    std::function<void(const eng::DisplayObject&)> walk = [&](const eng::DisplayObject& o) {
+        if (auto* t = dynamic_cast<const eng::Text*>(&o)) fonts.push_back(t->text + ":" + t->font);
+        if (auto* g = dynamic_cast<const eng::Group*>(&o))
+            for (size_t i = 0; i < g->numChildren(); ++i) walk(*g->child(i));
+    };
+    walk(*engine().display.overlay());
+    EXPECT_EQ(fonts, (std::vector<std::string>{"Notification:Rockwell", "Needs a network connection.:Architects Daughter",
+                                               "OK:Architects Daughter"}));
+    testing_support::TempDir dir;
+    ASSERT_TRUE(engine().shot(dir.file("alert.png")));
+    for (const auto& line : logLines()) EXPECT_EQ(line.find("font"), std::string::npos) << line;
+}
+
 TEST_F(GameConfigTest, PromotionHolderKeepsTheFileItIsGiven) {
     game().gameconfig.assignPromotion({{"com.example_google", {{"title", "More candy"}}}});
     EXPECT_EQ(game().gameconfig.returnPromotion()["com.example_google"]["title"], "More candy");
@@ -244,6 +263,29 @@ TEST_F(GameConfigTest, ProbeConnectsToAListenerAndFailsOnAClosedPort) {
 
     relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(testnet::closedLoopbackPort())}});
     EXPECT_EQ(probeAnswer(), 0);
+}
+
+TEST_F(GameConfigTest, ProbeWaitingForANameLookupNeverFreezesTheFrames) {
+    relaunch({{"probehost", "slow.probe.test"}});
+    engine().net.allowHost("slow.probe.test");
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    engine().net.setResolver([release](const std::string&, int) {
+        for (int i = 0; i < 1000 && !*release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::vector<eng::ProbeAddress>{};
+    });
+    int answer = -1;
+    int frames = 0;
+    engine().timeline.onFrame([&frames](double) { ++frames; });
+    game().gameconfig.testNetworkConnection([&answer](bool connected) { answer = connected; });
+    advance(500);  // half a second of play while the name is still being looked up
+    EXPECT_EQ(answer, -1);
+    EXPECT_GE(frames, 29);
+    *release = true;
+    for (int i = 0; i < 400 && answer < 0; ++i) {
+        advance(1000.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(answer, 0);  // the name found nothing to connect to
 }
 
 TEST_F(GameConfigTest, ProbeOfTheDefaultHostFailsQuietlyOffline) {
