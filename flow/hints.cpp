@@ -12,9 +12,7 @@ constexpr int kPulseTop = 25;  // steps of 0.02 from 1.0 to 1.5
 bool foundIn(const char* set, const std::string& kind) { return std::string(set).find(kind) != std::string::npos; }
 
 enum Side { Right, Down, Left, Up };
-}  // namespace
 
-namespace {
 // The pause panel does not stop the hints: a board that comes to rest under
 // it still gets its search, so no board is left without a move and without a
 // reshuffle to come.

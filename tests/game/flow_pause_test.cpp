@@ -389,6 +389,15 @@ TEST_F(PauseFlow, ResumedDuringAReshuffleTheReshuffleEndsInPlay) {
     EXPECT_TRUE(level().flow.hintdelay);
 }
 
+TEST_F(PauseFlow, AMoveThatComesToRestUnderThePanelStillGetsItsHintSearch) {
+    play("3", 1, "a . a a");
+    swipe(at(1, 1), "right");
+    key("back");
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(level().flow.hintdelay);
+}
+
 TEST_F(PauseFlow, ALevelLostUnderThePanelStaysLostOnResume) {
     play("4", 2, "a . a a");
     level().current.movesleft = 1;
