@@ -138,7 +138,10 @@ TEST_F(MainScreenTest, TheSpeakerFlipsSavesAndShowsTheSavedStateAfterARestart) {
 }
 
 TEST_F(MainScreenTest, OfflineTheLinksAlertAndNoPromotionIsFetched) {
-    toMenu();
+    ASSERT_TRUE(startGame());
+    config().promotions.gotpromotion = "T";  // held from an earlier fetch
+    advance(6600);
+    // Offline, the promotion is no longer offered.
     EXPECT_EQ(config().promotions.gotpromotion, "F");
     EXPECT_EQ(game().promotions.fetchesAsked(), 0);
     struct Link {
