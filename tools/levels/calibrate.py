@@ -6,16 +6,19 @@ without them.
         Makes DIR an assets folder (links to assets/) whose levels table keeps
         every level's board and score target but lifts its limits: a swap limit
         becomes 10000 and a time limit 100000 s, so the bot still paces itself on
-        timed levels and counts what a win takes.
+        timed levels and counts what a win takes. A level whose only objective
+        is its score keeps its limits and gets an unreachable target instead: the
+        score the bot ends on tunes the target.
     build/release/brindlepop_autoplay --assets DIR --seeds 20 --out lifted.jsonl
-    tools/levels/calibrate.py fit lifted.jsonl [--write]
+    tools/levels/calibrate.py fit lifted.jsonl[,more.jsonl] [--write]
         For each level: the swaps (and seconds) each won game took in each mode,
         the win rates the table's limits would give, and limits that would bring
         Medium to the level's aim (AIM below). --write puts the proposed limits
-        into tools/levels/designs.py's table output (assets/levels/levels_table.json).
+        (and targets) into assets/levels/levels_table.json.
 
-A level's aim falls from 95% of Medium games won at level 1 to 40% at level 60;
-the breathers (a note starting "A breather") aim at 90%.
+A level's aim falls from 97% of Medium games won at level 1 to 50% at level 60;
+the breathers (a note starting "A breather") aim at 90%. The swap limit is also
+raised until Relax wins at least 65%.
 """
 import json
 import math
@@ -39,10 +42,22 @@ def adjust(mode, kind, v):
     return math.floor(v + f * v) if up else math.floor(v - f * v)
 
 
+RELAX_FLOOR = 0.65  # Relax must stay well above half won
+
+
 def aim(position, note):
     if note.startswith("A breather"):
         return 0.9
-    return 0.95 - 0.55 * (position - 1) / 59
+    return 0.97 - 0.47 * (position - 1) / 59
+
+
+OBJECTIVES = ("jelly", "twirl", "lock", "worm", "ing")
+LIFTED_SCORE = 10 ** 9
+
+
+def score_only(lv):
+    """A level whose only objective is its score target."""
+    return not any(lv[m] for m in OBJECTIVES) and not lv["key"][1]
 
 
 def lift(out):
@@ -54,6 +69,11 @@ def lift(out):
     (out / "levels").mkdir(exist_ok=True)
     table = json.loads(TABLE.read_text())
     for lv in table:
+        if score_only(lv):
+            # Its limits stay; the bot plays them out and the score it ends on
+            # tunes the target.
+            lv["scorecap"] = LIFTED_SCORE
+            continue
         if lv["movesleft"] != -1:
             lv["movesleft"] = 10000
         if lv["expires"] != -1:
@@ -63,21 +83,59 @@ def lift(out):
 
 def rate(games, mode, swaps, seconds):
     """Share of games that the limits would have let win."""
+    s, t = adjust(mode, "swaps", swaps), adjust(mode, "time", seconds)
+    if t != -1:
+        games = [g for g in games if "playSeconds" in g]
     if not games:
         return 0.0
-    s, t = adjust(mode, "swaps", swaps), adjust(mode, "time", seconds)
     won = sum(1 for g in games if g["won"] and (s == -1 or g["swaps"] <= s) and (t == -1 or g["playSeconds"] < t))
     return won / len(games)
 
 
+def score_rate(games, mode, cap):
+    """Share of games whose score when play ended reaches the mode's target."""
+    if not games:
+        return 0.0
+    target = cap if mode == "3" else (math.floor(cap - MODES[mode] * cap) if mode in "12" else
+                                      math.floor(cap + MODES[mode] * cap))
+    return sum(1 for g in games if g["score"] >= target) / len(games)
+
+
+def fit_score(pos, lv, games):
+    """A score-only level: the highest target (in steps of 500) that Medium reaches often enough."""
+    medium = games.get((pos, "3"), [])
+    target = aim(pos, lv.get("note", ""))
+    best = 500
+    for cap in range(500, 200000, 500):
+        if score_rate(medium, "3", cap) < target:
+            break
+        best = cap
+    # Modes 1 and 2 without a swap limit are never lost.
+    def r(m, cap):
+        return 1.0 if m in "12" and lv["movesleft"] == -1 else score_rate(games.get((pos, m), []), m, cap)
+    now = " ".join("%s:%3.0f%%" % (m, 100 * r(m, lv["scorecap"])) for m in MODES)
+    new = " ".join("%s:%3.0f%%" % (m, 100 * r(m, best)) for m in MODES)
+    print("level %2d aim %3.0f%%  score %s -> %s   now %s   then %s" % (pos, 100 * target, lv["scorecap"], best, now, new))
+    lv["scorecap"] = best
+
+
 def fit(results, write):
     table = json.loads(TABLE.read_text())
-    games = {}
-    for line in open(results):
-        g = json.loads(line)
-        if g["strategy"] == "greedy" and not g["fault"]:
-            games.setdefault((g["level"], g["mode"]), []).append(g)
+    games, scored = {}, {}
+    for name in results.split(","):
+        for line in open(name):
+            g = json.loads(line)
+            if g["strategy"] != "greedy":
+                continue
+            if g["target"] >= LIFTED_SCORE // 2:
+                scored.setdefault((g["level"], g["mode"]), []).append(g)
+            elif not g["fault"]:
+                games.setdefault((g["level"], g["mode"]), []).append(g)
     for pos, lv in enumerate(table, 1):
+        if score_only(lv):
+            if (pos, "3") in scored:
+                fit_score(pos, lv, scored)
+            continue
         swaps, secs = lv["movesleft"], lv["expires"]
         medium = games.get((pos, "3"), [])
         if not medium:
@@ -92,8 +150,9 @@ def fit(results, write):
                     new_secs = t
                     break
         if swaps != -1:
+            relax = games.get((pos, "1"), [])
             for s in range(5, 200):
-                if rate(medium, "3", s, new_secs) >= target:
+                if rate(medium, "3", s, new_secs) >= target and (not relax or rate(relax, "1", s, new_secs) >= RELAX_FLOOR):
                     new_swaps = s
                     break
         now = " ".join("%s:%3.0f%%" % (m, 100 * rate(games.get((pos, m), []), m, swaps, secs)) for m in MODES)

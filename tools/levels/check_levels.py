@@ -11,7 +11,9 @@ When pulp lies under something else, a second grid beside the board shows the
 pulp alone. Under each board: its limits and objective counts. The script also
 points out what the game would refuse to load (cells off the board, two
 things on one cell that exclude each other, ice creams that start where they
-would be collected at once) and exits with status 1 when it finds any.
+would be collected at once, nets and keys out of reach of every run, blockers
+walled in by holes, a board too full to play on) and exits with status 1 when
+it finds any.
 """
 import json
 import os
@@ -73,9 +75,54 @@ def problems_of(lv, cols, rows):
             lowest += 1
         if lowest == c:
             out.append("ice cream %d on the lowest cell of its column that is not a hole" % c)
+    out.extend(reach_problems(lv, cols, rows))
     for m in ("movesleft", "expires", "scorecap"):
         if not isinstance(lv[m], int) or (lv[m] != -1 and lv[m] < 1):
             out.append("%s is %r" % (m, lv[m]))
+    return out
+
+
+def reach_problems(lv, cols, rows):
+    """What makes a level impossible to finish, as the game's loader checks it
+    (board/level_reach.cpp): nets and keys out of reach of every run, blockers
+    walled in by holes, a board too full of objectives to play on."""
+    out = []
+    holes = set(lv["blackhole"])
+    solid = set(lv["ing"]) | set(lv["twirl"]) | set(lv["icing"]) | set(lv["worm"]) | set(lv["key"][0])
+
+    def at(c, k):
+        return (c - 1) * rows + k if 1 <= c <= cols and 1 <= k <= rows else 0
+
+    def open_(i):
+        return i != 0 and i not in holes
+
+    def in_line(i):
+        c, k = (i - 1) // rows + 1, (i - 1) % rows + 1
+        return any(all(open_(at(c + s + d, k)) for d in range(3)) or all(open_(at(c, k + s + d)) for d in range(3))
+                   for s in (-2, -1, 0))
+
+    for m, label in (("lock", "net"), ("key", "key")):
+        for i in (lv["key"][1] if m == "key" else lv[m]):
+            if not in_line(i):
+                out.append("%s %d is out of reach of every run" % (label, i))
+    seen = [i for i in range(1, cols * rows + 1) if i not in holes and i not in solid]
+    reach, todo = set(seen), list(seen)
+    while todo:
+        i = todo.pop()
+        c, k = (i - 1) // rows + 1, (i - 1) % rows + 1
+        for dc in (-1, 0, 1):
+            for dk in (-1, 0, 1):
+                n = at(c + dc, k + dk)
+                if open_(n) and n not in reach:
+                    reach.add(n)
+                    todo.append(n)
+    for m, label in (("worm", "bee"), ("twirl", "crate"), ("icing", "icing")):
+        for i in lv[m]:
+            if i not in reach:
+                out.append("%s %d is walled in by holes" % (label, i))
+    cells = cols * rows - len(holes)
+    if 2 * (cells - len(solid)) < cells:
+        out.append("the board is too full: only %d of its %d cells start with a candy" % (cells - len(solid), cells))
     return out
 
 
