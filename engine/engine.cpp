@@ -182,6 +182,7 @@ int Engine::run(double maxMs) {
     double deadline = 0;
     while (!system.exitRequested()) {
         frame(elapsed());
+        if (system.exitRequested()) break;
         deadline += kFrameMs;
         const double wake = nextWake();
         const double t = elapsed();

@@ -213,8 +213,16 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
             return;
         }
     }
+    // Turned: a steady size is drawn from a copy at that size, so turning
+    // needs no resampling for the scale.
+    const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+    const int w = static_cast<int>(std::lround(sx * img.w)), h = static_cast<int>(std::lround(sy * img.h));
+    const auto last = drawnSizes_.find(&img);
+    drawnSizesNext_[&img] = {w, h};
+    const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
+    const TextureId id = w > 0 && h > 0 && steady ? scaled(tex->id, w, h) : 0;
     itemWholeOnly_ = true;
-    emitQuad(tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
+    emitQuad(id ? id : tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
 }
 
 TextureId Renderer::scaled(TextureId source, int w, int h) {
@@ -443,9 +451,15 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     SceneHash h;
     h.add(vp_.scale); h.add(vp_.offsetX); h.add(vp_.offsetY);
     for (const auto& r : roots) hashObject(*r, h);
-    if (!forceDraw_ && h.h == lastHash_) {
+    const bool forced = forceDraw_;
+    forceDraw_ = false;
+    if (!forced && h.h == lastHash_) {
         damage_.clear();
         return false;
+    }
+    if (forced) {
+        wholeNext_ = true;
+        tracker_.reset();
     }
     lastHash_ = h.h;
     vertices_.clear();
@@ -461,11 +475,10 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
         const Vertex* v = vertices_.data() + it.first;
         drawn.push_back({it.object, lookOf(it.texture, v, it.count), boxOf(v, it.count), it.wholeOnly});
     }
-    if (forceDraw_) tracker_.reset();
     const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
                                                                               static_cast<int>(kContentHeight)};
     damage_ = tracker_.update(std::move(drawn), PixelRect{0, 0, out.w, out.h});
-    return !damage_.empty() || forceDraw_;
+    return !damage_.empty() || forced;
 }
 
 void Renderer::drawItems(const PixelRect* clip) {
@@ -489,8 +502,8 @@ void Renderer::drawItems(const PixelRect* clip) {
 }
 
 void Renderer::submit() {
-    const bool whole = forceDraw_;
-    forceDraw_ = false;
+    const bool whole = wholeNext_;
+    wholeNext_ = false;
     pixelsDrawn_ = 0;
     if (graphics_) {
         const TextureSize out = graphics_->outputSize();

@@ -49,6 +49,7 @@ public:
     // Font names the game uses, mapped to files in the resource folder.
     void setFont(const std::string& name, const std::string& fullPath) { fonts_[name] = fullPath; }
     std::string fontPath(const std::string& name) const;
+    const std::map<std::string, std::string>& fonts() const { return fonts_; }
     // Resource images are looked up in this subfolder of the resource folder.
     void setImageFolder(const std::string& folder) { imageFolder_ = folder; }
 
@@ -136,7 +137,8 @@ private:
     DamageTracker tracker_;
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;
-    bool forceDraw_ = true;
+    bool forceDraw_ = true;  // the next build reports a change
+    bool wholeNext_ = true;  // the next submit draws the whole output
     uint64_t lastHash_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -115,6 +116,15 @@ struct SdlGraphics::Impl {
 
     // Turns a surface into a texture and frees the surface.
     TextureId adopt(SDL_Surface* surface, const std::string& what) {
+        // In the formats of the window surface (XRGB, or ARGB with alpha),
+        // for which the software blitters have their fast paths.
+        const Uint32 want = surface->format->Amask ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+        if (surface->format->format != want) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, want, 0)) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
         SDL_FreeSurface(surface);
         if (!tex) {
@@ -159,16 +169,22 @@ struct SdlGraphics::Impl {
         // Upright rectangles (most images, every frame) go through the
         // renderer's copy and fill calls, which a software renderer does with
         // fast blitters instead of rasterising two triangles pixel by pixel.
+        // A turned picture goes through the rotating copy, which a software
+        // renderer does far faster than textured triangles.
         int run = 0;  // start of the pending general triangles
         for (int i = 0; i + 6 <= count; i += 3) {
             SDL_FRect rect;
-            if (i % 6 != 0 || !uprightQuad(v + i, tex != nullptr, rect)) continue;
+            double angle = 0;
+            if (i % 6 != 0) continue;
+            const bool upright = uprightQuad(v + i, tex != nullptr, rect);
+            if (!upright && !(tex && getenv("BPEX") && turnedQuad(v + i, rect, angle))) continue;
             if (i > run) SDL_RenderGeometry(renderer, tex, v + run, i - run, nullptr, 0);
             const SDL_Color c = v[i].color;
             if (tex) {
                 SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(tex, c.a);
-                SDL_RenderCopyF(renderer, tex, nullptr, &rect);
+                if (upright) SDL_RenderCopyF(renderer, tex, nullptr, &rect);
+                else SDL_RenderCopyExF(renderer, tex, nullptr, &rect, angle, nullptr, SDL_FLIP_NONE);
                 SDL_SetTextureColorMod(tex, 255, 255, 255);
                 SDL_SetTextureAlphaMod(tex, 255);
             } else {
@@ -179,6 +195,32 @@ struct SdlGraphics::Impl {
             i += 3;
         }
         if (count > run) SDL_RenderGeometry(renderer, tex, v + run, count - run, nullptr, 0);
+    }
+
+    // Two triangles p00 p10 p11, p00 p11 p01 of one colour making a turned
+    // (not mirrored) rectangle with the whole texture on it: the rectangle
+    // before turning, and the angle in degrees clockwise.
+    static bool turnedQuad(const SDL_Vertex* q, SDL_FRect& rect, double& angle) {
+        auto same = [](const SDL_FPoint& a, const SDL_FPoint& b) { return a.x == b.x && a.y == b.y; };
+        if (!same(q[3].position, q[0].position) || !same(q[4].position, q[2].position)) return false;
+        for (int k = 1; k < 6; ++k)
+            if (std::memcmp(&q[k].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+        const SDL_FPoint uv[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 6; ++k)
+            if (!same(q[k].tex_coord, uv[k])) return false;
+        const SDL_FPoint p00 = q[0].position, p10 = q[1].position, p11 = q[2].position, p01 = q[5].position;
+        const double ux = p10.x - p00.x, uy = p10.y - p00.y, vx = p01.x - p00.x, vy = p01.y - p00.y;
+        const double w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+        if (w < 1 || h < 1) return false;
+        // Right angles, the far corner where a rectangle has it, not mirrored.
+        if (std::fabs(ux * vx + uy * vy) > 1e-3 * w * h) return false;
+        if (std::fabs(p00.x + ux + vx - p11.x) > 0.01 || std::fabs(p00.y + uy + vy - p11.y) > 0.01) return false;
+        if (ux * vy - uy * vx <= 0) return false;
+        const float cx = (p00.x + p11.x) / 2, cy = (p00.y + p11.y) / 2;
+        rect = {cx - static_cast<float>(w / 2), cy - static_cast<float>(h / 2), static_cast<float>(w),
+                static_cast<float>(h)};
+        angle = std::atan2(uy, ux) * 180.0 / 3.14159265358979;
+        return true;
     }
 
     // Two triangles (x0,y0)(x1,y0)(x1,y1) (x0,y0)(x1,y1)(x0,y1) of one colour,
@@ -409,22 +451,31 @@ void SdlGraphics::endFrame() {
     impl_->inFrame = false;
 }
 
+std::vector<unsigned char> SdlGraphics::readPixels() {
+    if (!impl_->haveLast) return {};
+    // A GPU window's back buffer is undefined after present, so draw the frame again.
+    if (!impl_->keeps()) impl_->replay(impl_->last);
+    const TextureSize out = outputSize();
+    std::vector<unsigned char> px(static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4);
+    if (px.empty() || SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), out.w * 4) != 0)
+        px.clear();
+    if (impl_->inFrame && !impl_->keeps()) impl_->replay(impl_->current);
+    return px;
+}
+
 bool SdlGraphics::savePng(const std::string& path) {
     if (!impl_->haveLast) {
         logLine("graphics: no finished frame to save as " + path);
         return false;
     }
-    // A GPU window's back buffer is undefined after present, so draw the frame again.
-    if (!impl_->keeps()) impl_->replay(impl_->last);
-    TextureSize out = outputSize();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = shot &&
-              SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                   shot->pitch) == 0 &&
-              IMG_SavePNG(shot, path.c_str()) == 0;
+    std::vector<unsigned char> px = readPixels();
+    const TextureSize out = outputSize();
+    SDL_Surface* shot = px.empty() ? nullptr
+                                   : SDL_CreateRGBSurfaceWithFormatFrom(px.data(), out.w, out.h, 32, out.w * 4,
+                                                                        SDL_PIXELFORMAT_RGBA32);
+    const bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) logLine("graphics: cannot save frame as " + path + ": " + SDL_GetError());
     if (shot) SDL_FreeSurface(shot);
-    if (impl_->inFrame && !impl_->keeps()) impl_->replay(impl_->current);
     return ok;
 }
 
@@ -433,7 +484,8 @@ std::unique_ptr<Graphics> makeOffscreenGraphics(int w, int h) {
         logLine("graphics: offscreen size must be positive");
         return nullptr;
     }
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The format a window surface has, so the offscreen target draws as a window does.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     if (!target) {
         logLine(std::string("graphics: cannot make offscreen surface: ") + SDL_GetError());
         return nullptr;

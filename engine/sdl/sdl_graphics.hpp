@@ -3,6 +3,7 @@
 // one. The header names SDL types only by forward declaration, so a start-up
 // file may choose a backend without pulling SDL into its includes.
 #include <memory>
+#include <vector>
 
 #include "engine/graphics.hpp"
 
@@ -54,6 +55,9 @@ public:
     // left out).
     // False (and logged) when no frame has finished yet or writing fails.
     bool savePng(const std::string& path) override;
+    // The pixels of the last finished frame as savePng sees them, RGBA, row
+    // after row; empty when there is none.
+    std::vector<unsigned char> readPixels();
 
 private:
     struct Impl;

@@ -1,0 +1,110 @@
+// Drawing costs through the real drawing path (the software renderer, into an
+// offscreen 480 by 720 target that keeps its frame, as the window surface
+// does): each frame is updated and drawn as the frame loop would, only what
+// changed. Reported per frame drawn: CPU time, pixels drawn, the worst frame.
+//   menu:                 the main menu for 600 frames (the windmill turning)
+//   two vacuum candies:   a level board from the swap of two vacuum candies
+//                         until the board is at rest again
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/game.hpp"
+#include "board/board_text.hpp"
+#include "engine/frame_stats.hpp"
+#include "tests/support/headless.hpp"
+
+namespace {
+
+struct DrawnGame {
+    testing_support::HeadlessEngine h{{.seed = 11, .width = 480, .height = 720}};
+    eng::Options options;
+    std::unique_ptr<bp::Game> game;
+    long frames = 0;
+    long long pixels = 0;
+    double worstMs = 0, cpuSeconds = 0;
+
+    explicit DrawnGame(bool splash = false) {
+        game = std::make_unique<bp::Game>(*h, options);
+        game->startup.main(!splash);
+    }
+    // One frame as the window's loop runs it, timed.
+    void frame() {
+        const double cpu = eng::processCpuSeconds(), wall = eng::wallSeconds();
+        h->frame(h->now() + eng::kFrameMs);
+        auto& r = h->renderer();
+        if (r.build({h->display.stage(), h->display.overlay()})) {
+            r.submit();
+            pixels += r.pixelsDrawn();
+        }
+        cpuSeconds += eng::processCpuSeconds() - cpu;
+        worstMs = std::max(worstMs, (eng::wallSeconds() - wall) * 1000);
+        ++frames;
+    }
+    void report(benchmark::State& state) const {
+        const double n = std::max(1L, frames);
+        state.counters["CPU ms/frame"] = cpuSeconds * 1000 / n;
+        state.counters["pixels/frame"] = static_cast<double>(pixels) / n;
+        state.counters["worst frame ms"] = worstMs;
+        state.counters["frames"] = static_cast<double>(frames);
+    }
+};
+
+void BM_MenuFrames(benchmark::State& state) {
+    DrawnGame g(true);
+    for (int i = 0; i < 7 * 60; ++i) g.frame();  // through the splash to the menu
+    for (auto _ : state) {
+        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0;
+        for (int i = 0; i < 600; ++i) g.frame();
+    }
+    g.report(state);
+}
+
+// A board of the kinds c to f holding no run, with two vacuum candies side
+// by side in row 5 (columns 4 and 5).
+std::string twoVacuums() {
+    std::string out;
+    for (int k = 11; k >= 1; --k) {
+        for (int c = 1; c <= 9; ++c) {
+            std::string t(1, "cdef"[(c + 2 * k) % 4]);
+            if (k == 5 && (c == 4 || c == 5)) t = "z";
+            out += (c > 1 ? " " : "") + t;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+void BM_TwoVacuumCombination(benchmark::State& state) {
+    DrawnGame g;
+    bp::Level& level = g.game->level;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.jumpstart("3", 1);
+        level.closeintro();
+        for (int i = 0; i < 200; ++i) g.frame();
+        if (!bp::layBoard(level, twoVacuums())) state.SkipWithError("cannot lay the board");
+        for (int i = 0; i < 30; ++i) g.frame();
+        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0;
+        state.ResumeTiming();
+        const bp::Grid grid = level.grid();
+        const eng::Vec2 p = level.cell(grid.index(4, 5)).candy->group->localToContent(0, 0);
+        g.h->touch(eng::TouchEvent::Phase::Began, 0, p.x, p.y);
+        g.h->touch(eng::TouchEvent::Phase::Ended, 0, p.x + 20, p.y);
+        // Until the swap, the clearing and every refill and cascade are over.
+        int still = 0;
+        for (int i = 0; i < 1200 && still < 30; ++i) {
+            g.frame();
+            const auto& s = level.status;
+            still = !s.swapping && !s.cascading && !s.gotmatch ? still + 1 : 0;
+        }
+    }
+    g.report(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MenuFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

@@ -1,0 +1,127 @@
+// The strong check of damage tracking: frame after frame, a target redrawn
+// only where damaged holds exactly the pixels of a target redrawn whole, on
+// real screens (the menu with its windmill, a level's intro, a board through
+// a combination of two vacuum candies).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "app/game.hpp"
+#include "board/board_text.hpp"
+#include "engine/sdl/sdl_graphics.hpp"
+#include "tests/support/headless.hpp"
+
+namespace {
+
+// Draws into a target but says it keeps no frame, so every frame is drawn whole.
+class WholeFrames : public eng::Graphics {
+public:
+    explicit WholeFrames(eng::Graphics& g) : g_(g) {}
+    eng::TextureId loadImage(const std::string& p, eng::TextureSize* s) override { return g_.loadImage(p, s); }
+    eng::TextureId renderText(const eng::TextRequest& r, eng::TextureSize* s) override { return g_.renderText(r, s); }
+    eng::TextureId scaledTexture(eng::TextureId t, int w, int h) override { return g_.scaledTexture(t, w, h); }
+    void freeTexture(eng::TextureId id) override { g_.freeTexture(id); }
+    eng::TextureSize outputSize() const override { return g_.outputSize(); }
+    void beginFrame(eng::Color c) override { g_.beginFrame(c); }
+    void drawTriangles(eng::TextureId t, const eng::Vertex* v, int n) override { g_.drawTriangles(t, v, n); }
+    void endFrame() override { g_.endFrame(); }
+    bool savePng(const std::string& p) override { return g_.savePng(p); }
+
+private:
+    eng::Graphics& g_;
+};
+
+class DamagedRedraw : public ::testing::Test {
+protected:
+    static constexpr int kW = 480, kH = 720;
+    testing_support::HeadlessEngine h{{.seed = 5, .width = kW, .height = kH}};
+    eng::Options options;
+    std::unique_ptr<bp::Game> game;
+    // The reference: the same scene drawn whole every frame into its own target.
+    std::unique_ptr<eng::Graphics> fullTarget = eng::makeOffscreenGraphics(kW, kH);
+    WholeFrames whole{*fullTarget};
+    std::unique_ptr<eng::Renderer> full;
+    bool fullStale = false;  // built, not yet drawn
+    testing_support::TempDir dir;
+    long long partialPixels = 0;
+    int drawn = 0;
+
+    void SetUp() override {
+        game = std::make_unique<bp::Game>(*h, options);
+        full = std::make_unique<eng::Renderer>(&whole, [this](eng::BaseDir b, const std::string& n) {
+            return h->files.path(b, n);
+        });
+        full->setImageFolder("images");
+        for (const auto& [name, path] : h->renderer().fonts()) full->setFont(name, path);
+    }
+
+    // Runs n frames, drawing both targets each frame (the one only where
+    // damaged, as a window does), and compares them every `every` frames.
+    void frames(int n, int every) {
+        auto& r = h->renderer();
+        const std::vector<eng::GroupPtr> roots{h->display.stage(), h->display.overlay()};
+        for (int i = 1; i <= n; ++i) {
+            h->frame(h->now() + eng::kFrameMs);
+            if (r.build(roots)) {
+                r.submit();
+                partialPixels += r.pixelsDrawn();
+                ++drawn;
+            }
+            // The reference builds every frame as the window does (what it
+            // draws depends on what it saw), and draws whole when compared.
+            fullStale = full->build(roots) || fullStale;
+            if (i % every == 0) {
+                if (fullStale) full->submit();
+                fullStale = false;
+                compare();
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+
+    void compare() {
+        const auto a = static_cast<eng::SdlGraphics*>(h->graphics())->readPixels();
+        const auto b = static_cast<eng::SdlGraphics*>(fullTarget.get())->readPixels();
+        ASSERT_EQ(a.size(), static_cast<size_t>(kW) * kH * 4);
+        ASSERT_EQ(a.size(), b.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && differ++ == 0) first = i;
+        ASSERT_EQ(differ, 0u) << "at " << h->now() << " ms, first at pixel (" << (first / 4) % kW << ", "
+                              << (first / 4) / kW << ")";
+    }
+};
+
+}  // namespace
+
+TEST_F(DamagedRedraw, TheMenuWithItsTurningWindmill) {
+    game->startup.main();
+    frames(5 * 60, 20);  // the splash's logos and insect
+    partialPixels = drawn = 0;
+    frames(40, 8);  // the menu's windmill
+    // Only part of the window was drawn, frame after frame.
+    EXPECT_LT(partialPixels, static_cast<long long>(drawn) * kW * kH / 2);
+}
+
+TEST_F(DamagedRedraw, ALevelIntroAndABoardThroughTwoVacuumCandies) {
+    game->startup.main(true);
+    ASSERT_TRUE(game->level.jumpstart("3", 1));
+    frames(40, 10);  // the intro panel flies in
+    game->level.closeintro();
+    frames(100, 25);  // and out
+    std::string board;
+    for (int k = 11; k >= 1; --k) {
+        for (int c = 1; c <= 9; ++c)
+            board += std::string(c > 1 ? " " : "") + (k == 5 && (c == 4 || c == 5) ? "z" : std::string(1, "cdef"[(c + 2 * k) % 4]));
+        board += "\n";
+    }
+    ASSERT_TRUE(bp::layBoard(game->level, board));
+    frames(10, 10);
+    const bp::Grid g = game->level.grid();
+    const eng::Vec2 p = game->level.cell(g.index(4, 5)).candy->group->localToContent(0, 0);
+    h->touch(eng::TouchEvent::Phase::Began, 0, p.x, p.y);
+    h->touch(eng::TouchEvent::Phase::Ended, 0, p.x + 20, p.y);
+    frames(120, 4);  // the swap, the vacuum's pull, the clearing, the refill in mid-flight
+}
