@@ -112,7 +112,13 @@ TEST_F(LevelChooseTest, ALevelPastTheEndOfTheTableIsNeverStarted) {
     game().levels.replaceTable(shorter);
     const int past = game().levels.count() + 1;
     setProgress("3", past, 0, "T");  // a store written for a bigger table
-    page("3", past > 25 ? 2 : 1);
+    if (past > 60) {
+        // The table fills all three pages: its extra level gets no box.
+        page("3", 3);
+        EXPECT_EQ(boxes().size(), 10u);
+        return;
+    }
+    page("3", (past - 1) / 25 + 1);
     const auto b = boxes();
     const auto& box = b[static_cast<size_t>((past - 1) % 25)];
     EXPECT_FALSE(box->hasTouchHandler());

@@ -1,6 +1,7 @@
 // Every level played to its end by random legal swipes, most of them ones
-// that match: a level with a swap or time limit always ends, with exactly one
-// end popup, and a won level's score is saved.
+// that match, and a board without a move left still until it is reshuffled: a
+// level with a swap or time limit always ends, with exactly one end popup, and
+// a won level's score is saved.
 #include <map>
 
 #include "engine/files.hpp"
@@ -25,18 +26,30 @@ protected:
     static bool allowed(const bp::Cell& c, const std::string& d) {
         return d == "left" ? c.canswipe_left : d == "right" ? c.canswipe_right : d == "down" ? c.canswipe_down : c.canswipe_up;
     }
+    // Whether the swap of the candies in a and b fires a combination: two
+    // specials (though there is only ever one star candy), or a vacuum candy
+    // with any candy but an ice cream, a mystery candy or the keyhole. A line,
+    // wrap or star candy swapped with a plain candy only goes off in a run.
+    static bool combines(const bp::Cell& a, const bp::Cell& b) {
+        auto special = [](const std::string& s) { return s == "1" || s == "2" || s == "4" || s == "z"; };
+        if (special(a.special) && special(b.special)) return !(a.special == "4" && b.special == "4");
+        auto blocked = [](const bp::Cell& c) { return !c.eng.empty() || !c.ismystery.empty() || !c.iskeyhole.empty(); };
+        return (a.special == "z" || b.special == "z") && !blocked(a) && !blocked(b);
+    }
     bool inRun(const std::vector<std::string>& k, int i) { return testing_support::inRun(grid(), k, i); }
+    // The swipes the game accepts, and those of them that clear something.
     void moves(std::vector<Move>& all, std::vector<Move>& matching) {
         std::vector<std::string> k = testing_support::candyKinds(level());
         for (int i = 1; i <= grid().count(); ++i) {
             const bp::Cell& c = level().cell(i);
+            // Holes, blockers, nets and the keyhole have no touch listener.
             if (!c.candy || !c.candy->group->hasTouchHandler()) continue;
             for (const char* d : {"left", "right", "down", "up"}) {
                 if (!allowed(c, d)) continue;
                 const int j = neighbour(i, d);
                 all.push_back({i, d});
                 std::swap(k[static_cast<size_t>(i)], k[static_cast<size_t>(j)]);
-                if (inRun(k, i) || inRun(k, j) || !c.special.empty()) matching.push_back({i, d});
+                if (inRun(k, i) || inRun(k, j) || combines(c, level().cell(j))) matching.push_back({i, d});
                 std::swap(k[static_cast<size_t>(i)], k[static_cast<size_t>(j)]);
             }
         }
@@ -61,7 +74,24 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
             std::vector<Move> all, matching;
             moves(all, matching);
             ASSERT_FALSE(all.empty()) << where;
-            const bool match = !matching.empty() && pick.random(1, 10) <= 8;
+            // The hint search and this finder agree on whether the board has
+            // a move: a hint for a swap the game refuses would keep a board
+            // without a move from ever being reshuffled.
+            std::vector<int> hint;
+            ASSERT_EQ(level().findhint(hint), !matching.empty())
+                << where << " move " << m << ": hint at " << (hint.empty() ? 0 : hint.back()) << ", "
+                << matching.size() << " matching swipes\n" << bp::boardText(level());
+            if (matching.empty()) {
+                // Every swipe puts the search off, so only a still board is
+                // reshuffled, as a player who has run out of ideas would find.
+                ASSERT_TRUE(waitFor([this] { return status().status == "reshuffling" || ended(); },
+                                    game().gameconfig.getAppConfig().hintdelay + 1000.0))
+                    << where << " move " << m << ": a board without a move is not reshuffled";
+                ASSERT_TRUE(waitFor([this] { return atRest() && status().status != "reshuffling"; })) << where;
+                ++seen["reshuffles"];
+                continue;
+            }
+            const bool match = pick.random(1, 10) <= 8;
             const std::vector<Move>& from = match ? matching : all;
             const Move mv = from[static_cast<size_t>(pick.random(0, static_cast<int>(from.size()) - 1))];
             swipe(mv.cell, mv.direction);
