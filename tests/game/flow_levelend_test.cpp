@@ -23,7 +23,7 @@ protected:
 TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
     play("3", 1, kThree);
     level().current.movesleft = 1;
-    status().scorebuffer = 2900;  // the target is 3,000
+    status().scorebuffer = level().current.scorecap - 100;  // a run of three reaches the target
     // Hold the score box back, as a long count-up would.
     engine().timeline.cancel(level().flow.ticker);
     swipeThree();
@@ -98,7 +98,7 @@ TEST_F(LevelEnd, TheEncoreSetsOffTheSpecialsLeftBeforeTheCelebration) {
          ". . . . . . . . .\n"
          ". . . . . . . . .\n"
          "a a . a . . . . .");
-    status().scorebuffer = 2900;
+    status().scorebuffer = level().current.scorecap - 100;
     swipeThree();
     ASSERT_TRUE(waitFor([this] { return status().status == "encore"; }));
     const long long atWin = status().scorebuffer;
@@ -121,7 +121,7 @@ TEST_F(LevelEnd, TheEncoreSetsOffTheSpecialsLeftBeforeTheCelebration) {
 
 TEST_F(LevelEnd, TheCelebrationSpinsEveryCandyThenThePopupFollows) {
     play("3", 1, kThree);
-    status().scorebuffer = 2900;
+    status().scorebuffer = level().current.scorecap - 100;
     swipeThree();
     ASSERT_TRUE(waitFor([this] { return status().status == "completed"; }));
     frames(6);  // the board swells and tilts

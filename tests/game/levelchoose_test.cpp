@@ -106,21 +106,20 @@ TEST_F(LevelChooseTest, OpenBoxesShowNumberAndBestScoreLockedOnesNeither) {
 
 TEST_F(LevelChooseTest, ALevelPastTheEndOfTheTableIsNeverStarted) {
     ASSERT_TRUE(startGame());
+    // The full table fills all three pages: a store entry past it gets no box.
+    setProgress("3", game().levels.count() + 1, 0, "T");
+    page("3", 3);
+    EXPECT_EQ(boxes().size(), 10u);
+
     // A table shorter than the pages: the store still names the levels past its end.
     std::vector<bp::LevelRecord> shorter = game().levels.list();
     shorter.resize(17);
     game().levels.replaceTable(shorter);
     const int past = game().levels.count() + 1;
     setProgress("3", past, 0, "T");  // a store written for a bigger table
-    if (past > 60) {
-        // The table fills all three pages: its extra level gets no box.
-        page("3", 3);
-        EXPECT_EQ(boxes().size(), 10u);
-        return;
-    }
-    page("3", (past - 1) / 25 + 1);
+    page("3", 1);
     const auto b = boxes();
-    const auto& box = b[static_cast<size_t>((past - 1) % 25)];
+    const auto& box = b[static_cast<size_t>(past - 1)];
     EXPECT_FALSE(box->hasTouchHandler());
     tap(*box);
     advance(300);
