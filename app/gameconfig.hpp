@@ -60,8 +60,8 @@ struct AppConfig {
     std::string appversion = "1.0";
     std::string title = "Brindlepop";
     std::string company = "Quorvane Games";
-    std::string url = "http://quorvane.example";
-    std::string email = "support@quorvane.example";
+    std::string url = "http://qvg.example";  // short enough for the splash caption's one line
+    std::string email = "support@qvg.example";
     std::string fbpage = "https://social.quorvane.example/facebook";
     std::string tpage = "https://social.quorvane.example/twitter";
     std::string rateurl = "https://store.quorvane.example/apps/brindlepop";
