@@ -143,7 +143,7 @@ void GameConfig::applyOverrides() {
 
 // ---- settings ----
 
-bool GameConfig::usable(const nlohmann::json& settings) const {
+bool GameConfig::usableSettings(const nlohmann::json& settings) {
     if (!settings.is_object()) return false;
     for (const char* k : kStates) {
         auto it = settings.find(k);
@@ -169,12 +169,12 @@ void GameConfig::cannotSave(const std::string& file, const std::string& why) {
 }
 
 nlohmann::json GameConfig::loadSettings() {
-    SavedRead read = readSaved(game_.engine.files, kSettingsFile, [this](const nlohmann::json& v) { return usable(v); });
+    SavedRead read = readSaved(game_.engine.files, kSettingsFile, usableSettings);
     if (!read.canSave) {
         settingsSaving_ = false;
         cannotSave(kSettingsFile, read.problem);
     }
-    if (usable(read.value)) return read.value;
+    if (usableSettings(read.value)) return read.value;
     eng::logLine("no usable settings.json; using the default settings");
     nlohmann::json defaults = nlohmann::json::object();
     for (const char* k : kStates) defaults[k] = "on";

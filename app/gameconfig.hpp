@@ -60,8 +60,8 @@ struct AppConfig {
     std::string appversion = "1.0";
     std::string title = "Brindlepop";
     std::string company = "Quorvane Games";
-    std::string url = "http://quorvane.example";
-    std::string email = "support@quorvane.example";
+    std::string url = "http://qvg.example";  // short enough for the splash caption's one line
+    std::string email = "support@qvg.example";
     std::string fbpage = "https://social.quorvane.example/facebook";
     std::string tpage = "https://social.quorvane.example/twitter";
     std::string rateurl = "https://store.quorvane.example/apps/brindlepop";
@@ -115,6 +115,9 @@ public:
     void saveSettings();
     // Copies a resource-folder file byte for byte into the documents folder.
     bool CopyToDocuments(const std::string& name);
+    // Whether a decoded settings.json is one the game can use: an object
+    // holding the four states as texts.
+    static bool usableSettings(const nlohmann::json& settings);
     // The held settings object (empty before openSettings).
     const nlohmann::json& heldSettings() const { return held_; }
 
@@ -173,7 +176,6 @@ public:
 
 private:
     void applyOverrides();
-    bool usable(const nlohmann::json& settings) const;
     // Logs once and tells the player once per file that it will not be saved.
     void cannotSave(const std::string& file, const std::string& why);
     void removeOne(const eng::ObjectPtr& object);

@@ -149,3 +149,24 @@ TEST(Splash, AJumpToALevelStillPutsTheLogosInTheMenusLogoGroup) {
     h.advance(600);
     EXPECT_FLOAT_EQ(logos->y, -10);
 }
+
+TEST(Splash, TheAddressCaptionFitsOneLineAboveTheQuote) {
+    Splash s;
+    const auto& captions = s.game->startup.captions();
+    ASSERT_TRUE(captions);
+    ASSERT_EQ(captions->numChildren(), 2u);
+    const auto& address = static_cast<const eng::Text&>(*captions->child(0));
+    const auto& quote = static_cast<const eng::Text&>(*captions->child(1));
+    EXPECT_TRUE(address.text.ends_with(" MMXIV"));
+    // Laid out in its 320-wide box, one line of size 25 only (two would run into the quote).
+    eng::Text line;
+    line.text = "M";
+    line.font = address.font;
+    line.fontSize = address.fontSize;
+    const eng::Vec2 one = s.h->renderer().measure(line);
+    const eng::Vec2 laid = s.h->renderer().measure(address);
+    EXPECT_LT(laid.y, one.y * 1.5f) << address.text;
+    // And it ends on the screen.
+    EXPECT_LE(address.x - address.boxWidth / 2 + laid.x, 320) << address.text;
+    EXPECT_GT(quote.y, address.y);
+}
