@@ -61,6 +61,15 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
             std::vector<Move> all, matching;
             moves(all, matching);
             ASSERT_FALSE(all.empty()) << where;
+            std::vector<int> hint;
+            if (!level().findhint(hint)) {
+                // No swap would match: the game reshuffles once its hint delay has run.
+                ASSERT_TRUE(waitFor([this] { return status().status == "reshuffling" || ended(); }, 10000))
+                    << where << " move " << m << ": no move and no reshuffle";
+                ASSERT_TRUE(waitFor([this] { return status().status != "reshuffling"; })) << where;
+                ++seen["reshuffles"];
+                continue;
+            }
             const bool match = !matching.empty() && pick.random(1, 10) <= 8;
             const std::vector<Move>& from = match ? matching : all;
             const Move mv = from[static_cast<size_t>(pick.random(0, static_cast<int>(from.size()) - 1))];

@@ -18,8 +18,9 @@ without them.
 
 A level's aim falls from 92% of Medium games won at level 1 to 50% at level 60;
 the breathers (a note starting "A breather") aim at 90%, the first three levels at 97%. The swap limit is also
-raised until Relax wins at least 65%, and kept to at most 50 swaps (the bot's
-worst seeds would ask for more) unless Relax needs them.
+raised until Relax wins at least 78%, and kept to at most 50 swaps (the bot's
+worst seeds would ask for more) unless Relax needs them or Medium would
+fall below 40%.
 """
 import json
 import math
@@ -43,8 +44,9 @@ def adjust(mode, kind, v):
     return math.floor(v + f * v) if up else math.floor(v - f * v)
 
 
-RELAX_FLOOR = 0.65  # Relax must stay well above half won
+RELAX_FLOOR = 0.78  # Relax must stay well above half won
 MAX_SWAPS = 50
+MEDIUM_FLOOR = 0.4  # what Medium may fall to when the swaps are kept to MAX_SWAPS
 
 
 def aim(position, note):
@@ -155,7 +157,8 @@ def fit(results, write):
             relax = games.get((pos, "1"), [])
             for s in range(5, 200):
                 relaxed = not relax or rate(relax, "1", s, new_secs) >= RELAX_FLOOR
-                if relaxed and (rate(medium, "3", s, new_secs) >= target or s >= MAX_SWAPS):
+                won = rate(medium, "3", s, new_secs)
+                if relaxed and (won >= target or (s >= MAX_SWAPS and won >= MEDIUM_FLOOR)):
                     new_swaps = s
                     break
         now = " ".join("%s:%3.0f%%" % (m, 100 * rate(games.get((pos, m), []), m, swaps, secs)) for m in MODES)
