@@ -3,12 +3,13 @@
 //   brindlepop_autoplay [--levels 1-60] [--modes 1-5] [--seeds 100] [--first-seed 1]
 //                       [--strategy greedy|hint|both] [--out results.jsonl]
 //                       [--report report.md] [--from a.jsonl,b.jsonl] [--assets DIR]
+//                       [--note TEXT]
 //
 // Plays every level, mode and seed asked for and appends one JSON line per
 // game to --out. --report writes the markdown report of the games played
 // now and of those read back with --from (with no levels to play when only
-// --from is given). The speed, in swaps per second of the machine's time,
-// goes to the standard error as it plays.
+// --from is given); --note adds a paragraph to its head. The speed, in swaps
+// per second of the machine's time, goes to the standard error as it plays.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +64,7 @@ int usage(const std::string& why) {
     std::fprintf(stderr,
                  "usage: brindlepop_autoplay [--levels 1-60] [--modes 1-5] [--seeds N] [--first-seed N]\n"
                  "       [--strategy greedy|hint|both] [--out FILE.jsonl] [--report FILE.md] [--from A.jsonl,B.jsonl]\n"
-                 "       [--assets DIR]\n");
+                 "       [--assets DIR] [--note TEXT]\n");
     return 2;
 }
 
@@ -71,7 +72,7 @@ int usage(const std::string& why) {
 
 int main(int argc, char** argv) {
     std::string assets = BRINDLEPOP_SOURCE_ASSETS, levelsArg, modesArg = "1-5", out, report, from,
-                strategy = "greedy";
+                strategy = "greedy", note;
     int seeds = 10, firstSeed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         else if (a == "--report") report = next();
         else if (a == "--from") from = next();
         else if (a == "--assets") assets = next();
+        else if (a == "--note") note = next();
         else return usage("unknown option " + a);
     }
     if (seeds < 1) return usage("--seeds must be at least 1");
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
             "from one seed, played on the headless game by its own rules; on timed levels the bot swaps at most every "
             "two seconds of game time. Win rates count the games that ended; a fault (a board the bot could not "
             "finish) is listed apart and is not a loss. Seconds left are averaged over timed games, score / target is "
-            "the score when play ended (before the level-complete tally) over the mode's target.\n\n";
+            "the score when play ended (before the level-complete tally) over the mode's target.\n\n" +
+            (note.empty() ? std::string() : note + "\n\n");
         std::ofstream f(report);
         f << markdownReport(lines, levels, ReportGoals{}, preface);
         if (!f) return usage("cannot write " + report);

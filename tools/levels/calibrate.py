@@ -16,9 +16,11 @@ without them.
         Medium to the level's aim (AIM below). --write puts the proposed limits
         (and targets) into assets/levels/levels_table.json.
 
-A level's aim falls from 97% of Medium games won at level 1 to 50% at level 60;
-the breathers (a note starting "A breather") aim at 90%. The swap limit is also
-raised until Relax wins at least 65%.
+A level's aim falls from 92% of Medium games won at level 1 to 50% at level 60;
+the breathers (a note starting "A breather") aim at 90%, the first three levels at 97%. The swap limit is also
+raised until Relax wins at least 78%, and kept to at most 50 swaps (the bot's
+worst seeds would ask for more) unless Relax needs them or Medium would
+fall below 40%.
 """
 import json
 import math
@@ -42,13 +44,15 @@ def adjust(mode, kind, v):
     return math.floor(v + f * v) if up else math.floor(v - f * v)
 
 
-RELAX_FLOOR = 0.65  # Relax must stay well above half won
+RELAX_FLOOR = 0.78  # Relax must stay well above half won
+MAX_SWAPS = 50
+MEDIUM_FLOOR = 0.4  # what Medium may fall to when the swaps are kept to MAX_SWAPS
 
 
 def aim(position, note):
-    if note.startswith("A breather"):
-        return 0.9
-    return 0.97 - 0.47 * (position - 1) / 59
+    if note.startswith("A breather") or position <= 3:
+        return 0.97 if position <= 3 else 0.9
+    return 0.92 - 0.42 * (position - 1) / 59
 
 
 OBJECTIVES = ("jelly", "twirl", "lock", "worm", "ing")
@@ -152,7 +156,9 @@ def fit(results, write):
         if swaps != -1:
             relax = games.get((pos, "1"), [])
             for s in range(5, 200):
-                if rate(medium, "3", s, new_secs) >= target and (not relax or rate(relax, "1", s, new_secs) >= RELAX_FLOOR):
+                relaxed = not relax or rate(relax, "1", s, new_secs) >= RELAX_FLOOR
+                won = rate(medium, "3", s, new_secs)
+                if relaxed and (won >= target or (s >= MAX_SWAPS and won >= MEDIUM_FLOOR)):
                     new_swaps = s
                     break
         now = " ".join("%s:%3.0f%%" % (m, 100 * rate(games.get((pos, m), []), m, swaps, secs)) for m in MODES)

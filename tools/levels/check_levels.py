@@ -2,6 +2,9 @@
 """Draws every level of the levels table as text, so designers can see their boards.
 
     tools/levels/check_levels.py [TABLE]      (default: assets/levels/levels_table.json)
+    tools/levels/check_levels.py --pictures DIR [TABLE]
+        also draws each level as DIR/level-NN.svg and writes DIR/README.md,
+        the page that shows them all with what each level teaches
 
 Each board is drawn top row first, left column first:
     .  candy        #  hole         C  crate        I  icing
@@ -176,8 +179,99 @@ def summary(lv, rows):
     return ", ".join(facts)
 
 
+CELL = 26
+PULP = {1: "#d7b8e6", 2: "#a66fc4", 3: "#6f3a8c"}
+
+
+def svg(lv, cols, rows):
+    """The level's board as a picture: pulp as purple shades, holes left out,
+    and a sign for each thing that stands in a cell."""
+    w, h = cols * CELL + 8, rows * CELL + 8
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (w, h, w, h),
+           '<rect width="%d" height="%d" rx="6" fill="#774330"/>' % (w, h)]
+    holes = set(lv["blackhole"])
+    pulp = {c: n for c, n in lv["jelly"]}
+    marks = {}
+    for m, ch in (("ing", "Y"), ("twirl", "C"), ("icing", "I"), ("worm", "B"), ("lock", "N"), ("mystery", "M")):
+        for c in lv[m]:
+            marks[c] = ch
+    for c in lv["key"][1]:
+        marks[c] = "K"
+    for c in lv["key"][0]:
+        marks[c] = "H"
+    for col in range(1, cols + 1):
+        for k in range(1, rows + 1):
+            i = (col - 1) * rows + k
+            x, y = 4 + (col - 1) * CELL, 4 + (rows - k) * CELL
+            cx, cy = x + CELL / 2, y + CELL / 2
+            if i in holes:
+                out.append('<rect x="%d" y="%d" width="%d" height="%d" fill="#2b1a12"/>' % (x, y, CELL, CELL))
+                continue
+            out.append('<rect x="%d" y="%d" width="%d" height="%d" rx="3" fill="%s" stroke="#5a3222"/>' %
+                       (x + 1, y + 1, CELL - 2, CELL - 2, PULP.get(pulp.get(i), "#f4e6cf")))
+            m = marks.get(i)
+            if m == "C":
+                out.append('<rect x="%d" y="%d" width="%d" height="%d" fill="#b07a3b" stroke="#6b4419" stroke-width="2"/>'
+                           '<path d="M%d %dL%d %dM%d %dL%d %d" stroke="#6b4419" stroke-width="2"/>' %
+                           (x + 4, y + 4, CELL - 8, CELL - 8, x + 4, y + 4, x + CELL - 4, y + CELL - 4,
+                            x + CELL - 4, y + 4, x + 4, y + CELL - 4))
+            elif m == "I":
+                out.append('<rect x="%d" y="%d" width="%d" height="%d" rx="6" fill="#ffffff" stroke="#e58fb4" stroke-width="2"/>' %
+                           (x + 3, y + 3, CELL - 6, CELL - 6))
+            elif m == "B":
+                out.append('<ellipse cx="%g" cy="%g" rx="9" ry="7" fill="#f2c12e" stroke="#222"/>'
+                           '<path d="M%g %gv12M%g %gv12" stroke="#222" stroke-width="2"/>' %
+                           (cx, cy, cx - 3, cy - 6, cx + 3, cy - 6))
+            elif m == "Y":
+                out.append('<path d="M%g %gL%g %gL%g %gZ" fill="#d9a35f"/><circle cx="%g" cy="%g" r="6" fill="#f59ac0"/>' %
+                           (cx - 6, cy - 1, cx + 6, cy - 1, cx, cy + 10, cx, cy - 3))
+            elif m == "M":
+                out.append('<circle cx="%g" cy="%g" r="9" fill="#6fb3e0"/><text x="%g" y="%g" font-size="14" '
+                           'font-family="sans-serif" font-weight="bold" text-anchor="middle" fill="#fff">?</text>' %
+                           (cx, cy, cx, cy + 5))
+            elif m == "K":
+                out.append('<circle cx="%g" cy="%g" r="4" fill="none" stroke="#d4a017" stroke-width="3"/>'
+                           '<path d="M%g %gh9M%g %gv4" stroke="#d4a017" stroke-width="3"/>' %
+                           (cx - 4, cy, cx, cy, cx + 7, cy))
+            elif m == "H":
+                out.append('<circle cx="%g" cy="%g" r="10" fill="#333"/><circle cx="%g" cy="%g" r="3" fill="#d4a017"/>'
+                           '<path d="M%g %gl-3 8h6z" fill="#d4a017"/>' % (cx, cy, cx, cy - 2, cx, cy))
+            if m == "N":
+                out.append('<path d="M%g %gh%dM%g %gh%dM%g %gv%dM%g %gv%d" stroke="#333" stroke-width="1.5"/>'
+                           '<rect x="%d" y="%d" width="%d" height="%d" fill="none" stroke="#333" stroke-width="1.5"/>' %
+                           (x + 3, cy - 5, CELL - 6, x + 3, cy + 5, CELL - 6, cx - 5, y + 3, CELL - 6, cx + 5, y + 3,
+                            CELL - 6, x + 3, y + 3, CELL - 6, CELL - 6))
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+LEGEND = ("Plain cells are cream, dark pulp purple (darker is deeper, up to three layers), holes dark brown; "
+          "crates are brown boxes, icings white, bees yellow, ice creams pink cones, mystery candies blue with a "
+          "question mark, nets a black grid over the candy, keys gold and the keyhole black.")
+
+
+def pictures(table, folder):
+    os.makedirs(folder, exist_ok=True)
+    page = ["# The levels", "", "Every level of the levels table, drawn by `tools/levels/check_levels.py --pictures`. " + LEGEND, ""]
+    for pos, lv in enumerate(table, 1):
+        cols, rows = lv["boardsize"]
+        name = "level-%02d.svg" % pos
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(svg(lv, cols, rows))
+        page += ["## Level %s" % lv["id"], "", lv.get("note", ""), "", "![level %s](%s)" % (lv["id"], name), "",
+                 summary(lv, rows), ""]
+    with open(os.path.join(folder, "README.md"), "w", encoding="utf-8") as f:
+        f.write("\n".join(page))
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
+    argv = list(argv)
+    folder = None
+    if "--pictures" in argv:
+        at = argv.index("--pictures")
+        folder = argv[at + 1]
+        del argv[at:at + 2]
     path = argv[1] if len(argv) > 1 else os.path.join(here, "..", "..", "assets", "levels", "levels_table.json")
     with open(path, encoding="utf-8") as f:
         table = json.load(f)
@@ -199,6 +293,8 @@ def main(argv):
             bad += 1
         print()
     print("%d levels, %d problems" % (len(table), bad))
+    if folder:
+        pictures(table, folder)
     return 1 if bad else 0
 
 

@@ -16,9 +16,9 @@ first, in the levels tool's letters:
 
 `pulp` (a second map, optional) lays pulp under what the first map puts there;
 "." there means none. `limits` is (swaps, seconds, score), -1 for none; the
-swap and time limits are first guesses: tools/levels/calibrate.py tunes them
-in the table with games of the autoplay bot, and a board left unchanged here
-keeps its tuned limits when the table is written again.
+limits and score are first guesses: tools/levels/calibrate.py tunes them in
+the table with games of the autoplay bot, and a board left unchanged here
+keeps its tuned limits and score when the table is written again.
 """
 import json
 import pathlib
@@ -156,7 +156,7 @@ DESIGNS = [
       ".........",
       "........."], (28, -1, 5000), None),
     # 25
-    ("Pulp on the clock: no swap limit, but ninety seconds to clear two stripes of pulp.",
+    ("Pulp on the clock: no swap limit, but the time is short to clear two stripes of pulp.",
      [".........",
       ".........",
       ".........",
@@ -284,7 +284,7 @@ DESIGNS = [
       ".........",
       "........."], (30, -1, 6000), None),
     # 34
-    ("Bees in nets on the clock: two minutes to free six nets and chase off two bees.",
+    ("Bees in nets on the clock: free six nets and chase off two bees before the time runs out.",
      [".........",
       ".........",
       ".N.....N.",
@@ -386,7 +386,7 @@ DESIGNS = [
       ".........",
       "..H......"], (34, -1, 8000), None),
     # 41
-    ("Ice creams on the clock: three ice creams, a hundred seconds and no swap limit.",
+    ("Ice creams on the clock: three ice creams to bring down in time, and no swap limit.",
      ["Y...Y...Y",
       ".........",
       ".........",
@@ -477,7 +477,7 @@ DESIGNS = [
       ".........",
       "........."], (34, -1, 7000), None),
     # 48
-    ("Crates and nets against the clock: a hundred and twenty seconds and thirty swaps.",
+    ("Crates and nets against the clock: a time limit and a swap limit at once.",
      [".........",
       ".........",
       "..C...C..",
@@ -542,7 +542,7 @@ DESIGNS = [
       "111111111",
       "........."], (36, -1, 8000), None),
     # 53
-    ("Bees against the clock: four bees, ninety seconds and no swap limit.",
+    ("Bees against the clock: four bees in a quick sprint, and no swap limit.",
      [".........",
       ".........",
       "..B...B..",
@@ -607,7 +607,7 @@ DESIGNS = [
       ".........",
       "........."], (38, -1, 9000), None),
     # 58
-    ("Everything on the clock: pulp, nets and an ice cream in a hundred and fifty seconds and forty swaps.",
+    ("Everything on the clock: pulp, nets and an ice cream with both a time limit and a swap limit.",
      ["....Y....",
       ".........",
       ".N.....N.",
@@ -653,15 +653,15 @@ BOARD = ("boardsize", "blackhole", "jelly", "ing", "twirl", "icing", "lock", "my
 
 def table():
     """The first levels as they stand, then the designs. A design whose board is
-    unchanged keeps the swap and time limits that the table has (tuned by
+    unchanged keeps the limits and score target that the table has (tuned by
     tools/levels/calibrate.py) over those written here."""
     old = json.loads(TABLE.read_text())
     out = old[:KEEP]
     for n, (note, rows, limits, pulp) in enumerate(DESIGNS, 1):
         lv = record(KEEP + n, note, rows, limits, pulp)
         was = old[KEEP + n - 1] if KEEP + n - 1 < len(old) else None
-        if was and all(was.get(m) == lv[m] for m in BOARD) and was.get("scorecap") == lv["scorecap"]:
-            lv["movesleft"], lv["expires"] = was["movesleft"], was["expires"]
+        if was and all(was.get(m) == lv[m] for m in BOARD):
+            lv["movesleft"], lv["expires"], lv["scorecap"] = was["movesleft"], was["expires"], was["scorecap"]
         out.append(lv)
     return out
 
