@@ -172,6 +172,11 @@ bool Files::moveAside(const std::string& from, const std::string& to) const {
     return ::lstat(b.c_str(), &st) != 0 && errno == ENOENT && std::rename(a.c_str(), b.c_str()) == 0;
 }
 
+bool Files::rename(const std::string& from, const std::string& to) const {
+    const std::string a = path(BaseDir::Documents, from), b = path(BaseDir::Documents, to);
+    return !a.empty() && !b.empty() && std::rename(a.c_str(), b.c_str()) == 0;
+}
+
 bool Files::remove(const std::string& name) const {
     const std::string p = path(BaseDir::Documents, name);
     return !p.empty() && std::remove(p.c_str()) == 0;

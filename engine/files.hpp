@@ -33,6 +33,8 @@ public:
     // Moves a documents-folder file to a name that is free (never replacing
     // anything); false when it could not be moved.
     bool moveAside(const std::string& from, const std::string& to) const;
+    // Renames within the documents folder, replacing the target.
+    bool rename(const std::string& from, const std::string& to) const;
     bool remove(const std::string& name) const;
     // Copies a resource file into the documents folder (atomically).
     bool copyResource(const std::string& name, const std::string& toName) const;

@@ -129,7 +129,11 @@ void Network::probe(const std::string& host, int port, int timeoutMs, std::funct
     prober_.start(name, port, timeoutMs, !name.empty() && hostAllowed(name), std::move(done));
 }
 
-int Network::get(const HttpRequest& request, std::function<void(const HttpResult&)> done) {
+int Network::get(const HttpRequest& original, std::function<void(const HttpResult&)> done) {
+    HttpRequest request = original;
+    // A full path inside the documents folder names the same file as its name there.
+    if (files_ && !files_->documentsDir().empty() && request.toFile.rfind(files_->documentsDir() + "/", 0) == 0)
+        request.toFile = request.toFile.substr(files_->documentsDir().size() + 1);
     int id = nextId_++;
     Pending entry{std::move(done), request.toFile, false};
     std::string why;

@@ -33,7 +33,8 @@ struct HttpRequest {
     // A longer body fails the request with "body too large"; <= 0 means no limit.
     long maxBytes = 4 * 1024 * 1024;
     // When set, a documents-folder file name (checked like every other file
-    // name: nothing absolute, no ".."): on status 200 the body is written
+    // name: nothing absolute, no ".."; a full path that starts with the
+    // documents folder is taken as the name after it): on status 200 the body is written
     // there atomically (see Files::write); on any other outcome the file is
     // left as it was and no temp file remains.
     std::string toFile;

@@ -254,6 +254,17 @@ TEST(NetworkDelivery, ADownloadGoesOnlyToASafeDocumentsName) {
         EXPECT_NE(got->error.find("refused file name"), std::string::npos) << name;
     }
     EXPECT_TRUE(f.fake->started.empty());  // not one of them reached the network
+
+    // The documents folder's own full path is the same as the name.
+    std::optional<HttpResult> got;
+    HttpRequest req{"http://127.0.0.1/img.png"};
+    req.toFile = docs.file("img.png");
+    const int id = f.net->get(req, [&](const HttpResult& r) { got = r; });
+    f.fake->finish(id, 200, "png");
+    f.net->update();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(*files.read(eng::BaseDir::Documents, "img.png"), "png");
 }
 
 // ---- Real transfers against the loopback server ------------------------------

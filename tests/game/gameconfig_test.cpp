@@ -14,6 +14,7 @@
 #include "engine/files.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/support/game_fixture.hpp"
+#include "tests/support/limits.hpp"
 
 namespace {
 
@@ -221,6 +222,21 @@ TEST_F(GameConfigTest, UnreadableSettingsAreLeftAloneAndNotSaved) {
         EXPECT_NE(alerts()[0].message.find("settings cannot be saved"), std::string::npos);
         EXPECT_EQ(logCount("settings.json cannot be read; playing on without saving it"), 1);
     }
+}
+
+TEST_F(GameConfigTest, InAReadOnlyFolderTheSwitchesWorkAndThePlayerIsToldOnce) {
+    game().gameconfig.openSettings();
+    const std::string before = readFile(documentsFile("settings.json"));
+    EXPECT_EQ(testing_support::runUnprivileged([&] {
+                  if (game().keysound.hintmute() != "off" || game().keysound.hintmute() != "on") return 1;
+                  if (game().keysound.bannermute() != "off") return 2;
+                  if (alerts().size() != 1 || alerts()[0].message.find("settings cannot be saved") == std::string::npos)
+                      return 3;
+                  if (logCount("settings.json cannot be written; playing on without saving it") != 1) return 4;
+                  return config().bannerstate == "off" ? 0 : 5;
+              }),
+              0);
+    EXPECT_EQ(readFile(documentsFile("settings.json")), before);
 }
 
 TEST_F(GameConfigTest, CopyToDocumentsReplacesTheFileAndReportsAMissingOne) {
