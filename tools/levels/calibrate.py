@@ -46,6 +46,7 @@ def adjust(mode, kind, v):
 
 RELAX_FLOOR = 0.78  # Relax must stay well above half won
 MAX_SWAPS = 50
+KEPT = {1: "its small first target stays"}  # levels left as they are
 MEDIUM_FLOOR = 0.4  # what Medium may fall to when the swaps are kept to MAX_SWAPS
 
 
@@ -136,6 +137,8 @@ def fit(results, write):
             elif not g["fault"]:
                 games.setdefault((g["level"], g["mode"]), []).append(g)
     for pos, lv in enumerate(table, 1):
+        if pos in KEPT:
+            continue
         if score_only(lv):
             if (pos, "3") in scored:
                 fit_score(pos, lv, scored)
