@@ -1,6 +1,8 @@
 #include "app/game.hpp"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "board/board_text.hpp"
 #include "engine/headless/recording_audio.hpp"
@@ -10,12 +12,15 @@ namespace bp {
 
 Game::Game(eng::Engine& e, const eng::Options& o)
     : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), promotions(*this), mainscreen(*this), choosemain(*this),
-      levelchoose(*this), exitdialog(*this), level(*this),
+      levelchoose(*this), exitdialog(*this), about(*this), howto(*this), level(*this),
       leveloptions(*this), startup(*this) {
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
         j["screen"] = shownScreen();
         j["panel"] = leveloptions.shown();
+        const PromotionsConfig& p = gameconfig.getAppConfig().promotions;
+        j["promotions"] = {{"gotpromotion", p.gotpromotion}, {"initiating", p.initiating}, {"promotionerror", p.promotionerror}};
+        if (howto.shown()) j["howto"] = {{"page", howto.page()}};
         if (levelchoose.shown()) j["levelchoose"] = {{"mode", levelchoose.mode()}, {"page", levelchoose.page()}};
         // A headless run records its sounds: list what played, for bug reports and checks.
         if (auto* rec = dynamic_cast<eng::RecordingAudio*>(&engine.audio.backend())) {
@@ -57,6 +62,8 @@ std::string Game::optionError() const {
 std::string Game::shownScreen() const {
     // The exit dialog lies over the menu; a level is shown from its start to its teardown.
     if (exitdialog.shown()) return "exitdialog";
+    if (about.shown()) return "about";
+    if (howto.shown()) return "howto";
     if (!level.status.status.empty()) return "level";
     if (levelchoose.shown()) return "levelchoose";
     if (choosemain.shown()) return "choosemain";
@@ -64,11 +71,29 @@ std::string Game::shownScreen() const {
     return startup.finished() ? "none" : "splash";
 }
 
+void Game::addNetworkVerb() {
+    // "at MS network": a headless clock runs far ahead of any server, so a
+    // scripted run lets the transfers under way finish (in real time, at most
+    // five seconds) before its next line, as they would while a player looks.
+    engine.addScriptVerb("network", [this](const std::vector<std::string>& args) {
+        if (!args.empty()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            engine.net.update();
+            if (engine.net.pending() == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < deadline);
+        eng::logLine("network: transfers still under way after five seconds");
+        return true;
+    });
+}
+
 bool Game::start() {
     // The game's own options: --level MODE POSITION, --board FILE.
     std::string mode, boardFile;
     int position = 0;
     addBoardVerb(*this);
+    addNetworkVerb();
     for (size_t i = 0; i < options.rest.size(); ++i) {
         if (options.rest[i] == "--level") {
             if (i + 2 >= options.rest.size()) {

@@ -16,6 +16,8 @@
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
 #include "flow/leveloptions.hpp"
+#include "promo/about.hpp"
+#include "promo/howto.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/exitdialog.hpp"
@@ -43,6 +45,8 @@ public:
     ChooseMain choosemain;
     LevelChoose levelchoose;
     ExitDialog exitdialog;
+    About about;
+    HowTo howto;
     Level level;
     LevelOptions leveloptions;
     Startup startup;
@@ -56,6 +60,9 @@ public:
     // The name of the screen the player sees: "splash", "mainscreen",
     // "choosemain", "levelchoose", "level" or "exitdialog" (dumps name it).
     std::string shownScreen() const;
+
+private:
+    void addNetworkVerb();
 };
 
 }  // namespace bp

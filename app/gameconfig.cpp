@@ -60,6 +60,7 @@ std::vector<Field> fieldsOf(AppConfig& c) {
         {"promotions.logerror", &p.logerror},
         {"promotions.log_pr", &p.log_pr},
         {"promotions.log_error", &p.log_error},
+        {"promotions.timeout", &p.timeout},
         {"options.iosid", &o.iosid},
         {"options.nookean", &o.nookean},
         {"options.androidstores", &o.androidstores},
@@ -70,6 +71,7 @@ std::vector<Field> fieldsOf(AppConfig& c) {
 std::pair<int, int> rangeOf(const std::string& key) {
     if (key == "probeport") return {1, 65535};
     if (key == "hintdelay") return {0, 24 * 3600 * 1000};
+    if (key == "promotions.timeout") return {1, 120000};
     if (key == "maxchannels" || key == "numchannels") return {0, 1000};
     return {0, 1000000000};
 }

@@ -51,6 +51,8 @@ struct PromotionsConfig {
     std::string logerror = "F";
     std::string log_pr = "http://www.quorvane.example/asp/logpr.asp?";
     std::string log_error = "http://www.quorvane.example/asp/logerr.asp?";
+    // Milliseconds each request of a fetch (the file, the image) may take.
+    int timeout = 10000;
 };
 
 // The App configuration. Modules read and write its fields directly; only

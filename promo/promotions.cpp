@@ -1,16 +1,147 @@
 #include "promo/promotions.hpp"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "app/game.hpp"
 #include "engine/log.hpp"
+#include "engine/net.hpp"
 
 namespace bp {
 
-void Promotions::initiate() {
-    ++fetchesAsked_;
-    // No fetch is made, so `initiating` stays "F" and `gotpromotion` "F":
-    // every later visit may ask again, and no card is offered meanwhile.
-    eng::logOnce("promotions-not-fetched", "promotions are not fetched yet: no promotion card is shown");
+namespace {
+
+constexpr float kCardW = 164, kCardH = 79;
+constexpr float kFrameW = 176, kFrameH = 91;
+constexpr float kRibbonSize = 58, kRibbonX = -60, kRibbonY = 18;
+constexpr float kCloseSize = 25, kCloseX = 83, kCloseY = -41;
+
+bool failedStatus(const eng::HttpResult& r) {
+    return !r.error.empty() || r.status == 404 || r.status == 503 || r.status == -1;
 }
+
+std::string text(const nlohmann::json& record, const char* field) {
+    auto it = record.find(field);
+    if (it == record.end()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return "";
+}
+
+}  // namespace
+
+const char* const Promotions::kFields[16] = {
+    "appid",  "image",         "appversion", "ribbon", "store", "fromid",     "toid",      "show_endlevel", "show_endlevel_every",
+    "show_mainscreen", "title", "pitch",      "show_image", "log_view", "nag_version_update", "update_txt"};
+
+Promotions::~Promotions() {
+    if (request_) game_.engine.net.cancel(request_);
+}
+
+// ---- fetch ----
+
+void Promotions::refresh() {
+    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    if (p.initiating != "F") return;
+    static const std::string no = "F";  // not a literal: GCC 12 warns falsely on one here
+    p.gotpromotion = no;
+    game_.gameconfig.testNetworkConnection([this](bool connected) {
+        // Another caller may have started a fetch while this answer was on its way.
+        if (connected && game_.gameconfig.getAppConfig().promotions.initiating == "F") initiate();
+    });
+}
+
+void Promotions::initiate() {
+    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    ++fetchesAsked_;
+    p.gotpromotion = "F";
+    p.initiating = "T";
+    // Of a run of failed fetches only the first is reported.
+    const bool mayReport = p.promotionerror == "F";
+    eng::HttpRequest request(p.url + p.promotefile + ".txt");
+    request.timeoutMs = p.timeout;
+    request.maxBytes = kMaxFileBytes;
+    request_ = game_.engine.net.get(request, [this, mayReport](const eng::HttpResult& r) {
+        request_ = 0;
+        if (failedStatus(r)) {
+            if (!r.error.empty()) eng::logLine("promotion file not fetched: " + r.error);
+            return fail("json_no_get", mayReport);
+        }
+        nlohmann::json file = nlohmann::json::parse(r.body, nullptr, false);
+        if (file.is_discarded() || file.is_null()) return fail("cant_decode", mayReport);
+        fetched(file, mayReport);
+    });
+}
+
+void Promotions::fetched(const nlohmann::json& file, bool mayReport) {
+    const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    auto member = file.is_object() ? file.find(p.key) : file.end();
+    if (!file.is_object() || member == file.end()) return fail("no_promo", mayReport);
+    const nlohmann::json& record = *member;
+    if (!record.is_object()) return fail("not_tbled", mayReport);
+    for (const char* field : kFields)
+        if (!record.contains(field)) return fail("not_tbled", mayReport);
+    if (text(record, "show_image") != "T") return succeed(file);
+
+    const std::string image = text(record, "image");
+    if (!isPlainFileName(image)) {
+        // The server names the file the game writes: only a plain name in the documents folder will do.
+        eng::logLine("promotion image refused: not a plain file name: " + image);
+        return fail("not_imged", mayReport);
+    }
+    eng::HttpRequest request(p.url + percentEncode(image));
+    request.timeoutMs = p.timeout;
+    request.maxBytes = kMaxImageBytes;
+    request.toFile = image;
+    request_ = game_.engine.net.get(request, [this, file, image, mayReport](const eng::HttpResult& r) {
+        request_ = 0;
+        if (failedStatus(r)) {
+            if (!r.error.empty()) eng::logLine("promotion image not fetched: " + r.error);
+            return fail("not_imged", mayReport);
+        }
+        if (!game_.engine.files.exists(eng::BaseDir::Documents, image)) return fail("not_imged", mayReport);
+        succeed(file);
+    });
+}
+
+void Promotions::succeed(nlohmann::json file) {
+    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    game_.gameconfig.assignPromotion(std::move(file));
+    p.gotpromotion = "T";
+    p.initiating = "F";
+    p.promotionerror = "F";
+}
+
+void Promotions::fail(const std::string& code, bool mayReport) {
+    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    p.promotionerror = "T";
+    p.initiating = "F";
+    if (mayReport) logerror(code);
+}
+
+// ---- reports ----
+
+void Promotions::logerror(const std::string& code) {
+    const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    if (p.logerror != "T") return;
+    eng::HttpRequest request(p.log_error + "key1=" + percentEncode(p.promotefile) + "&key2=" + percentEncode(p.key) +
+                             "&msg=" + percentEncode(code));
+    request.maxBytes = kMaxFileBytes;
+    game_.engine.net.get(request, nullptr);  // the answer is not looked at
+}
+
+void Promotions::logpr() {
+    const nlohmann::json* r = record();
+    if (!r || text(*r, "log_view") != "T") return;
+    const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    eng::HttpRequest request(p.log_pr + "storeid=" + percentEncode(text(*r, "store")) +
+                             "&fromid=" + percentEncode(text(*r, "fromid")) + "&toid=" + percentEncode(text(*r, "toid")) +
+                             "&ribbon=" + percentEncode(text(*r, "ribbon")));
+    request.maxBytes = kMaxFileBytes;
+    game_.engine.net.get(request, nullptr);
+}
+
+// ---- what the menus ask ----
 
 const nlohmann::json* Promotions::record() const {
     const nlohmann::json& file = game_.gameconfig.returnPromotion();
@@ -23,18 +154,72 @@ const nlohmann::json* Promotions::record() const {
 bool Promotions::flag(const char* field) const {
     if (game_.gameconfig.getAppConfig().promotions.gotpromotion != "T") return false;
     const nlohmann::json* r = record();
-    if (!r) return false;
-    auto it = r->find(field);
-    return it != r->end() && it->is_string() && it->get<std::string>() == "T";
+    return r && text(*r, field) == "T";
 }
 
 bool Promotions::showInMainScreen() const { return flag("show_mainscreen"); }
 
 bool Promotions::showInEndlevelChoose() const { return flag("show_endlevel"); }
 
-eng::GroupPtr Promotions::parseObj(eng::Group&, float, float, const eng::TouchHandler&) {
-    // No promotion is ever held yet, so there is nothing to draw a card from.
-    return nullptr;
+// ---- the card ----
+
+eng::GroupPtr Promotions::parseObj(eng::Group& target, float x, float y, const eng::TouchHandler& handler) {
+    return parseImage(target, x, y, handler);
+}
+
+eng::GroupPtr Promotions::parseImage(eng::Group& target, float x, float y, const eng::TouchHandler& handler) {
+    const nlohmann::json* r = record();
+    if (!r) return nullptr;
+    auto& e = game_.engine;
+    auto& d = e.display;
+    const bool imaged = text(*r, "show_image") == "T";
+    const std::string image = text(*r, "image");
+    if (imaged && (!isPlainFileName(image) || !e.files.exists(eng::BaseDir::Documents, image))) return nullptr;
+
+    eng::GroupPtr card = d.newGroup(&target);
+    eng::GroupPtr promote = d.newGroup(card.get());
+    promote->id = "promote";
+    if (imaged) {
+        d.newImage(promote.get(), image, kCardW, kCardH, eng::BaseDir::Documents);
+    } else {
+        const std::string font = game_.gameconfig.getfont()[2];
+        eng::GroupPtr textCard = d.newGroup(promote.get());
+        textCard->alpha = 0.8f;
+        auto back = d.newRect(textCard.get(), 0, 0, kCardW, kCardH);
+        back->setFillColor(0.12f, 0.12f, 0.16f);
+        auto strip = d.newRect(textCard.get(), 0, -kCardH / 2 + 10, kCardW, 20);
+        strip->setGradient({0.95f, 0.75f, 0.3f, 1}, {0.6f, 0.3f, 0.05f, 1});
+        eng::TextOptions o;
+        o.text = text(*r, "title");
+        o.font = font;
+        o.fontSize = 15;
+        o.y = -kCardH / 2 + 10;
+        d.newEmbossedText(textCard.get(), o)->setFillColor(1, 1, 1);
+        o.text = text(*r, "pitch");
+        o.fontSize = 14;
+        o.y = 10;
+        o.width = 130;
+        o.height = 59;
+        d.newText(textCard.get(), o)->setFillColor(1, 1, 1);
+    }
+    d.newImage(promote.get(), "promoteframe.png", kFrameW, kFrameH);
+    const std::string ribbon = text(*r, "ribbon");
+    if (ribbon == "new" || ribbon == "hot" || ribbon == "sale" || ribbon == "free") {
+        auto band = d.newImage(promote.get(), "promote_" + ribbon + ".png", kRibbonSize, kRibbonSize);
+        band->x = kRibbonX;
+        band->y = kRibbonY;
+    }
+    auto close = d.newImage(card.get(), "exit.png", kCloseSize, kCloseSize);
+    close->id = "closepromote";
+    close->x = kCloseX;
+    close->y = kCloseY;
+
+    card->x = x;
+    card->y = y;
+    card->scale(0.01f);
+    promote->setTouchHandler(handler);
+    close->setTouchHandler(handler);
+    return card;
 }
 
 void Promotions::exec(const eng::ObjectPtr& part) {
@@ -46,12 +231,103 @@ void Promotions::exec(const eng::ObjectPtr& part) {
             const int index = card->parent()->indexOf(card);
             if (index >= 0) game_.gameconfig.groupClean(card->parent()->child(static_cast<size_t>(index)));
         }
+    } else if (part->id == "promote") {
+        game_.gameconfig.testNetworkConnection([this](bool connected) {
+            if (!connected) {
+                game_.engine.system.showAlert("Notification", "Internet connectivity is required to open App Store", {"OK"},
+                                              nullptr);
+                return;
+            }
+            logpr();
+            openPromoted();
+        });
     }
-    // "promote" opens the promoted app once cards are built from a fetched record.
+}
+
+void Promotions::openPromoted() {
+    const nlohmann::json* r = record();
+    if (!r) return;
+    const std::string appid = text(*r, "appid");
+    if (game_.gameconfig.getAppConfig().runningasNook == "T") {
+        // No store sheet here to take a store id: say so, once.
+        eng::logOnce("promo-store-sheet", "no native store sheet for the promoted app " + appid);
+        return;
+    }
+    // Only a web link is opened; anything else the server sends shows nothing.
+    if (!eng::parseHttpUrl(appid)) {
+        eng::logLine("promotion link refused: not an http or https URL: " + appid);
+        return;
+    }
+    game_.engine.system.openURL(appid);
+}
+
+// ---- the Update alert ----
+
+std::optional<double> Promotions::versionNumber(const nlohmann::json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (!value.is_string()) return std::nullopt;
+    const std::string s = value.get<std::string>();
+    // Digits with at most one point, and a digit on at least one side of it.
+    size_t digits = 0, points = 0;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.') ++points;
+        else return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    return std::strtod(s.c_str(), nullptr);
 }
 
 void Promotions::versionUpdate() {
-    // Due only with a promotion held, and none is fetched yet.
+    if (game_.gameconfig.getAppConfig().promotions.gotpromotion != "T") return;
+    const nlohmann::json* r = record();
+    if (!r || text(*r, "nag_version_update") != "T") return;
+    const AppConfig& app = game_.gameconfig.getAppConfig();
+    const std::optional<double> mine = versionNumber(app.appversion), newest = versionNumber(r->value("appversion", nlohmann::json()));
+    if (!mine || !newest || !(*mine < *newest)) return;
+    game_.engine.system.showAlert(
+        app.title + " - New Version Available",
+        "There is a new version available in the app store, to maximize gameplay experience, it's advisable to update your "
+        "version." + text(*r, "update_txt"),
+        {"Update now", "Update later"}, [this](int choice) {
+            if (choice != 1) return;
+            game_.gameconfig.testNetworkConnection([this](bool connected) {
+                auto& sys = game_.engine.system;
+                const AppConfig& cfg = game_.gameconfig.getAppConfig();
+                if (!connected) {
+                    sys.showAlert("Notification", "Internet connectivity is required to view App Store.", {"OK"}, nullptr);
+                    return;
+                }
+                if (cfg.runningasNook == "T") eng::logOnce("update-store-sheet", "no native store sheet: opening the store page");
+                sys.openURL(cfg.rateurl);
+            });
+        });
+}
+
+// ---- helpers ----
+
+bool Promotions::isPlainFileName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.size() > 255) return false;
+    for (unsigned char c : name)
+        if (c < 0x21 || c >= 0x7f || c == '/' || c == '\\' || c == ':') return false;
+    return name.find("..") == std::string::npos;
+}
+
+std::string Promotions::percentEncode(const std::string& value) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace bp

@@ -2,11 +2,19 @@
 // The `promotions` module: the cross-promotion card for another of the
 // maker's apps, fetched from the maker's server, and the reminder to update.
 //
-// What is here is what the menus call. The fetch itself is not made yet:
-// `initiate` notes the request (and says so once in the log), so no
-// promotion is ever got, the rules below answer false and `parseObj` builds
-// no card. The rules already read the held Promotion file as the finished
-// module will, so the menus need no change when the fetch comes.
+// A fetch asks for the Promotion file (`url` + `promotefile` + ".txt"),
+// checks this app's record in it (the member named `key`, with all sixteen
+// fields), and for an image card downloads the record's `image` into the
+// documents folder; only then is the whole file handed to the promotion
+// holder and `gotpromotion` set. Everything runs through the engine's HTTP
+// on the event thread: no call here waits for the network.
+//
+// What comes from the server is outside input, so it is held to a few rules:
+// the Promotion file and the image have size limits and time-outs; the
+// image is saved only under a plain file name (else the fetch fails as
+// "not_imged"); the values put into report queries are percent-encoded; and
+// a link from the record is opened only when it is an http or https URL.
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,13 +27,25 @@ class Game;
 
 class Promotions {
 public:
-    explicit Promotions(Game& game) : game_(game) {}
+    // The sixteen fields every valid Promotion record has.
+    static const char* const kFields[16];
+    // Limits on what the server may send.
+    static constexpr long kMaxFileBytes = 64 * 1024;
+    static constexpr long kMaxImageBytes = 1024 * 1024;
 
+    explicit Promotions(Game& game) : game_(game) {}
+    ~Promotions();
+    Promotions(const Promotions&) = delete;
+    Promotions& operator=(const Promotions&) = delete;
+
+    // What the main menu's showing and a level's start do: when no fetch is
+    // under way, stop offering the promotion held so far and, when the
+    // connection test answers yes, fetch it anew.
+    void refresh();
     // Starts a fetch of the Promotion file. Callers first check that no fetch
-    // is under way (`initiating` "F"), reset `gotpromotion` and test the
-    // connection; this is called only when there is one.
+    // is under way (`initiating` "F") and test the connection (see refresh).
     void initiate();
-    // How many fetches were asked for in this run.
+    // How many fetches were started in this run.
     int fetchesAsked() const { return fetchesAsked_; }
 
     // A promotion is held and its record asks for the card on the main menu.
@@ -37,20 +57,41 @@ public:
     // with `handler` on its two parts (ids "promote" and "closepromote"), and
     // returns it; null (and nothing added) when no card can be built.
     eng::GroupPtr parseObj(eng::Group& target, float x, float y, const eng::TouchHandler& handler);
+    eng::GroupPtr parseImage(eng::Group& target, float x, float y, const eng::TouchHandler& handler);
     // Runs the action of a card part whose touch ended: "promote" opens the
-    // promoted app, "closepromote" removes the card. Other objects do nothing.
+    // promoted app (after the connection test, with the record held at the
+    // time of the tap), "closepromote" removes the card. Others do nothing.
     void exec(const eng::ObjectPtr& part);
 
     // Offers the Update alert when the held record names a newer version.
     void versionUpdate();
+    // The Click report, when the held record's `log_view` is "T".
+    void logpr();
+    // The Error report with a failure code, when the `logerror` setting is "T".
+    void logerror(const std::string& code);
+
+    // Helpers with rules of their own, public for tests.
+    // A name the image may be saved under: not empty, not hidden, no path
+    // separator, no "..", printable characters only.
+    static bool isPlainFileName(const std::string& name);
+    // Everything but letters, digits and "-._~" as %XX.
+    static std::string percentEncode(const std::string& value);
+    // A version as a decimal number: a JSON number, or text that is a whole
+    // decimal number ("1.1", "2"); anything else (such as "1.0.1") is none.
+    static std::optional<double> versionNumber(const nlohmann::json& value);
 
 private:
     // This app's record in the held Promotion file, or null.
     const nlohmann::json* record() const;
     bool flag(const char* field) const;
+    void fetched(const nlohmann::json& file, bool mayReport);
+    void succeed(nlohmann::json file);
+    void fail(const std::string& code, bool mayReport);
+    void openPromoted();
 
     Game& game_;
     int fetchesAsked_ = 0;
+    int request_ = 0;  // the fetch's request under way, or 0
 };
 
 }  // namespace bp

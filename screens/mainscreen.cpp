@@ -55,7 +55,7 @@ void MainScreen::show() {
     play_->id = "menu";
     play_->setTouchHandler(handler);
 
-    startPromotionFetch();
+    game_.promotions.refresh();
     promoTimer_ = tl.timer(kPromotionDelayMs, [this](const eng::TimerEvent&) {
         promoTimer_ = {};
         offerPromotion();
@@ -161,17 +161,6 @@ void MainScreen::free() {
     speakOff_.reset();
 }
 
-void MainScreen::startPromotionFetch() {
-    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
-    if (p.initiating != "F") return;
-    static const std::string no = "F";  // not a literal: GCC 12 warns falsely on one here
-    p.gotpromotion = no;
-    game_.gameconfig.testNetworkConnection([this](bool connected) {
-        // A later showing may have started a fetch while this answer was on its way.
-        if (connected && game_.gameconfig.getAppConfig().promotions.initiating == "F") game_.promotions.initiate();
-    });
-}
-
 void MainScreen::offerPromotion() {
     Promotions& promo = game_.promotions;
     if (menu_ && promo.showInMainScreen()) {
@@ -206,10 +195,10 @@ bool MainScreen::touch(const eng::TouchEvent& e) {
         speakOff_->isVisible = !on;
     } else if (id == "about") {
         ks.plank();
-        eng::logOnce("about-missing", "the about panel is not built yet");
+        game_.about.display();
     } else if (id == "howto") {
         ks.plank();
-        eng::logOnce("howto-missing", "the how-to-play pages are not built yet");
+        game_.howto.show();
     } else if (id == "moregames") {
         openLink(true);
     } else if (id == "fb") {

@@ -43,7 +43,6 @@ public:
 
 private:
     eng::ObjectPtr icon(const char* file, float x, float y);
-    void startPromotionFetch();
     void offerPromotion();
     bool touch(const eng::TouchEvent& e);
     bool keyUp(const eng::KeyEvent& e);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/log.hpp"
+#include "engine/sdl/curl_http.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
 
 namespace testing_support {
@@ -66,8 +67,14 @@ void GameTest::relaunchWith(eng::Options options) {
     headless_.audioLog = audio.get();
     s.audio = std::move(audio);
     s.offline = true;
+    if (http_) s.http = eng::makeCurlHttpBackend();
     headless_.engine = std::make_unique<eng::Engine>(std::move(s));
     build(std::move(options));
+}
+
+void GameTest::relaunchWithHttp(const ConfigList& config) {
+    http_ = true;
+    relaunch(config);
 }
 
 std::vector<std::string> GameTest::playedNames() const {

@@ -35,6 +35,10 @@ protected:
     // The same with a whole command line; its documents folder, resources,
     // seed and headless flag are set to the fixture's.
     void relaunchWith(eng::Options options);
+    // The same on an engine with real HTTP (libcurl), for tests against a
+    // loopback server; the run is still offline but for the hosts that
+    // `config` names.
+    void relaunchWithHttp(const ConfigList& config);
 
     bp::Game& game() { return *game_; }
     eng::Engine& engine() { return *headless_.engine; }
@@ -78,6 +82,7 @@ private:
     void build(eng::Options options);
 
     HeadlessEngine headless_;
+    bool http_ = false;
     std::unique_ptr<bp::Game> game_;
     std::shared_ptr<std::vector<std::string>> log_ = std::make_shared<std::vector<std::string>>();
 };

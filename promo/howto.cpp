@@ -1,0 +1,96 @@
+#include "promo/howto.hpp"
+
+#include "app/game.hpp"
+#include "screens/controls.hpp"
+
+namespace bp {
+
+namespace {
+constexpr float kCx = eng::kContentWidth / 2, kCy = eng::kContentHeight / 2;
+constexpr float kPanelW = 300, kPanelH = 460;
+constexpr float kTop = kCy - kPanelH / 2, kBottom = kCy + kPanelH / 2;
+constexpr float kPictureW = 300, kPictureH = 400;
+constexpr double kCloseMs = 200;
+const eng::Color kWhite{1, 1, 1, 1};
+}  // namespace
+
+void HowTo::show() {
+    free();
+    auto& d = game_.engine.display;
+    GameConfig& cfg = game_.gameconfig;
+    AppConfig& app = cfg.getAppConfig();
+    app.modaled = true;
+    app.modaledwindow = "howto";
+    page_ = 1;
+    const std::string font = cfg.getfont()[1];
+    const eng::TouchHandler handler = [this](const eng::TouchEvent& t) { return touch(t); };
+
+    group_ = d.newGroup();
+    auto panel = d.newRect(group_.get(), kCx, kCy, kPanelW, kPanelH);
+    panel->setFillColor(0, 0, 0);
+    // The panel takes the touches that miss its controls, so the menu under it is never pressed.
+    panel->setTouchHandler([](const eng::TouchEvent&) { return true; });
+    title_ = caption(d, group_.get(), "", kCx, kTop + 15, font, 16, kWhite, false);
+    next_ = caption(d, group_.get(), "Next", kCx + 110, kBottom - 15, font, 20, kWhite, false);
+    next_->id = "next";
+    previous_ = caption(d, group_.get(), "Previous", kCx - 100, kBottom - 15, font, 20, kWhite, false);
+    previous_->id = "back";
+    auto exit = d.newImage(group_.get(), "exit.png", 25, 27);
+    exit->x = kCx + kPanelW / 2;
+    exit->y = kTop;
+    exit->id = "mainmenu";
+    exit->setFillColor(1, 0.84f, 0);  // gold
+    for (const eng::ObjectPtr& o : std::initializer_list<eng::ObjectPtr>{next_, previous_, exit}) o->setTouchHandler(handler);
+
+    showPage(1);
+    cfg.popdown(transitions_, group_);
+}
+
+void HowTo::showPage(int page) {
+    page_ = page;
+    title_->text = "How to Play - Page " + std::to_string(page) + " of " + std::to_string(kPages);
+    if (picture_) picture_->removeSelf();
+    picture_ = game_.engine.display.newImage(group_.get(), pageFile(page), kPictureW, kPictureH);
+    picture_->x = kCx;
+    picture_->y = kCy;
+    // Under the title and the controls, over the black panel.
+    group_->insertAt(1, picture_);
+    next_->isVisible = page < kPages;
+    previous_->isVisible = page >= 2;
+}
+
+bool HowTo::touch(const eng::TouchEvent& e) {
+    if (!pressEnded(game_.engine.input, e, 1.2f)) return true;
+    game_.keysound.select();
+    const std::string id = e.target->id;
+    if (closing_) return true;
+    if (id == "next" && page_ < kPages) showPage(page_ + 1);
+    else if (id == "back" && page_ > 1) showPage(page_ - 1);
+    else if (id == "mainmenu") close();
+    return true;
+}
+
+void HowTo::close() {
+    if (!group_ || closing_) return;
+    closing_ = true;
+    transitions_.add(game_.engine.timeline.to(group_, kCloseMs, {.y = -400}, [this] { free(); }));
+}
+
+void HowTo::free() {
+    AppConfig& app = game_.gameconfig.getAppConfig();
+    if (group_) {
+        app.modaled = false;
+        app.modaledwindow.clear();
+    }
+    transitions_.cancelAll(game_.engine.timeline);
+    game_.gameconfig.groupClean(group_);
+    group_.reset();
+    title_.reset();
+    picture_.reset();
+    next_.reset();
+    previous_.reset();
+    page_ = 0;
+    closing_ = false;
+}
+
+}  // namespace bp

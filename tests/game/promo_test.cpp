@@ -1,0 +1,327 @@
+// The cross-promotion against a real promotion server on loopback: the
+// fetch and its failure codes, the reports it sends, the card and its two
+// parts, the Update alert, and the rules held against what a server sends.
+#include <filesystem>
+
+#include "tests/engine/loopback_http_server.hpp"
+#include "tests/game/promo_fixture.hpp"
+
+namespace promo_testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// The images of a card, by file name.
+std::vector<std::string> imagesOf(const eng::GroupPtr& g) {
+    std::vector<std::string> out;
+    if (!g) return out;
+    for (const auto& c : g->children()) {
+        if (c->kind() == eng::ObjectKind::Image) out.push_back(static_cast<eng::Image&>(*c).file);
+        if (c->kind() == eng::ObjectKind::Group)
+            for (auto& f : imagesOf(std::static_pointer_cast<eng::Group>(c))) out.push_back(f);
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST_F(PromoTest, TextCardOnTheMainMenuAfterFiveSecondsTapsOpenTheStoreAndReportTheClick) {
+    serveRecord(sampleRecord());
+    launch();
+    fetchFromMenu();
+    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    EXPECT_EQ(config().promotions.promotionerror, "F");
+    EXPECT_EQ(menu("promote"), nullptr) << "the card waits for the menu's five seconds";
+
+    advance(5000);
+    eng::ObjectPtr promote = menu("promote");
+    ASSERT_NE(promote, nullptr);
+    ASSERT_NE(menu("closepromote"), nullptr);
+    EXPECT_NE(findText("Gembrook"), nullptr);
+    EXPECT_NE(findText("Grow gems in a garden of puzzles!"), nullptr);
+    EXPECT_TRUE(has(imagesOf(game().mainscreen.menuGroup()), "promote_new.png"));
+    EXPECT_FLOAT_EQ(game().mainscreen.menuGroup()->child(0)->x, 160 + 100) << "Play makes room";
+
+    // The Update alert came with it: 1.0 here, 1.1 on the server.
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Brindlepop - New Version Available");
+    EXPECT_EQ(alerts()[0].message,
+              "There is a new version available in the app store, to maximize gameplay experience, it's advisable to "
+              "update your version. Now with sixty levels.");
+    EXPECT_EQ(alerts()[0].buttons, (std::vector<std::string>{"Update now", "Update later"}));
+    engine().system.answerAlert(1);
+    ASSERT_TRUE(pumpUntil([&] { return !openedURLs().empty(); }));
+    EXPECT_EQ(openedURLs().back(), config().rateurl);
+
+    tap(*promote);
+    ASSERT_TRUE(pumpUntil([&] { return reportsOf("click").size() == 1 && openedURLs().size() == 2; }));
+    EXPECT_EQ(reportsOf("click")[0]["query"], "storeid=google&fromid=brindlepop&toid=gembrook&ribbon=new");
+    EXPECT_EQ(openedURLs().back(), "https://store.quorvane.example/apps/gembrook");
+    EXPECT_TRUE(reportsOf("error").empty());
+}
+
+TEST_F(PromoTest, EachFailureLeavesNoCardAndReportsItsCode) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> serve;
+        const char* code;
+        bool deadServer = false;
+    };
+    const Json html = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    const std::vector<Case> cases = {
+        {"404", [](const std::string&) {}, "json_no_get"},
+        {"503", [this](const std::string& f) { server.serve(f + ".txt", "{}", "503"); }, "json_no_get"},
+        {"no response", [](const std::string&) {}, "json_no_get", true},
+        {"too large", [this](const std::string& f) {
+             server.serve(f + ".txt", "{\"pad\": \"" + std::string(70 * 1024, 'x') + "\"}");
+         }, "json_no_get"},
+        {"html with 500", [&](const std::string& f) {
+             server.serve(f + ".txt", html.get<std::string>(), "500");
+         }, "cant_decode"},
+        {"no member for key", [this](const std::string& f) {
+             server.serve(f + ".txt", Json{{"com.other_google", sampleRecord()}}.dump());
+         }, "no_promo"},
+        {"missing show_endlevel_every", [this](const std::string& f) {
+             Json r = sampleRecord();
+             r.erase("show_endlevel_every");
+             serveRecord(r, f);
+         }, "not_tbled"},
+        {"image download fails", [this](const std::string& f) {
+             Json r = sampleRecord();
+             r["show_image"] = "T";  // gembrook.png is not on the server
+             serveRecord(r, f);
+         }, "not_imged"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "case" + std::to_string(++n);
+        c.serve(file);
+        launch(file, c.deadServer ? "http://127.0.0.1:" + std::to_string(testnet::closedLoopbackPort()) + "/promote/" : "");
+        const size_t before = reportsOf("error").size();
+        fetchFromMenu();
+        EXPECT_EQ(config().promotions.gotpromotion, "F");
+        EXPECT_EQ(config().promotions.promotionerror, "T");
+        const auto errors = reportsOf("error");
+        ASSERT_EQ(errors.size(), before + 1);
+        EXPECT_EQ(errors.back()["params"]["msg"], c.code);
+        EXPECT_EQ(errors.back()["params"]["key1"], file);
+        EXPECT_EQ(errors.back()["params"]["key2"], kKey);
+        advance(5000);
+        EXPECT_EQ(menu("promote"), nullptr);
+        EXPECT_TRUE(alerts().empty());
+    }
+}
+
+TEST_F(PromoTest, OnlyTheFirstFailureOfARunIsReported) {
+    serveRecord(sampleRecord(), "good");
+    launch("missing");
+    fetchFromMenu();
+    refetch();
+    refetch();
+    EXPECT_EQ(reportsOf("error").size(), 1u);
+    config().promotions.promotefile = "good";
+    refetch();
+    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    config().promotions.promotefile = "missing";
+    refetch();
+    EXPECT_EQ(config().promotions.gotpromotion, "F");
+    EXPECT_EQ(reportsOf("error").size(), 2u) << "the first and the last";
+    // A failed fetch leaves the holder as it was.
+    EXPECT_TRUE(game().gameconfig.returnPromotion().contains(kKey));
+}
+
+TEST_F(PromoTest, NoErrorReportWithTheDefaultSetting) {
+    launch("missing");
+    config().promotions.logerror = "F";
+    fetchFromMenu();
+    EXPECT_EQ(config().promotions.promotionerror, "T");
+    EXPECT_TRUE(server.reports().empty());
+}
+
+TEST_F(PromoTest, ImageCardIsDownloadedIntoTheDocumentsFolder) {
+    Json r = sampleRecord();
+    r["show_image"] = "T";
+    serveRecord(r);
+    const std::string png = *eng::Files::readPath(testing_support::assetsDir() + "/images/promote_hot.png");
+    server.serve("gembrook.png", png);
+    launch();
+    fetchFromMenu();
+    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    EXPECT_EQ(eng::Files::readPath(documentsFile("gembrook.png")), png);
+    advance(5000);
+    EXPECT_TRUE(has(imagesOf(game().mainscreen.menuGroup()), "gembrook.png"));
+    EXPECT_EQ(findText("Gembrook"), nullptr) << "an image card has no text";
+
+    // The file gone since: no card can be built, and nothing is added.
+    std::filesystem::remove(documentsFile("gembrook.png"));
+    const size_t children = game().mainscreen.menuGroup()->numChildren();
+    EXPECT_EQ(game().promotions.parseObj(*game().mainscreen.menuGroup(), 100, 100, nullptr), nullptr);
+    EXPECT_EQ(game().mainscreen.menuGroup()->numChildren(), children);
+}
+
+TEST_F(PromoTest, CapitalRibbonGivesNoRibbonButTheClickReportCarriesIt) {
+    Json r = sampleRecord();
+    r["ribbon"] = "NEW";
+    r["nag_version_update"] = "F";  // no alert over the card
+    r["store"] = "goo gle&toid=x";  // encoded, so it cannot add a key of its own
+    serveRecord(r);
+    launch();
+    fetchFromMenu();
+    advance(5000);
+    ASSERT_NE(menu("promote"), nullptr);
+    for (const auto& f : imagesOf(game().mainscreen.menuGroup())) EXPECT_EQ(f.rfind("promote_", 0), std::string::npos) << f;
+    tap(*menu("promote"));
+    ASSERT_TRUE(pumpUntil([&] { return reportsOf("click").size() == 1; }));
+    const Json click = reportsOf("click")[0];
+    EXPECT_EQ(click["query"], "storeid=goo%20gle%26toid%3Dx&fromid=brindlepop&toid=gembrook&ribbon=NEW");
+    EXPECT_EQ(click["params"]["storeid"], "goo gle&toid=x");
+    EXPECT_EQ(click["params"]["toid"], "gembrook");
+}
+
+TEST_F(PromoTest, CloseRemovesTheCardFromThatScreenOnlyAndPlayComesBack) {
+    serveRecord(sampleRecord());
+    launch();
+    fetchFromMenu();
+    advance(5000);
+    ASSERT_NE(menu("closepromote"), nullptr);
+    engine().system.answerAlert(2);  // "Update later"
+    tap(*menu("closepromote"));
+    advance(600);
+    EXPECT_EQ(menu("promote"), nullptr);
+    EXPECT_FLOAT_EQ(game().mainscreen.menuGroup()->child(0)->x, 160);
+    tap(*menu("menu"));
+    advance(1200);
+    ASSERT_EQ(game().shownScreen(), "choosemain");
+    EXPECT_NE(find(game().choosemain.group(), "promote"), nullptr) << "the next screen shows it again";
+}
+
+TEST_F(PromoTest, ASlowServerNeverFreezesAScreenNorStartsASecondFetch) {
+    server.serve("prbrindlepop_google.txt", "{}", "hang");
+    launch();
+    config().promotions.timeout = 400;
+    toMenu();
+    ASSERT_TRUE(pumpUntil([&] { return game().promotions.fetchesAsked() == 1; }));
+    EXPECT_EQ(config().promotions.initiating, "T");
+    // The menu goes on: shown again, it starts no second fetch.
+    game().mainscreen.show();
+    advance(500);
+    EXPECT_EQ(game().promotions.fetchesAsked(), 1);
+    advance(5100);
+    EXPECT_EQ(menu("promote"), nullptr);
+    // The first fetch times out and its result counts.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(game().promotions.fetchesAsked(), 1);
+    EXPECT_EQ(config().promotions.promotionerror, "T");
+    ASSERT_EQ(reportsOf("error").size(), 1u);
+    EXPECT_EQ(reportsOf("error")[0]["params"]["msg"], "json_no_get");
+}
+
+TEST_F(PromoTest, OfflineNothingIsFetchedAndNothingOffered) {
+    relaunch();  // no host named: offline
+    config().promotions.gotpromotion = "T";  // held from before
+    game().gameconfig.assignPromotion(Json{{kKey, sampleRecord()}});
+    toMenu();
+    advance(6000);
+    EXPECT_EQ(game().promotions.fetchesAsked(), 0);
+    EXPECT_EQ(config().promotions.gotpromotion, "F");
+    EXPECT_EQ(menu("promote"), nullptr);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(PromoTest, ImageNamesThatAreNotPlainFailWithoutARequest) {
+    int n = 0;
+    for (const char* name : {"../escape.png", "sub/x.png", ".hidden.png", "", "..", "a\\b.png"}) {
+        SCOPED_TRACE(name);
+        Json r = sampleRecord();
+        r["show_image"] = "T";
+        r["image"] = name;
+        const std::string file = "bad" + std::to_string(++n);
+        serveRecord(r, file);
+        launch(file);
+        const size_t before = reportsOf("error").size();
+        fetchFromMenu();
+        EXPECT_EQ(config().promotions.gotpromotion, "F");
+        ASSERT_EQ(reportsOf("error").size(), before + 1);
+        EXPECT_EQ(reportsOf("error").back()["params"]["msg"], "not_imged");
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(documents()) / ".." / "escape.png"));
+    for (const char* ok : {"gembrook.png", "promo-2.jpg", "a..b"}) EXPECT_EQ(bp::Promotions::isPlainFileName(ok), std::string(ok) != "a..b") << ok;
+}
+
+TEST_F(PromoTest, OnlyWebLinksFromTheServerAreOpened) {
+    for (const char* appid : {"javascript:alert(1)", "file:///etc/passwd", "market://details?id=x", ""}) {
+        SCOPED_TRACE(appid);
+        Json r = sampleRecord();
+        r["appid"] = appid;
+        r["nag_version_update"] = "F";
+        serveRecord(r);
+        launch();
+        fetchFromMenu();
+        advance(5000);
+        ASSERT_NE(menu("promote"), nullptr);
+        const size_t clicks = reportsOf("click").size();
+        tap(*menu("promote"));
+        ASSERT_TRUE(pumpUntil([&] { return reportsOf("click").size() > clicks && engine().net.pending() == 0; }));
+        EXPECT_TRUE(openedURLs().empty());
+        EXPECT_EQ(logCount("promotion link refused: not an http or https URL: " + std::string(appid)), 1);
+    }
+}
+
+TEST(PromoVersion, DecimalComparison) {
+    struct Case {
+        Json value;
+        std::optional<double> number;
+    };
+    const std::vector<Case> cases = {{"1.1", 1.1}, {"1.10", 1.1}, {"2", 2.0}, {1.5, 1.5}, {".5", 0.5},
+                                     {"1.0.1", std::nullopt}, {"v1", std::nullopt}, {"", std::nullopt},
+                                     {".", std::nullopt}, {Json(), std::nullopt}, {" 1.1", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(bp::Promotions::versionNumber(c.value), c.number) << c.value.dump();
+}
+
+// The Update alert against the app's version: due only for a newer number.
+TEST_F(PromoTest, UpdateAlertOnlyForANewerVersion) {
+    struct Case {
+        const char* app;
+        Json record;
+        bool alert;
+    };
+    const std::vector<Case> cases = {{"1.0", "1.1", true},  {"1.0", "1.0", false}, {"1.0", "0.9", false},
+                                     {"1.9", "1.10", false}, {"1.0", "1.0.1", false}, {"1.0", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.app) + " against " + c.record.dump());
+        relaunch();
+        Json r = sampleRecord();
+        r["appversion"] = c.record;
+        game().gameconfig.assignPromotion(Json{{kKey, r}});
+        config().appversion = c.app;
+        config().promotions.gotpromotion = "T";
+        game().promotions.versionUpdate();
+        EXPECT_EQ(alerts().size(), c.alert ? 1u : 0u);
+    }
+    // Not got, or no nag: none.
+    relaunch();
+    Json r = sampleRecord();
+    game().gameconfig.assignPromotion(Json{{kKey, r}});
+    game().promotions.versionUpdate();
+    config().promotions.gotpromotion = "T";
+    r["nag_version_update"] = "t";
+    game().gameconfig.assignPromotion(Json{{kKey, r}});
+    game().promotions.versionUpdate();
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(PromoTest, UpdateNowOfflineSaysTheStoreNeedsAConnection) {
+    relaunch();
+    game().gameconfig.assignPromotion(Json{{kKey, sampleRecord()}});
+    config().promotions.gotpromotion = "T";
+    game().promotions.versionUpdate();
+    engine().system.answerAlert(1);
+    advance(100);
+    ASSERT_EQ(alerts().size(), 2u);
+    EXPECT_EQ(alerts()[1].message, "Internet connectivity is required to view App Store.");
+    EXPECT_TRUE(openedURLs().empty());
+}
+
+}  // namespace
+}  // namespace promo_testing
