@@ -45,6 +45,7 @@ std::string defaultDocumentsDir() {
         if (!dir.empty() && dir.back() == '/') dir.pop_back();
         return dir;
     }
+    logLine(std::string("files: no per-user data folder (") + SDL_GetError() + "); saving in ./documents");
     return "documents";
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,18 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheBuildBothWithoutARun) {
     const Ran version = run("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.output, "Brindlepop " BRINDLEPOP_VERSION "\n");
+}
+
+// Without --documents the saved files go to the per-user data folder (here a
+// stand-in home), never into the working directory.
+TEST(Options, SavedFilesGoToThePerUserDataFolderUnlessDocumentsNamesOne) {
+    testing_support::TempDir home;
+    const std::string cmd = "cd " + home.path() + " && HOME=" + home.path() + " XDG_DATA_HOME=" + home.file("data") +
+                            " " + BRINDLEPOP_EXE + " --headless --level 1 1 --duration 3000 > log.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << eng::Files::readPath(home.file("log.txt")).value_or("");
+    EXPECT_TRUE(std::filesystem::exists(home.file("data/Brindlepop/Brindlepop/settings.json")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("settings.json")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("documents")));
 }
 
 }  // namespace
