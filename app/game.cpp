@@ -35,8 +35,9 @@ Game::Game(eng::Engine& e, const eng::Options& o)
 
 Game::~Game() { level.free(); }
 
-std::string Game::optionError() const {
-    const auto& rest = options.rest;
+std::string Game::optionError() const { return optionError(options.rest, levels.count()); }
+
+std::string Game::optionError(const std::vector<std::string>& rest, int levelCount) {
     bool level = false, board = false;
     for (size_t i = 0; i < rest.size(); ++i) {
         long long position = 0;
@@ -44,8 +45,8 @@ std::string Game::optionError() const {
             if (i + 2 >= rest.size()) return "--level takes MODE POSITION";
             const std::string& mode = rest[i + 1];
             if (mode.size() != 1 || mode[0] < '1' || mode[0] > '5') return "--level takes a MODE from 1 to 5, not \"" + mode + "\"";
-            if (!eng::parseWhole(rest[i + 2], 1, levels.count(), &position))
-                return "--level takes a POSITION from 1 to " + std::to_string(levels.count()) + ", not \"" + rest[i + 2] + "\"";
+            if (!eng::parseWhole(rest[i + 2], 1, levelCount, &position))
+                return "--level takes a POSITION from 1 to " + std::to_string(levelCount) + ", not \"" + rest[i + 2] + "\"";
             level = true;
             i += 2;
         } else if (rest[i] == "--board") {

@@ -57,6 +57,9 @@ public:
     // "" when the game's own options (--level MODE POSITION, --board FILE)
     // are in form and range, else one line saying what is wrong.
     std::string optionError() const;
+    // The same check on a command line's leftover options against a table of
+    // levelCount levels, for use before the engine (and its window) exists.
+    static std::string optionError(const std::vector<std::string>& rest, int levelCount);
     // The name of the screen the player sees: "splash", "mainscreen",
     // "choosemain", "levelchoose", "level" or "exitdialog" (dumps name it).
     std::string shownScreen() const;

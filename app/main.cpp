@@ -1,24 +1,40 @@
 // The desktop entry point: parse the command line, build the engine on this
 // machine's backends, start the game and run the frame loop.
 #include <cstdio>
+#include <optional>
 
 #include "app/game.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "engine/script.hpp"
 #include "engine/sdl/platform.hpp"
 
 int main(int argc, char** argv) {
     eng::Options options = eng::parseOptions(argc, argv);
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "brindlepop: %s\n", options.error.c_str());
+    if (options.help || options.version) {
+        const std::string text = options.help ? eng::usageText("brindlepop") : eng::versionText("Brindlepop") + "\n";
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    // Every option is checked before a window opens.
+    std::string error = options.error;
+    if (error.empty()) {
+        const std::string resources = options.resourcesDir.empty() ? eng::defaultResourceDir() : options.resourcesDir;
+        error = bp::Game::optionError(options.rest, bp::Levels::countIn(resources));
+    }
+    std::optional<std::string> script;
+    if (error.empty() && !options.scriptFile.empty()) {
+        script = eng::Files::readPath(options.scriptFile);
+        error = !script ? "cannot read " + options.scriptFile : eng::parseScript(*script).error;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
         return 2;
     }
     auto engine = eng::makeEngine(options, "Brindlepop");
     if (!engine) return 1;
-    if (!options.scriptFile.empty()) {
-        auto text = eng::Files::readPath(options.scriptFile);
-        std::string error = text ? "" : "cannot read " + options.scriptFile;
-        if (!text || !engine->loadScript(*text, &error)) {
+    if (script) {
+        if (!engine->loadScript(*script, &error)) {
             std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
             return 2;
         }

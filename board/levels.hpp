@@ -56,6 +56,9 @@ public:
     // On success fills `out` and returns true; on failure leaves `out` empty,
     // returns false and puts a reason naming the level and member in `error`.
     static bool parse(const std::string& text, std::vector<LevelRecord>& out, std::string* error);
+    // The number of levels in the table of a resource folder, read before any
+    // engine exists (the command line is checked against it); 0 when unreadable.
+    static int countIn(const std::string& resourceDir);
 
     Game& game;
 

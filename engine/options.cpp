@@ -5,7 +5,31 @@
 #include <cmath>
 #include <cstdlib>
 
+#ifndef BRINDLEPOP_VERSION
+#define BRINDLEPOP_VERSION "unknown"
+#endif
+
 namespace eng {
+
+std::string usageText(const std::string& program) {
+    return "usage: " + program + " [OPTION]...\n"
+           "  --help                 print this help and exit\n"
+           "  --version              print the name and version and exit\n"
+           "  --headless             no window, no sound device, a virtual clock run as fast as it goes\n"
+           "  --offline              no network in a window either\n"
+           "  --config KEY=VALUE     override a configuration default (hosts, URLs); repeatable\n"
+           "  --seed N               seed the one random source, so a run replays exactly\n"
+           "  --documents DIR        the folder for settings.json and levels.json (default: the per-user data folder)\n"
+           "  --resources DIR        the assets folder\n"
+           "  --script FILE          a scripted run: lines 'at MS tap X Y', 'at MS key NAME', 'at MS shot FILE.png', ...\n"
+           "  --size WxH             window size, or the size of headless shots (each 32 to 8192)\n"
+           "  --duration MS          a headless run without a script stops after this much virtual time\n"
+           "  --stats                print frames, pixels drawn and frame times every ten seconds and at exit\n"
+           "  --level MODE POSITION  jump straight to a level: MODE 1 to 5, POSITION in the levels table\n"
+           "  --board FILE           with --level: lay a board written as text over the level\n";
+}
+
+std::string versionText(const std::string& name) { return name + " " + BRINDLEPOP_VERSION; }
 
 std::string urlHost(const std::string& url) {
     std::string lower;
@@ -83,7 +107,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
         const std::string& a = args[i];
         const std::string* v = nullptr;
-        if (a == "--headless") o.headless = true;
+        if (a == "--help" || a == "--version") {
+            (a == "--help" ? o.help : o.version) = true;
+            break;
+        } else if (a == "--headless") o.headless = true;
         else if (a == "--offline") o.offline = true;
         else if (a == "--stats") o.stats = true;
         else if (a == "--config") {

@@ -12,6 +12,7 @@
 //                         times every ten seconds and at exit
 //   --duration MS         a headless run without a script ends here (default 10000);
 //                         a scripted run ends at its quit or its last line
+//   --help, --version     print the usage or the name and version, and exit 0
 // Options it does not know are left in `rest`, in order, for the game.
 // Every value is checked for form and range: a value that is not what its
 // option takes leaves one line in `error`, and the executable exits with 2
@@ -33,6 +34,7 @@ struct Options {
     int width = 0, height = 0;
     double durationMs = 10000;  // > 0 and at most kMaxRunMs
     bool stats = false;
+    bool help = false, version = false;  // the rest of the line is then not read
     std::vector<std::string> rest;
     std::string error;  // "" when the line parsed
 
@@ -50,6 +52,12 @@ bool parseNumber(const std::string& text, double lo, double hi, double* out);
 bool parseWhole(const std::string& text, long long lo, long long hi, long long* out);
 
 Options parseOptions(int argc, char** argv);
+
+// What --help prints: a line of usage, then every option on a line of its own
+// (the engine's and the game's). Ends with a newline.
+std::string usageText(const std::string& program);
+// What --version prints: "NAME VERSION", the version the build was made as.
+std::string versionText(const std::string& name);
 Options parseOptions(const std::vector<std::string>& args);
 
 // The host part of an http(s) URL, or "" when it is not one.

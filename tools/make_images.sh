@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates every image of the game into assets/images/ (name.png and
-# name@2x.png, bg2.jpg and bg2@2x.jpg). Needs rsvg-convert, ImageMagick and
+# name@2x.png, bg2.jpg and bg2@2x.jpg), and the application icon into
+# desktop/icons/. Needs rsvg-convert, ImageMagick and
 # the fonts the pictures are lettered in; installs them when run as root.
 # Extra arguments go to tools/images/make_images.py (e.g. --only candya
 # --sheet /tmp/sheet.png).
@@ -9,4 +10,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/tools/setup.sh" librsvg2-bin imagemagick fontconfig fonts-leckerli-one fonts-roboto-slab fonts-comic-neue
 
-exec python3 "$root/tools/images/make_images.py" --out "$root/assets/images" "$@"
+python3 "$root/tools/images/make_images.py" --out "$root/assets/images" "$@"
+# The application icon, scalable and at the desktop's sizes, for installing.
+python3 "$root/tools/images/icon.py" --out "$root/desktop/icons"

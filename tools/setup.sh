@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 [ $# -gt 0 ] && packages=("$@")
 missing=()

@@ -22,16 +22,19 @@
 namespace eng {
 
 std::string defaultResourceDir() {
-    // Next to the executable first (an unpacked build), then the installed
-    // share folder, then the source tree the build came from.
+    // Next to the executable first (an unpacked build), then the share folder
+    // of the tree it is installed in (found from the executable, whatever the
+    // working directory), then the source tree the build came from.
     std::error_code ec;
     if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
+        const std::string dir(base);
         SDL_free(base);
-        if (std::filesystem::is_directory(dir, ec)) return dir;
+        for (const std::string& candidate : {dir + "assets", dir + BRINDLEPOP_INSTALLED_ASSETS})
+            if (std::filesystem::is_directory(candidate, ec))
+                return std::filesystem::path(candidate).lexically_normal().string();
     }
-    for (const char* dir : {BRINDLEPOP_INSTALLED_ASSETS, BRINDLEPOP_SOURCE_ASSETS})
-        if (*dir && std::filesystem::is_directory(dir, ec)) return dir;
+    if (*BRINDLEPOP_SOURCE_ASSETS && std::filesystem::is_directory(BRINDLEPOP_SOURCE_ASSETS, ec))
+        return BRINDLEPOP_SOURCE_ASSETS;
     return "assets";
 }
 
@@ -42,6 +45,7 @@ std::string defaultDocumentsDir() {
         if (!dir.empty() && dir.back() == '/') dir.pop_back();
         return dir;
     }
+    logLine(std::string("files: no per-user data folder (") + SDL_GetError() + "); saving in ./documents");
     return "documents";
 }
 
@@ -49,6 +53,7 @@ std::unique_ptr<Engine> makeEngine(const Options& o, const std::string& title) {
     EngineSetup s;
     s.resourceDir = o.resourcesDir.empty() ? defaultResourceDir() : o.resourcesDir;
     s.documentsDir = o.documentsDir.empty() ? defaultDocumentsDir() : o.documentsDir;
+    if (SDL_getenv("BRINDLEPOP_VERBOSE")) logLine("files: assets in " + s.resourceDir + ", documents in " + s.documentsDir);
     s.seed = o.seedGiven ? o.seed
                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (o.headless) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ TEST(Options, ValuesOutOfFormOrRangeAreOneClearLine) {
         {"--duration", "-5"},   {"--duration", "0"},     {"--duration", "abc"},  {"--duration", "1e300"},
         {"--duration", "nan"},  {"--duration", "inf"},   {"--duration", "5ms"},  {"--duration", ""},
         {"--duration"},         {"--seed", "-5"},        {"--seed", " 5"},       {"--seed", "99999999999999999999"},
-        {"--seed", "1.5"},      {"--size", "320x480x"},  {"--size", "10x10"},    {"--size", " 320x480"},
+        {"--seed", "1.5"},      {"--seed", "x"},         {"--size", "0x0"},      {"--size", "320x480x"},  {"--size", "10x10"},    {"--size", " 320x480"},
         {"--size", "320x"},     {"--size", "99999x480"}, {"--documents", ""},    {"--config", "=x"},
         {"--config", "novalue"}};
     for (const auto& args : bad) {
@@ -63,11 +64,14 @@ struct Ran {
     int code;
     std::string output;
 };
-Ran run(const std::string& args) {
+// Without `headless` the run has no display to open a window on, so it can
+// only exit with 2 if the line is refused before a window is tried.
+Ran run(const std::string& args, bool headless = true) {
     testing_support::TempDir dir;
     const std::string out = dir.file("out.txt");
-    const std::string cmd = std::string(BRINDLEPOP_EXE) + " --headless --documents " + dir.path() + " " + args + " > " +
-                            out + " 2>&1";
+    const std::string cmd = (headless ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                            std::string(BRINDLEPOP_EXE) + (headless ? " --headless" : "") + " --documents " + dir.path() +
+                            " " + args + " > " + out + " 2>&1";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, eng::Files::readPath(out).value_or("")};
 }
@@ -78,13 +82,38 @@ TEST(Options, TheExecutableExitsWith2AndOneLineBeforeAnyRun) {
     ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 1e300 quit\n"));
     for (const std::string& args : std::vector<std::string>{"--duration -5", "--duration 0", "--duration abc", "--script " + script,
                                    "--level 9 1", "--level 1 0", "--level 1 61", "--level 1 x", "--board b.txt",
-                                   "--frobnicate"}) {
-        const Ran r = run(args);
-        EXPECT_EQ(r.code, 2) << args << ": " << r.output;
-        EXPECT_EQ(r.output.rfind("brindlepop: ", 0), 0u) << args << ": " << r.output;
-        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << args << ": " << r.output;
+                                   "--frobnicate", "--size 0x0", "--seed x", "--seed"}) {
+        for (bool headless : {true, false}) {
+            const Ran r = run(args, headless);
+            EXPECT_EQ(r.code, 2) << args << ": " << r.output;
+            EXPECT_EQ(r.output.rfind("brindlepop: ", 0), 0u) << args << ": " << r.output;
+            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << args << ": " << r.output;
+        }
     }
     EXPECT_EQ(run("--duration 50").code, 0);
+}
+
+TEST(Options, HelpListsEveryOptionAndVersionNamesTheBuildBothWithoutARun) {
+    const Ran help = run("--help --size 0x0");
+    EXPECT_EQ(help.code, 0) << help.output;
+    for (const char* option : {"--help", "--version", "--headless", "--offline", "--config", "--seed", "--documents",
+                               "--resources", "--script", "--size", "--duration", "--stats", "--level", "--board"})
+        EXPECT_NE(help.output.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    const Ran version = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, "Brindlepop " BRINDLEPOP_VERSION "\n");
+}
+
+// Without --documents the saved files go to the per-user data folder (here a
+// stand-in home), never into the working directory.
+TEST(Options, SavedFilesGoToThePerUserDataFolderUnlessDocumentsNamesOne) {
+    testing_support::TempDir home;
+    const std::string cmd = "cd " + home.path() + " && HOME=" + home.path() + " XDG_DATA_HOME=" + home.file("data") +
+                            " " + BRINDLEPOP_EXE + " --headless --level 1 1 --duration 3000 > log.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << eng::Files::readPath(home.file("log.txt")).value_or("");
+    EXPECT_TRUE(std::filesystem::exists(home.file("data/Brindlepop/Brindlepop/settings.json")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("settings.json")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("documents")));
 }
 
 }  // namespace
