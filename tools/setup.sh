@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  python3
 )
 [ $# -gt 0 ] && packages=("$@")
 missing=()
