@@ -2,6 +2,7 @@
 // end tally added row by row, the rate row and the saved result.
 #include "app/game.hpp"
 #include "board/level.hpp"
+#include "flow/controls.hpp"
 
 namespace bp {
 
@@ -25,6 +26,22 @@ std::shared_ptr<eng::Text> popupText(eng::Display& d, eng::Group* g, const std::
     o.x = 160;
     o.y = y;
     return d.newText(g, o);
+}
+
+// The Promotion card on the level-complete popup, when the promotion asks for
+// one; its two parts press like the popup's buttons and run their own action.
+void showPromotionCard(Level& level, Game& game) {
+    Promotions& promo = game.promotions;
+    if (!promo.showInEndlevelChoose()) return;
+    const eng::TouchHandler handler = [&level, &game](const eng::TouchEvent& e) {
+        if (!pressended(game.engine.input, e) || level.flow.leaving) return true;
+        game.keysound.select();
+        game.promotions.exec(e.target);
+        return true;
+    };
+    constexpr float kPanelBottom = 240 + 460 / 2, kCardAbove = 107;
+    if (eng::GroupPtr card = promo.parseObj(*level.layers.endpopup, 160, kPanelBottom - kCardAbove, handler))
+        game.gameconfig.popdot(level.lists.popupTransitions, card);
 }
 }  // namespace
 
@@ -176,6 +193,7 @@ void Level::tallystep(int step) {
                 b->y = 440;
                 makebutton(b, buttons[k].second);
             }
+            showPromotionCard(*this, game);
             break;
         }
         default: break;

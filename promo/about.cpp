@@ -1,5 +1,7 @@
 #include "promo/about.hpp"
 
+#include <cmath>
+
 #include "app/game.hpp"
 #include "flow/controls.hpp"
 #include "screens/controls.hpp"
@@ -48,6 +50,9 @@ void About::display() {
 
     auto line = [&](const std::string& s, float y, const std::string& font, float size, const char* id) {
         auto t = caption(d, group_.get(), s, kCx, y, font, size, kWhite);
+        // A long link line (a long title or address) is narrowed to stay on the panel.
+        // (Its size, not its scale: a press scales it and lets it go back to 1.)
+        if (const float w = t->width(); w > kPanelW - 20) t->fontSize = std::floor(t->fontSize * (kPanelW - 20) / w);
         if (id) {
             t->id = id;
             t->setTouchHandler(handler);

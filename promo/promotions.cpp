@@ -16,6 +16,9 @@ constexpr float kFrameW = 176, kFrameH = 91;
 constexpr float kRibbonSize = 58, kRibbonX = -60, kRibbonY = 18;
 constexpr float kCloseSize = 25, kCloseX = 83, kCloseY = -41;
 
+// Flags are assigned from these, not from literals: GCC 12 warns falsely on a literal here.
+const std::string kOn = "T", kOff = "F";
+
 bool failedStatus(const eng::HttpResult& r) {
     return !r.error.empty() || r.status == 404 || r.status == 503 || r.status == -1;
 }
@@ -43,8 +46,7 @@ Promotions::~Promotions() {
 void Promotions::refresh() {
     PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
     if (p.initiating != "F") return;
-    static const std::string no = "F";  // not a literal: GCC 12 warns falsely on one here
-    p.gotpromotion = no;
+    p.gotpromotion = kOff;
     game_.gameconfig.testNetworkConnection([this](bool connected) {
         // Another caller may have started a fetch while this answer was on its way.
         if (connected && game_.gameconfig.getAppConfig().promotions.initiating == "F") initiate();
@@ -54,8 +56,8 @@ void Promotions::refresh() {
 void Promotions::initiate() {
     PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
     ++fetchesAsked_;
-    p.gotpromotion = "F";
-    p.initiating = "T";
+    p.gotpromotion = kOff;
+    p.initiating = kOn;
     // Of a run of failed fetches only the first is reported.
     const bool mayReport = p.promotionerror == "F";
     eng::HttpRequest request(p.url + p.promotefile + ".txt");
@@ -107,15 +109,15 @@ void Promotions::fetched(const nlohmann::json& file, bool mayReport) {
 void Promotions::succeed(nlohmann::json file) {
     PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
     game_.gameconfig.assignPromotion(std::move(file));
-    p.gotpromotion = "T";
-    p.initiating = "F";
-    p.promotionerror = "F";
+    p.gotpromotion = kOn;
+    p.initiating = kOff;
+    p.promotionerror = kOff;
 }
 
 void Promotions::fail(const std::string& code, bool mayReport) {
     PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
-    p.promotionerror = "T";
-    p.initiating = "F";
+    p.promotionerror = kOn;
+    p.initiating = kOff;
     if (mayReport) logerror(code);
 }
 

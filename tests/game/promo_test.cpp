@@ -244,6 +244,9 @@ TEST_F(PromoTest, ImageNamesThatAreNotPlainFailWithoutARequest) {
         EXPECT_EQ(config().promotions.gotpromotion, "F");
         ASSERT_EQ(reportsOf("error").size(), before + 1);
         EXPECT_EQ(reportsOf("error").back()["params"]["msg"], "not_imged");
+        // Refused before any request is made for it.
+        EXPECT_EQ(logCount("promotion image refused: not a plain file name: " + std::string(name)), 1);
+        for (const auto& line : logLines()) EXPECT_EQ(line.find("promotion image not fetched"), std::string::npos) << line;
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(documents()) / ".." / "escape.png"));
     for (const char* ok : {"gembrook.png", "promo-2.jpg", "a..b"}) EXPECT_EQ(bp::Promotions::isPlainFileName(ok), std::string(ok) != "a..b") << ok;

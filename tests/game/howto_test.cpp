@@ -1,0 +1,97 @@
+// The how-to-play pages: opening on page 1, paging to either end, rapid
+// taps, closing and reopening, and the menu held still while it is open.
+#include "tests/game/menu_fixture.hpp"
+
+namespace {
+
+using menu_testing::MenuTest;
+
+class HowToTest : public MenuTest {
+protected:
+    void open() {
+        tap(*menu("howto"));
+        advance(700);
+        ASSERT_TRUE(game().howto.shown());
+    }
+    eng::ObjectPtr part(const std::string& id) { return find(game().howto.group(), id); }
+    std::string title() {
+        for (eng::Text* t : texts())
+            if (t->text.rfind("How to Play - Page ", 0) == 0) return t->text;
+        return "";
+    }
+    // The page pictures on the panel.
+    std::vector<std::string> pictures() {
+        std::vector<std::string> out;
+        for (const auto& c : game().howto.group()->children())
+            if (c->kind() == eng::ObjectKind::Image && static_cast<eng::Image&>(*c).file.rfind("inspage", 0) == 0)
+                out.push_back(static_cast<eng::Image&>(*c).file);
+        return out;
+    }
+};
+
+TEST_F(HowToTest, OpensOnPageOneAndPagesToBothEnds) {
+    toMenu();
+    open();
+    EXPECT_EQ(title(), "How to Play - Page 1 of 18");
+    EXPECT_EQ(pictures(), std::vector<std::string>{"inspage1.jpg"});
+    EXPECT_FALSE(part("back")->isVisible);
+    EXPECT_TRUE(part("next")->isVisible);
+    EXPECT_TRUE(config().modaled);
+    for (int page = 2; page <= 18; ++page) {
+        tap(*part("next"));
+        EXPECT_EQ(game().howto.page(), page);
+    }
+    EXPECT_EQ(title(), "How to Play - Page 18 of 18");
+    EXPECT_EQ(pictures(), std::vector<std::string>{"inspage18.jpg"});
+    EXPECT_FALSE(part("next")->isVisible);
+    EXPECT_TRUE(part("back")->isVisible);
+    tap(*part("back"));
+    EXPECT_EQ(title(), "How to Play - Page 17 of 18");
+    EXPECT_TRUE(part("next")->isVisible);
+    for (int page = 16; page >= 1; --page) tap(*part("back"));
+    EXPECT_EQ(game().howto.page(), 1);
+    EXPECT_FALSE(part("back")->isVisible);
+}
+
+TEST_F(HowToTest, RapidTapsNeverPassThePageEighteenNorLeaveTwoPictures) {
+    toMenu();
+    open();
+    const eng::ObjectPtr next = part("next");
+    const eng::Vec2 at = next->localToContent(0, 0);
+    // Taps one frame apart, on the spot where Next stands, even once it is hidden.
+    for (int i = 0; i < 30; ++i) tap(at.x, at.y);
+    EXPECT_EQ(game().howto.page(), 18);
+    EXPECT_EQ(pictures(), std::vector<std::string>{"inspage18.jpg"});
+}
+
+TEST_F(HowToTest, ClosingAndReopeningStartsOnPageOne) {
+    toMenu();
+    open();
+    tap(*part("next"));
+    tap(*part("next"));
+    // The menu and its back key do nothing meanwhile.
+    key("back");
+    tap(*menu("about"));
+    advance(600);
+    EXPECT_FALSE(game().exitdialog.shown());
+    EXPECT_FALSE(game().about.shown());
+    tap(*part("mainmenu"));
+    advance(100);
+    EXPECT_TRUE(game().howto.shown()) << "it slides away first";
+    advance(150);
+    EXPECT_FALSE(game().howto.shown());
+    EXPECT_FALSE(config().modaled);
+    open();
+    EXPECT_EQ(game().howto.page(), 1);
+    EXPECT_EQ(title(), "How to Play - Page 1 of 18");
+}
+
+TEST_F(HowToTest, EveryPageHasItsPictureAtBothSizes) {
+    for (int page = 1; page <= bp::HowTo::kPages; ++page)
+        for (const char* suffix : {".jpg", "@2x.jpg"}) {
+            const std::string name = "inspage" + std::to_string(page) + suffix;
+            EXPECT_TRUE(engine().files.exists(eng::BaseDir::Resource, "images/" + name)) << name;
+        }
+}
+
+}  // namespace
