@@ -207,6 +207,9 @@ struct SdlGraphics::Impl {
             } else if (tex) {
                 SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(tex, c.a);
+                // An opaque picture drawn opaque is copied, not blended: the
+                // software blender has no fast path for a picture without alpha.
+                if (pic && !pic->alpha) SDL_SetTextureBlendMode(tex, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 if (upright) SDL_RenderCopyF(renderer, tex, nullptr, &rect);
                 else SDL_RenderCopyExF(renderer, tex, nullptr, &rect, angle, nullptr, SDL_FLIP_NONE);
                 SDL_SetTextureColorMod(tex, 255, 255, 255);

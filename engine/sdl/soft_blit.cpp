@@ -53,8 +53,29 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         const double qx = 0.5 - x00, qy = y + 0.5 - y00;
         int64_t tx = std::llround((qx * dtxX + qy * dtxY) * kOne) + static_cast<int64_t>(bx0) * stepX;
         int64_t ty = std::llround((qx * dtyX + qy * dtyY) * kOne) + static_cast<int64_t>(bx0) * stepY;
-        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch) + bx0;
-        for (int x = bx0; x < bx1; ++x, ++out, tx += stepX, ty += stepY) {
+        // Only the run of the row that falls on the picture: tx and ty move
+        // by whole steps, so where each enters and leaves its range is found
+        // by division, and the run is then checked pixel by pixel anyway.
+        int xa = bx0, xb = bx1;
+        auto narrow = [&](int64_t t0, int64_t step, int64_t lim) {
+            if (step == 0) {
+                if (t0 < 0 || t0 >= lim) xb = xa;
+                return;
+            }
+            // t0 + k * step in [0, lim): k from ceil(-t0 / step) .. for step > 0.
+            double k0 = (0 - static_cast<double>(t0)) / static_cast<double>(step);
+            double k1 = (static_cast<double>(lim) - static_cast<double>(t0)) / static_cast<double>(step);
+            if (step < 0) std::swap(k0, k1);
+            xa = std::max(xa, bx0 + static_cast<int>(std::floor(k0)) - 1);
+            xb = std::min(xb, bx0 + static_cast<int>(std::ceil(k1)) + 1);
+        };
+        narrow(tx, stepX, limX);
+        narrow(ty, stepY, limY);
+        if (xa >= xb) continue;
+        tx += static_cast<int64_t>(xa - bx0) * stepX;
+        ty += static_cast<int64_t>(xa - bx0) * stepY;
+        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch) + xa;
+        for (int x = xa; x < xb; ++x, ++out, tx += stepX, ty += stepY) {
             if (tx < 0 || ty < 0 || tx >= limX || ty >= limY) continue;
             // Bilinear between the four texels around the centre, edges clamped.
             const int64_t cx = tx - 32768, cy = ty - 32768;
@@ -64,7 +85,9 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
             const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
             const auto* r0 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y0 * src.pitch);
             const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y1 * src.pitch);
-            uint32_t s = lerp(lerp(r0[x0], r0[x1], fx), lerp(r1[x0], r1[x1], fx), fy);
+            const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
+            uint32_t s = lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
             uint32_t a = src.alpha ? s >> 24 : 255;
             if (modA != 255) a = a * modA / 255;
             if (a == 0) continue;
