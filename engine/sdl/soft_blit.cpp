@@ -143,24 +143,41 @@ void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget&
     const int x1 = std::min({static_cast<int>(std::ceil(maxx)) + 1, dst.clipX1, dst.w});
     const int y0 = std::max({static_cast<int>(std::floor(miny)), dst.clipY0, 0});
     const int y1 = std::min({static_cast<int>(std::ceil(maxy)) + 1, dst.clipY1, dst.h});
+    const double inv = 1.0 / area;
     const bool flat = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
                       p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
         const double cy = y + 0.5;
-        for (int x = x0; x < x1; ++x) {
+        // Each edge is linear along the row: bound the run of centres inside
+        // all three (a pixel to spare), then test those pixels exactly.
+        double lo = x0, hi = x1;
+        for (int i = 0; i < 3; ++i) {
+            const double a = ex[i] * (cy - v[i]->y) + ey[i] * v[i]->x;  // edge = a - ey * cx
+            if (ey[i] > 0) hi = std::min(hi, a / ey[i]);
+            else if (ey[i] < 0) lo = std::max(lo, a / ey[i]);
+            else if (a < 0) hi = lo - 1;
+        }
+        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
+        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        for (int x = xa; x < xb; ++x) {
             const double cx = x + 0.5;
             double w[3];
-            bool in = true;
-            for (int i = 0; i < 3 && in; ++i) {
-                w[i] = edge(i, cx, cy);
-                in = w[i] > 0 || (w[i] == 0 && topLeft[i]);
+            // A pixel well inside the run needs no test; one near its ends is tested exactly.
+            bool in = cx > lo + 1 && cx < hi - 1;
+            if (!in || !flat) {
+                in = true;
+                for (int i = 0; i < 3 && in; ++i) {
+                    w[i] = edge(i, cx, cy);
+                    in = w[i] > 0 || (w[i] == 0 && topLeft[i]);
+                }
+                in = in || (cx > lo + 1 && cx < hi - 1);
             }
             if (!in) continue;
             uint32_t r = p0.r, g = p0.g, b = p0.b, a = p0.a;
             if (!flat) {
                 // Weight of a corner: the edge opposite it (edge 1 faces v0, 2 faces v1, 0 faces v2).
-                const double k0 = w[1] / area, k1 = w[2] / area, k2 = w[0] / area;
+                const double k0 = w[1] * inv, k1 = w[2] * inv, k2 = w[0] * inv;
                 auto mix = [&](uint8_t c0, uint8_t c1, uint8_t c2) {
                     return static_cast<uint32_t>(std::clamp(c0 * k0 + c1 * k1 + c2 * k2 + 0.5, 0.0, 255.0));
                 };
