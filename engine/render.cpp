@@ -197,30 +197,23 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
         return;
     }
     const Color c = withAlpha(img.fill, alpha);
-    if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
-        // Upright: at a size it also had in the last frame built, draw a copy
-        // made at that size onto whole pixels (a plain copy, the cheapest
-        // draw). An image changing size every frame is drawn resampled.
-        const Vec2 p0 = t.apply({-img.w / 2, -img.h / 2});
-        const int w = static_cast<int>(std::lround(t.a * img.w)), h = static_cast<int>(std::lround(t.d * img.h));
-        const auto last = drawnSizes_.find(&img);
-        drawnSizesNext_[&img] = {w, h};
-        const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
-        const TextureId id = w > 0 && h > 0 && steady ? scaled(tex->id, w, h) : 0;
-        if (id) {
-            const float x0 = std::round(p0.x), y0 = std::round(p0.y);
-            emitQuad(id, Transform{}, x0, y0, x0 + static_cast<float>(w), y0 + static_cast<float>(h), c, c);
-            return;
-        }
-    }
-    // Turned: a steady size is drawn from a copy at that size, so turning
-    // needs no resampling for the scale.
+    // At a size it also had in the last frame built, an image is drawn from a
+    // copy made at that size, so drawing it needs no resampling; an image
+    // changing size every frame is drawn resampled.
     const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     const int w = static_cast<int>(std::lround(sx * img.w)), h = static_cast<int>(std::lround(sy * img.h));
     const auto last = drawnSizes_.find(&img);
-    drawnSizesNext_[&img] = {w, h};
     const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
-    const TextureId id = w > 0 && h > 0 && steady ? scaled(tex->id, w, h) : 0;
+    drawnSizesNext_[&img] = {w, h};
+    TextureId id = 0;
+    if (steady && w > 0 && h > 0) id = w == tex->size.w && h == tex->size.h ? tex->id : scaled(tex->id, w, h);
+    if (id && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
+        // Upright: onto whole pixels, a plain copy (the cheapest draw).
+        const Vec2 p0 = t.apply({-img.w / 2, -img.h / 2});
+        const float x0 = std::round(p0.x), y0 = std::round(p0.y);
+        emitQuad(id, Transform{}, x0, y0, x0 + static_cast<float>(w), y0 + static_cast<float>(h), c, c);
+        return;
+    }
     emitQuad(id ? id : tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
 }
 
