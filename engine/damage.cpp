@@ -107,17 +107,6 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
         for (auto& r : damage) r = intersect(r, output);
         damage = mergeRects(std::move(damage), 8);
     }
-    // Rectangles that cut through a resampled item grow to hold it whole.
-    for (bool grew = !damage.empty(); grew;) {
-        grew = false;
-        for (auto& r : damage)
-            for (const auto& it : items) {
-                if (!it.wholeOnly || !overlaps(r, it.box)) continue;
-                const PixelRect u = intersect(unite(r, it.box), output);
-                if (u.area() != r.area()) r = u, grew = true;
-            }
-        if (grew) damage = mergeRects(std::move(damage), 8);
-    }
     // Mostly damaged: one rectangle is cheaper than many clips.
     long long area = 0;
     for (const auto& r : damage) area += r.area();

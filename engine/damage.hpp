@@ -6,7 +6,9 @@
 // tracker compares the list with the last frame's: an object that appeared,
 // vanished, changed its look or moved in the stacking order damages its old
 // and its new bounds. Objects that did not change damage nothing, so a still
-// screen costs no pixel and a turning windmill costs its own square.
+// screen costs no pixel and a turning windmill costs its own square. This
+// holds where the backend draws each pixel the same however a clip cuts an
+// item (see Graphics::keepsFrame).
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -19,9 +21,6 @@ struct DrawnItem {
     const void* key = nullptr;  // the scene object
     uint64_t look = 0;          // equal looks draw equal pixels
     PixelRect box;              // every pixel the item may touch
-    // Drawn with resampling whose result depends on where a clip cuts it:
-    // a damaged rectangle that touches it grows to hold all of it.
-    bool wholeOnly = false;
 };
 
 // Overlapping rectangles become their union; then, while more than maxRects

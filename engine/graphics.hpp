@@ -51,7 +51,9 @@ public:
     virtual void beginFrame(Color clear) = 0;
     // True when what was drawn stays in the output after endFrame (a window
     // surface or an offscreen target, not a swapped GPU back buffer), so a
-    // frame may redraw only its damaged parts.
+    // frame may redraw only its damaged parts, and when every pixel is drawn
+    // the same however a clip cuts what is drawn, so that such a frame
+    // equals a whole one.
     virtual bool keepsFrame() const { return false; }
     // Begins a frame that redraws only `damage` (pixel rectangles inside the
     // output, not overlapping): each is cleared, and endFrame shows only them

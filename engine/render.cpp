@@ -197,31 +197,23 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
         return;
     }
     const Color c = withAlpha(img.fill, alpha);
-    if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
-        // Upright: at a size it also had in the last frame built, draw a copy
-        // made at that size onto whole pixels. An image changing size every
-        // frame is drawn resampled (and damaged whole) instead.
-        const Vec2 p0 = t.apply({-img.w / 2, -img.h / 2});
-        const int w = static_cast<int>(std::lround(t.a * img.w)), h = static_cast<int>(std::lround(t.d * img.h));
-        const auto last = drawnSizes_.find(&img);
-        drawnSizesNext_[&img] = {w, h};
-        const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
-        const TextureId id = w > 0 && h > 0 && steady ? scaled(tex->id, w, h) : 0;
-        if (id) {
-            const float x0 = std::round(p0.x), y0 = std::round(p0.y);
-            emitQuad(id, Transform{}, x0, y0, x0 + static_cast<float>(w), y0 + static_cast<float>(h), c, c);
-            return;
-        }
-    }
-    // Turned: a steady size is drawn from a copy at that size, so turning
-    // needs no resampling for the scale.
+    // At a size it also had in the last frame built, an image is drawn from a
+    // copy made at that size, so drawing it needs no resampling; an image
+    // changing size every frame is drawn resampled.
     const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     const int w = static_cast<int>(std::lround(sx * img.w)), h = static_cast<int>(std::lround(sy * img.h));
     const auto last = drawnSizes_.find(&img);
-    drawnSizesNext_[&img] = {w, h};
     const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
-    const TextureId id = w > 0 && h > 0 && steady ? scaled(tex->id, w, h) : 0;
-    itemWholeOnly_ = true;
+    drawnSizesNext_[&img] = {w, h};
+    TextureId id = 0;
+    if (steady && w > 0 && h > 0) id = w == tex->size.w && h == tex->size.h ? tex->id : scaled(tex->id, w, h);
+    if (id && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
+        // Upright: onto whole pixels, a plain copy (the cheapest draw).
+        const Vec2 p0 = t.apply({-img.w / 2, -img.h / 2});
+        const float x0 = std::round(p0.x), y0 = std::round(p0.y);
+        emitQuad(id, Transform{}, x0, y0, x0 + static_cast<float>(w), y0 + static_cast<float>(h), c, c);
+        return;
+    }
     emitQuad(id ? id : tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
 }
 
@@ -298,7 +290,6 @@ void Renderer::drawText(const Text& txt, const Transform& t, float alpha) {
     const float y0 = -bh / 2;
     // Unscaled text lands on whole pixels, one texel to a pixel.
     const bool exact = t.b == 0 && t.c == 0 && std::fabs(t.a - s) < 1e-4f && std::fabs(t.d - s) < 1e-4f;
-    if (!exact) itemWholeOnly_ = true;
     auto quad = [&](float dx, float dy, Color c) {
         if (!exact) return emitQuad(tt->id, t, x0 + dx, y0 + dy, x0 + dx + tw, y0 + dy + th, c, c);
         const Vec2 p = t.apply({x0 + dx, y0 + dy});
@@ -323,15 +314,13 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
         return;
     }
     const size_t first = vertices_.size();
-    itemWholeOnly_ = false;
     drawLeaf(o, t, alpha);
     endItem(o, first);
 }
 
 void Renderer::endItem(const DisplayObject& o, size_t first) {
     if (vertices_.size() == first) return;
-    items_.push_back({&o, itemTexture_, static_cast<int>(first), static_cast<int>(vertices_.size() - first),
-                      itemWholeOnly_});
+    items_.push_back({&o, itemTexture_, static_cast<int>(first), static_cast<int>(vertices_.size() - first)});
 }
 
 void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha) {
@@ -357,7 +346,14 @@ void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha)
             } else {
                 outline = {{-s.w / 2, -s.h / 2}, {s.w / 2, -s.h / 2}, {s.w / 2, s.h / 2}, {-s.w / 2, s.h / 2}};
             }
-            if (o.fill.a > 0 || o.hasGradient) emitPolygon(t, outline, o, alpha, s.height());
+            const bool plainRect = outline.size() == 4 && !o.hasGradient;
+            if (plainRect && t.b == 0 && t.c == 0 && o.fill.a > 0) {
+                // An upright box of one colour is filled as a rectangle.
+                const Color c = withAlpha(o.fill, alpha);
+                emitQuad(0, t, -s.w / 2, -s.h / 2, s.w / 2, s.h / 2, c, c);
+            } else if (o.fill.a > 0 || o.hasGradient) {
+                emitPolygon(t, outline, o, alpha, s.height());
+            }
             if (o.strokeWidth > 0) emitStroke(t, outline, true, o.strokeWidth, withAlpha(o.stroke, alpha));
             return;
         }
@@ -473,7 +469,7 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     drawn.reserve(items_.size());
     for (const Item& it : items_) {
         const Vertex* v = vertices_.data() + it.first;
-        drawn.push_back({it.object, lookOf(it.texture, v, it.count), boxOf(v, it.count), it.wholeOnly});
+        drawn.push_back({it.object, lookOf(it.texture, v, it.count), boxOf(v, it.count)});
     }
     const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
                                                                               static_cast<int>(kContentHeight)};

@@ -4,8 +4,7 @@
 // rectangles (engine/damage.hpp) and redraws only those where the backend
 // keeps its last frame. Images drawn upright at a steady size are drawn from
 // a copy resampled to that size, and text at its rasterised size, both on
-// whole pixels: such a copy gives the same pixels however a clip cuts it, so
-// a damaged-region redraw equals a full one.
+// whole pixels, as plain copies.
 //
 // The 320 by 480 content area is letterboxed into the output: one uniform
 // scale, centred, with bars (in the clear colour) where the shapes differ.
@@ -81,7 +80,6 @@ private:
         const DisplayObject* object;
         TextureId texture;
         int first, count;
-        bool wholeOnly;
     };
     struct TextTexture {
         TextureId id = 0;
@@ -133,7 +131,6 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Item> items_;
     TextureId itemTexture_ = 0;
-    bool itemWholeOnly_ = false;
     DamageTracker tracker_;
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;

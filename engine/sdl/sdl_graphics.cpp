@@ -1,4 +1,5 @@
 #include "engine/sdl/sdl_graphics.hpp"
+#include "engine/sdl/soft_blit.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -95,6 +96,10 @@ struct SdlGraphics::Impl {
     bool isPartial = false;
 
     std::unordered_map<TextureId, SDL_Texture*> textures;
+    // In the software path every texture's pixels, read in place for softBlit.
+    std::unordered_map<TextureId, SoftPicture> pictures;
+    SDL_Rect clip{};
+    bool clipped = false;
     TextureId nextId = 1;
 
     bool ttfStarted = false;
@@ -125,7 +130,25 @@ struct SdlGraphics::Impl {
                 surface = converted;
             }
         }
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+        SoftPicture pic{};
+        SDL_Texture* tex = nullptr;
+        if (keeps() && surface->format->format == want) {
+            // Software: a streaming texture is a surface whose pixels stay put, so softBlit reads them.
+            tex = SDL_CreateTexture(renderer, want, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+            void* px = nullptr;
+            int pitch = 0;
+            if (tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
+                for (int y = 0; y < surface->h; ++y)
+                    std::memcpy(static_cast<Uint8*>(px) + y * pitch, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
+                                static_cast<size_t>(surface->w) * 4);
+                SDL_UnlockTexture(tex);
+                pic = {static_cast<const uint32_t*>(px), surface->w, surface->h, pitch, want == SDL_PIXELFORMAT_ARGB8888};
+            } else if (tex) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+            }
+        }
+        if (!tex) tex = SDL_CreateTextureFromSurface(renderer, surface);
         SDL_FreeSurface(surface);
         if (!tex) {
             logLine("graphics: cannot make a texture for " + what + ": " + SDL_GetError());
@@ -135,7 +158,20 @@ struct SdlGraphics::Impl {
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         TextureId id = nextId++;
         textures[id] = tex;
+        if (pic.pixels) pictures[id] = pic;
         return id;
+    }
+
+    // The software target's pixels, when softBlit can draw on them (XRGB).
+    bool softTarget(SoftTarget& out) {
+        SDL_Surface* s = target ? target : (surfaceWindow ? SDL_GetWindowSurface(surfaceWindow) : nullptr);
+        if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00ff0000u || s->format->Gmask != 0x0000ff00u ||
+            s->format->Bmask != 0x000000ffu)
+            return false;
+        if (SDL_MUSTLOCK(s)) return false;
+        out = {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch, 0, 0, s->w, s->h};
+        if (clipped) out.clipX0 = clip.x, out.clipY0 = clip.y, out.clipX1 = clip.x + clip.w, out.clipY1 = clip.y + clip.h;
+        return true;
     }
 
     TTF_Font* font(const std::string& path, int pixelSize) {
@@ -177,12 +213,28 @@ struct SdlGraphics::Impl {
             double angle = 0;
             if (i % 6 != 0) continue;
             const bool upright = uprightQuad(v + i, tex != nullptr, rect);
-            if (!upright && !(tex && getenv("BPEX") && turnedQuad(v + i, rect, angle))) continue;
-            if (i > run) SDL_RenderGeometry(renderer, tex, v + run, i - run, nullptr, 0);
+            if (!upright && !(tex && turnedQuad(v + i, rect, angle))) continue;
+            if (i > run) geometry(tex, v + run, i - run);
             const SDL_Color c = v[i].color;
+            const SoftPicture* pic = nullptr;
             if (tex) {
+                auto p = pictures.find(texture);
+                if (p != pictures.end()) pic = &p->second;
+            }
+            // Resampled or turned in software: our own blit.
+            SoftTarget out;
+            if (pic && !(upright && static_cast<int>(rect.w) == pic->w && static_cast<int>(rect.h) == pic->h) &&
+                softTarget(out)) {
+                SDL_RenderFlush(renderer);
+                const SDL_Vertex* q = v + i;
+                softBlit(*pic, out, q[0].position.x, q[0].position.y, q[1].position.x, q[1].position.y,
+                         q[5].position.x, q[5].position.y, c.a, c.r, c.g, c.b);
+            } else if (tex) {
                 SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(tex, c.a);
+                // An opaque picture drawn opaque is copied, not blended: the
+                // software blender has no fast path for a picture without alpha.
+                if (pic && !pic->alpha) SDL_SetTextureBlendMode(tex, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 if (upright) SDL_RenderCopyF(renderer, tex, nullptr, &rect);
                 else SDL_RenderCopyExF(renderer, tex, nullptr, &rect, angle, nullptr, SDL_FLIP_NONE);
                 SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -194,8 +246,24 @@ struct SdlGraphics::Impl {
             run = i + 6;
             i += 3;
         }
-        if (count > run) SDL_RenderGeometry(renderer, tex, v + run, count - run, nullptr, 0);
+        if (count > run) geometry(tex, v + run, count - run);
     }
+
+    // General triangles: in software untextured ones are filled by our own
+    // filler, whose pixels do not depend on where a clip cuts them.
+    void geometry(SDL_Texture* tex, const SDL_Vertex* v, int count) {
+        SoftTarget out;
+        if (tex || !keeps() || !softTarget(out)) {
+            SDL_RenderGeometry(renderer, tex, v, count, nullptr, 0);
+            return;
+        }
+        corners.clear();
+        for (int i = 0; i < count; ++i)
+            corners.push_back({v[i].position.x, v[i].position.y, v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a});
+        SDL_RenderFlush(renderer);
+        softTriangles(corners.data(), count, out);
+    }
+    std::vector<SoftCorner> corners;
 
     // Two triangles p00 p10 p11, p00 p11 p01 of one colour making a turned
     // (not mirrored) rectangle with the whole texture on it: the rectangle
@@ -252,7 +320,10 @@ struct SdlGraphics::Impl {
         SDL_RenderClear(renderer);
     }
 
-    bool keeps() const { return target || surfaceWindow; }
+    // Partial frames need the software target that softBlit draws on: its
+    // turned and resampled pictures come out the same however a clip cuts them.
+    bool keepsTarget = false;
+    bool keeps() const { return keepsTarget; }
 
     void replay(const FrameRecord& frame) {
         clearTo(frame.clear);
@@ -266,6 +337,8 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, SDL_Surface* target, bool prese
     impl_->target = target;
     impl_->present = present;
     impl_->surfaceWindow = surfaceWindow;
+    SoftTarget probe;
+    impl_->keepsTarget = (target || surfaceWindow) && impl_->softTarget(probe);
     // Untextured triangles blend with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
@@ -344,6 +417,7 @@ void SdlGraphics::freeTexture(TextureId id) {
     if (found == impl_->textures.end()) return;
     SDL_DestroyTexture(found->second);
     impl_->textures.erase(found);
+    impl_->pictures.erase(id);
 }
 
 TextureSize SdlGraphics::outputSize() const {
@@ -356,6 +430,20 @@ TextureId SdlGraphics::scaledTexture(TextureId src, int w, int h) {
     auto found = impl_->textures.find(src);
     if (found == impl_->textures.end() || w <= 0 || h <= 0) return 0;
     SDL_Texture* from = found->second;
+    if (auto pic = impl_->pictures.find(src); pic != impl_->pictures.end()) {
+        // Software: stretched straight into a texture of our own.
+        const SoftPicture& p = pic->second;
+        const Uint32 fmt = p.alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.pixels), p.w, p.h, 32, p.pitch, fmt);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, fmt);
+        const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+        if (from) SDL_FreeSurface(from);
+        if (!ok) {
+            if (to) SDL_FreeSurface(to);
+            return 0;
+        }
+        return impl_->adopt(to, "a resampled picture");
+    }
     int sw = 0, sh = 0;
     SDL_QueryTexture(from, nullptr, nullptr, &sw, &sh);
     SDL_Texture* tex = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -407,12 +495,13 @@ void SdlGraphics::beginPartialFrame(Color clear, const std::vector<PixelRect>& d
 }
 
 void SdlGraphics::setClip(const PixelRect* rect) {
+    impl_->clipped = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(impl_->renderer, nullptr);
         return;
     }
-    const SDL_Rect r{rect->x, rect->y, rect->w, rect->h};
-    SDL_RenderSetClipRect(impl_->renderer, &r);
+    impl_->clip = SDL_Rect{rect->x, rect->y, rect->w, rect->h};
+    SDL_RenderSetClipRect(impl_->renderer, &impl_->clip);
 }
 
 void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {

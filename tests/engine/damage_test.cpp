@@ -36,7 +36,7 @@ long long areaOf(const std::vector<PixelRect>& rects) {
 TEST(DamageTracker, DamagesWhatChangedAppearedVanishedOrChangedPlace) {
     const PixelRect out{0, 0, 100, 100};
     int a, b, c, d;  // keys
-    auto item = [](const void* key, PixelRect box, uint64_t look = 1) { return DrawnItem{key, look, box, false}; };
+    auto item = [](const void* key, PixelRect box, uint64_t look = 1) { return DrawnItem{key, look, box}; };
     const PixelRect ra{0, 0, 10, 10}, rb{20, 20, 10, 10}, rc{40, 40, 10, 10}, rd{25, 25, 10, 10};
     const std::vector<DrawnItem> first = {item(&a, ra), item(&b, rb), item(&c, rc), item(&d, rd)};
     struct Case {

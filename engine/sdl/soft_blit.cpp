@@ -1,0 +1,197 @@
+#include "engine/sdl/soft_blit.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// Two of a pixel's channels at a time: 0x00RR00BB and 0x00AA00GG.
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
+              float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB) {
+    if (modA == 0 || src.w <= 0 || src.h <= 0) return;
+    const double ux = x10 - x00, uy = y10 - y00, vx = x01 - x00, vy = y01 - y00;
+    const double det = ux * vy - uy * vx;
+    if (std::fabs(det) < 1e-9) return;
+    // Texel position (in 16.16) of an output pixel's centre, and its steps.
+    const double dtxX = vy / det * src.w, dtxY = -vx / det * src.w;
+    const double dtyX = -uy / det * src.h, dtyY = ux / det * src.h;
+    const float xs[4] = {x00, x10, x01, static_cast<float>(x10 + vx)};
+    const float ys[4] = {y00, y10, y01, static_cast<float>(y10 + vy)};
+    int bx0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    int bx1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+    int by0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    int by1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+    bx0 = std::max({bx0, dst.clipX0, 0});
+    by0 = std::max({by0, dst.clipY0, 0});
+    bx1 = std::min({bx1, dst.clipX1, dst.w});
+    by1 = std::min({by1, dst.clipY1, dst.h});
+    if (bx0 >= bx1 || by0 >= by1) return;
+
+    constexpr double kOne = 65536.0;
+    const int32_t stepX = static_cast<int32_t>(std::lround(dtxX * kOne));
+    const int32_t stepY = static_cast<int32_t>(std::lround(dtyX * kOne));
+    const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
+    const bool tint = modR != 255 || modG != 255 || modB != 255;
+    const int wMax = src.w - 1, hMax = src.h - 1;
+
+    for (int y = by0; y < by1; ++y) {
+        // Texel coordinates (before the half-texel shift) at the centre of
+        // (0, y), stepped in whole steps to bx0: the same for every clip.
+        const double qx = 0.5 - x00, qy = y + 0.5 - y00;
+        int64_t tx = std::llround((qx * dtxX + qy * dtxY) * kOne) + static_cast<int64_t>(bx0) * stepX;
+        int64_t ty = std::llround((qx * dtyX + qy * dtyY) * kOne) + static_cast<int64_t>(bx0) * stepY;
+        // Only the run of the row that falls on the picture: tx and ty move
+        // by whole steps, so where each enters and leaves its range is found
+        // by division, and the run is then checked pixel by pixel anyway.
+        int xa = bx0, xb = bx1;
+        auto narrow = [&](int64_t t0, int64_t step, int64_t lim) {
+            if (step == 0) {
+                if (t0 < 0 || t0 >= lim) xb = xa;
+                return;
+            }
+            // t0 + k * step in [0, lim): k from ceil(-t0 / step) .. for step > 0.
+            double k0 = (0 - static_cast<double>(t0)) / static_cast<double>(step);
+            double k1 = (static_cast<double>(lim) - static_cast<double>(t0)) / static_cast<double>(step);
+            if (step < 0) std::swap(k0, k1);
+            xa = std::max(xa, bx0 + static_cast<int>(std::floor(k0)) - 1);
+            xb = std::min(xb, bx0 + static_cast<int>(std::ceil(k1)) + 1);
+        };
+        narrow(tx, stepX, limX);
+        narrow(ty, stepY, limY);
+        if (xa >= xb) continue;
+        tx += static_cast<int64_t>(xa - bx0) * stepX;
+        ty += static_cast<int64_t>(xa - bx0) * stepY;
+        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch) + xa;
+        for (int x = xa; x < xb; ++x, ++out, tx += stepX, ty += stepY) {
+            if (tx < 0 || ty < 0 || tx >= limX || ty >= limY) continue;
+            // Bilinear between the four texels around the centre, edges clamped.
+            const int64_t cx = tx - 32768, cy = ty - 32768;
+            const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
+            const uint32_t fx = static_cast<uint32_t>((cx >> 8) & 0xff), fy = static_cast<uint32_t>((cy >> 8) & 0xff);
+            const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
+            const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
+            const auto* r0 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y0 * src.pitch);
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y1 * src.pitch);
+            const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
+            uint32_t s = lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+            uint32_t a = src.alpha ? s >> 24 : 255;
+            if (modA != 255) a = a * modA / 255;
+            if (a == 0) continue;
+            if (tint) {
+                const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
+                               b = (s & 0xff) * modB / 255;
+                s = (r << 16) | (g << 8) | b;
+            }
+            const uint32_t d = *out;
+            const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
+            const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
+            const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
+            *out = (d & 0xff000000u) | rb | g;
+        }
+    }
+}
+
+namespace {
+inline uint32_t blendOver(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t k = a + (a >> 7), l = 256 - k;
+    const uint32_t s = (r << 16) | (g << 8) | b;
+    const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
+    const uint32_t gg = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
+    return (d & 0xff000000u) | rb | gg;
+}
+
+void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget& dst) {
+    // Counter-clockwise on screen (y down) after this, so inside means all edges >= 0.
+    double area = (static_cast<double>(p1.x) - p0.x) * (static_cast<double>(p2.y) - p0.y) -
+                  (static_cast<double>(p1.y) - p0.y) * (static_cast<double>(p2.x) - p0.x);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(p1, p2);
+        area = -area;
+    }
+    const SoftCorner* v[3] = {&p0, &p1, &p2};
+    // Edge i runs from v[i] to v[i+1]; its function at a point, and whether it is top or left.
+    double ex[3], ey[3], ec[3];
+    bool topLeft[3];
+    for (int i = 0; i < 3; ++i) {
+        const SoftCorner& a = *v[i];
+        const SoftCorner& b = *v[(i + 1) % 3];
+        ex[i] = static_cast<double>(b.x) - a.x;
+        ey[i] = static_cast<double>(b.y) - a.y;
+        ec[i] = ey[i] * a.x - ex[i] * a.y;  // f(x, y) = ex*y - ey*x + ec ... see below
+        topLeft[i] = (ey[i] == 0 && ex[i] < 0) || ey[i] > 0;
+    }
+    auto edge = [&](int i, double x, double y) { return ex[i] * (y - v[i]->y) - ey[i] * (x - v[i]->x); };
+    (void)ec;
+    const float minx = std::min({p0.x, p1.x, p2.x}), maxx = std::max({p0.x, p1.x, p2.x});
+    const float miny = std::min({p0.y, p1.y, p2.y}), maxy = std::max({p0.y, p1.y, p2.y});
+    const int x0 = std::max({static_cast<int>(std::floor(minx)), dst.clipX0, 0});
+    const int x1 = std::min({static_cast<int>(std::ceil(maxx)) + 1, dst.clipX1, dst.w});
+    const int y0 = std::max({static_cast<int>(std::floor(miny)), dst.clipY0, 0});
+    const int y1 = std::min({static_cast<int>(std::ceil(maxy)) + 1, dst.clipY1, dst.h});
+    const double inv = 1.0 / area;
+    const bool flat = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
+                      p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
+        const double cy = y + 0.5;
+        // Each edge is linear along the row: bound the run of centres inside
+        // all three (a pixel to spare), then test those pixels exactly.
+        double lo = x0, hi = x1;
+        for (int i = 0; i < 3; ++i) {
+            const double a = ex[i] * (cy - v[i]->y) + ey[i] * v[i]->x;  // edge = a - ey * cx
+            if (ey[i] > 0) hi = std::min(hi, a / ey[i]);
+            else if (ey[i] < 0) lo = std::max(lo, a / ey[i]);
+            else if (a < 0) hi = lo - 1;
+        }
+        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
+        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        for (int x = xa; x < xb; ++x) {
+            const double cx = x + 0.5;
+            double w[3];
+            // A pixel well inside the run needs no test; one near its ends is tested exactly.
+            bool in = cx > lo + 1 && cx < hi - 1;
+            if (!in || !flat) {
+                in = true;
+                for (int i = 0; i < 3 && in; ++i) {
+                    w[i] = edge(i, cx, cy);
+                    in = w[i] > 0 || (w[i] == 0 && topLeft[i]);
+                }
+                in = in || (cx > lo + 1 && cx < hi - 1);
+            }
+            if (!in) continue;
+            uint32_t r = p0.r, g = p0.g, b = p0.b, a = p0.a;
+            if (!flat) {
+                // Weight of a corner: the edge opposite it (edge 1 faces v0, 2 faces v1, 0 faces v2).
+                const double k0 = w[1] * inv, k1 = w[2] * inv, k2 = w[0] * inv;
+                auto mix = [&](uint8_t c0, uint8_t c1, uint8_t c2) {
+                    return static_cast<uint32_t>(std::clamp(c0 * k0 + c1 * k1 + c2 * k2 + 0.5, 0.0, 255.0));
+                };
+                r = mix(p0.r, p1.r, p2.r), g = mix(p0.g, p1.g, p2.g), b = mix(p0.b, p1.b, p2.b);
+                a = mix(p0.a, p1.a, p2.a);
+            }
+            if (a) row[x] = blendOver(row[x], r, g, b, a);
+        }
+    }
+}
+}  // namespace
+
+void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst) {
+    for (int i = 0; i + 3 <= count; i += 3) fillTriangle(corners[i], corners[i + 1], corners[i + 2], dst);
+}
+
+}  // namespace eng

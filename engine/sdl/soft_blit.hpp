@@ -1,0 +1,44 @@
+#pragma once
+// A picture drawn turned or resampled onto 32-bit XRGB pixels, for the
+// software drawing path: SDL's own turned copy (rotate into a temporary
+// surface, then blend it) and its scaled blend (convert, stretch, blend, each
+// through a temporary) cost several times as much per pixel.
+//
+// Each output pixel is computed from where its centre falls in the picture
+// (bilinear, edges clamped), so a clip changes which pixels are drawn, never
+// their values.
+#include <cstdint>
+
+namespace eng {
+
+struct SoftPicture {
+    const uint32_t* pixels;  // ARGB8888, or XRGB8888 when !alpha
+    int w, h, pitch;         // pitch in bytes
+    bool alpha;
+};
+
+struct SoftTarget {
+    uint32_t* pixels;  // XRGB8888 (the top byte is left as it is)
+    int w, h, pitch;   // pitch in bytes
+    int clipX0, clipY0, clipX1, clipY1;  // drawn: x0 <= x < x1, y0 <= y < y1
+};
+
+// Draws the picture onto the parallelogram with corners p00 (its top-left),
+// p10 (top-right) and p01 (bottom-left), blended by its alpha times `mod`'s
+// alpha, its colours multiplied by mod's (0..255 each, ARGB order as bytes a, r, g, b).
+void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
+              float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB);
+
+// A corner of a filled triangle: position in pixels, colour as 0..255 bytes.
+struct SoftCorner {
+    float x, y;
+    uint8_t r, g, b, a;
+};
+
+// Fills triangles (three corners each), their colours interpolated across
+// them and blended by alpha. A pixel belongs to a triangle when its centre
+// lies inside, or on a top or left edge, so triangles sharing an edge (a fan)
+// cover each pixel once.
+void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst);
+
+}  // namespace eng
