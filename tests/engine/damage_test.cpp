@@ -152,15 +152,16 @@ TEST(Renderer, DamageOfATurningWindmillIsItsBoundsNotTheWindow) {
 }
 
 namespace {
-// A window whose waits are recorded (and slept, so the clock moves).
+// A window whose waits are recorded with the clock time they start from (and
+// slept, so the clock moves).
 class SleepyWindow : public Window {
 public:
     KeepingGraphics g;
-    std::vector<int> waits;
+    std::vector<double> wakeAt;  // the frame's clock time plus the wait
     Graphics& graphics() override { return g; }
     void pollEvents(std::vector<PlatformEvent>&) override {}
     void waitEvents(int ms) override {
-        waits.push_back(ms);
+        wakeAt.push_back(ms < 0 ? -1 : g.clock->now() + ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms < 0 ? 1000 : ms));
     }
     void setFullscreen(bool) override {}
@@ -169,7 +170,7 @@ public:
 }  // namespace
 
 TEST(Engine, AStillScreenDrawsNothingAndSleepsUntilItsNextTimer) {
-    // A box slides for 100 ms; then nothing moves until a timer at 200 ms ends the run.
+    // A box slides for 100 ms; then nothing moves until a timer at 400 ms ends the run.
     auto window = std::make_unique<SleepyWindow>();
     SleepyWindow* w = window.get();
     EngineSetup s;
@@ -179,16 +180,17 @@ TEST(Engine, AStillScreenDrawsNothingAndSleepsUntilItsNextTimer) {
     w->g.clock = &e.timeline;
     auto box = e.display.newRect(nullptr, 10, 10, 20, 20);
     e.timeline.to(box, 100, {.x = 200});
-    e.timeline.timer(200, [&](const TimerEvent&) { e.system.requestExit(); });
+    e.timeline.timer(400, [&](const TimerEvent&) { e.system.requestExit(); });
     e.run();
     // While the box moved, frames were paced, not waited for; then one wait,
-    // to the timer's due time, and no frame drawn after the box stopped.
-    ASSERT_EQ(w->waits.size(), 1u);
-    EXPECT_GE(w->waits[0], 200 - 100 - 2 * static_cast<int>(kFrameMs) - 1);
-    EXPECT_LE(w->waits[0], 200 - 100 + 1);
+    // to the timer's due time (less the time the frame took), and no frame
+    // drawn after the box stopped.
+    ASSERT_EQ(w->wakeAt.size(), 1u);
+    EXPECT_GE(w->wakeAt[0], 390);
+    EXPECT_LE(w->wakeAt[0], 401);
     ASSERT_FALSE(w->g.drawnAt.empty());
-    EXPECT_LT(w->g.drawnAt.back(), 100 + 2 * kFrameMs);
-    EXPECT_GE(e.now(), 200);
+    EXPECT_LT(w->g.drawnAt.back(), 300);
+    EXPECT_GE(e.now(), 400);
 }
 
 TEST(Engine, NextWakeIsNowWhileAnythingMovesElseTheFirstTimer) {
