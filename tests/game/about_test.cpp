@@ -33,9 +33,11 @@ protected:
 TEST_F(AboutTest, ShowsEveryLineAndIsModalUntilClosed) {
     toMenu();
     open();
-    for (const char* line : {"Brindlepop v1.0", "Quorvane Games", "Exercise your brain!", "Dev Page : http://quorvane.example",
-                             "Support : support@quorvane.example", "[Check out other challenging Puzzles Apps by Quorvane]",
-                             "[Review and rate Brindlepop]", "Like us."})
+    for (const std::string& line : {std::string("Brindlepop v1.0"), std::string("Quorvane Games"),
+                                    std::string("Exercise your brain!"), "Dev Page : " + config().url,
+                                    "Support : " + config().email,
+                                    std::string("[Check out other challenging Puzzles Apps by Quorvane]"),
+                                    std::string("[Review and rate Brindlepop]"), std::string("Like us.")})
         EXPECT_NE(findText(line), nullptr) << line;
     EXPECT_TRUE(config().modaled);
     EXPECT_EQ(game().shownScreen(), "about");
