@@ -2,8 +2,12 @@
 // would reach, and Enter presses the focused one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <vector>
 
+#include "engine/files.hpp"
+#include "engine/json.hpp"
 #include "engine/keyfocus.hpp"
 #include "tests/game/menu_fixture.hpp"
 
@@ -74,6 +78,50 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedControlAndADialogKeepsTheFocusToItsel
     press("space");
     advance(1200);
     EXPECT_EQ(game().shownScreen(), "choosemain");
+}
+
+// The script in tests/game/scripts/keyboard_win.txt: no tap, no swipe, from
+// the main menu through level 8 to its level-complete popup and home.
+TEST_F(KeyboardTest, AKeyboardOnlyRunPlaysALevelFromTheMenuToItsEndPopup) {
+    namespace fs = std::filesystem;
+    const std::string root = (fs::path(testing_support::assetsDir()) / "..").lexically_normal();
+    // A returning player with levels 1 to 8 of mode "3" open.
+    auto seed = eng::parseJson(eng::Files::readPath(testing_support::assetsDir() + "/levels.json").value_or(""));
+    ASSERT_TRUE(seed.ok);
+    for (int n = 1; n <= 8; ++n) seed.value["3"][std::to_string(n)]["unlocked"] = "T";
+    ASSERT_TRUE(eng::Files::writePathAtomic(documentsFile("levels.json"), seed.value.dump()));
+    relaunch();
+    // Outputs into the documents folder, the board from the source folder; no pointer at all.
+    std::istringstream in(eng::Files::readPath(root + "/tests/game/scripts/keyboard_win.txt").value_or(""));
+    std::string script;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string at, ms, verb, file;
+        if (words >> at >> ms >> verb && at == "at") {
+            EXPECT_TRUE(verb == "key" || verb == "shot" || verb == "dump" || verb == "board" || verb == "quit") << line;
+            if (words >> file && verb != "key")
+                line = at + " " + ms + " " + verb + " " +
+                       (verb == "board" ? root + "/" + file : documentsFile(fs::path(file).filename()));
+        }
+        script += line + "\n";
+    }
+    std::string error;
+    ASSERT_TRUE(engine().loadScript(script, &error)) << error;
+    ASSERT_TRUE(startGame());
+    EXPECT_EQ(engine().run(), 0);
+    EXPECT_EQ(engine().scriptErrors(), 0);
+    auto dump = [&](const std::string& name) {
+        return eng::parseJson(eng::Files::readPath(documentsFile("brindlepop-keys-" + name + ".json")).value_or("")).value;
+    };
+    const nlohmann::json picked = dump("03-picked");
+    EXPECT_EQ(picked["status"]["levelid"], 8);
+    EXPECT_EQ(picked["status"]["status"], "playing");
+    const nlohmann::json won = dump("04-completed");
+    EXPECT_EQ(won["screen"], "level");
+    EXPECT_EQ(won["status"]["levelmode"], "3");
+    EXPECT_EQ(won["status"]["status"], "completed");
+    EXPECT_EQ(dump("05-home")["screen"], "mainscreen");
+    EXPECT_EQ(game().gameconfig.openLevelMenuStats()["3"]["9"]["unlocked"], "T");
 }
 
 TEST(KeyNames, ScriptsTakeEveryKeyTheGameKnowsAndNoOther) {
