@@ -11,6 +11,7 @@
 #include "board/model.hpp"
 #include "engine/display.hpp"
 #include "engine/handle.hpp"
+#include "engine/input.hpp"
 #include "engine/timeline.hpp"
 #include "flow/flow_state.hpp"
 
@@ -213,6 +214,18 @@ public:
     void leavelevel(std::function<void()> then);
     // Opens the pause panel over the level, dimming the settings button (topbar.cpp).
     void openoptions();
+    // Keyboard and click-by-click play on the board (boardkeys.cpp): a ring
+    // over one cell that the arrows move, and a picked candy that Space,
+    // Enter or a click chooses and an arrow or a click on a neighbour swaps.
+    // True when the board took the key.
+    bool boardkey(const eng::KeyEvent& e);
+    // A click (a touch that hardly moved) on a candy at rest.
+    void tapcandy(const CandyPtr& candy);
+    void clearpick();
+    // Removes the level's key, touch and suspend listeners (teardown).
+    void dropkeys();
+    int ringcell() const { return ringCell_; }
+    CandyPtr picked() const { return picked_.lock(); }
     FlowState flow;
 
     Game& game;
@@ -235,6 +248,15 @@ private:
     std::weak_ptr<Candy> touched_;  // the candy a touch began on
     float touchX_ = 0, touchY_ = 0;
     CandyPtr swapFirst_, swapSecond_;  // the latest swap: candy now in A, candy now in B
+    // Keyboard and click-by-click play.
+    int ringCell_ = 0;              // the cell under the keyboard's ring; 0 = no ring shown
+    std::weak_ptr<Candy> picked_;   // the candy a key or a click picked
+    eng::GroupPtr keyMarks_;        // the ring and the pick's mark, over the candies
+    int suspendListener_ = 0, pickTouchListener_ = 0;
+    void placemarks();
+    // The direction from cell a to its neighbour b ("" when b is no neighbour).
+    std::string towards(int a, int b) const;
+    bool canswipe(int i, const std::string& direction) const;
     void exchange(int a, int b, bool playerSwap);
 
     // Detection pass.

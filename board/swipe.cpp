@@ -45,7 +45,11 @@ void Level::ontouchcandy(const CandyPtr& candy, const eng::TouchEvent& e) {
 
     // Only the two end points count.
     const float dx = e.x - touchX_, dy = e.y - touchY_;
-    if (std::fabs(dx) <= kSwipeThreshold && std::fabs(dy) <= kSwipeThreshold) return;
+    if (std::fabs(dx) <= kSwipeThreshold && std::fabs(dy) <= kSwipeThreshold) {
+        tapcandy(candy);  // a click: it picks, or swaps with the candy picked before
+        return;
+    }
+    if (picked()) clearpick();
     const Cell& c = cell(candy->index);
     std::string direction;
     bool allowed = false;

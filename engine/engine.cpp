@@ -89,7 +89,8 @@ bool Engine::touch(TouchEvent::Phase phase, long id, float x, float y) { return 
 bool Engine::key(const std::string& name, KeyEvent::Phase phase) {
     const KeyEvent ev{name, phase};
     if (system.handleKey(ev)) return true;
-    const bool handled = input.key(name, phase);
+    // Keys no screen takes move the focus over the controls (keyfocus.hpp).
+    const bool handled = input.key(name, phase) || keyfocus.key(ev);
     if (!handled && name == "back" && phase == KeyEvent::Phase::Up) system.requestExit();
     return handled;
 }
@@ -110,6 +111,7 @@ void Engine::pumpWindow() {
             case PlatformEvent::Type::KeyUp: key(e.key, KeyEvent::Phase::Up); break;
             case PlatformEvent::Type::Quit: system.requestExit(); break;
             case PlatformEvent::Type::Exposed: renderer_->invalidate(); break;
+            case PlatformEvent::Type::Suspended: input.suspend(); break;
         }
     }
 }
@@ -267,7 +269,7 @@ void Engine::runAction(const ScriptLine& line) {
         pending_.push_back(
             {t + (kSteps + 1) * kFrameMs, [this, x = v[2], y = v[3]] { touch(TouchEvent::Phase::Ended, 0, x, y); }});
     } else if (line.verb == "key") {
-        if (line.args.size() != 1 || (line.args[0] != "back" && line.args[0] != "menu")) return fail("key takes back or menu");
+        if (line.args.size() != 1 || !isKeyName(line.args[0])) return fail("key takes a key's name");
         key(line.args[0], KeyEvent::Phase::Down);
         pending_.push_back({t + kFrameMs, [this, k = line.args[0]] { key(k, KeyEvent::Phase::Up); }});
     } else if (line.verb == "shot") {

@@ -26,6 +26,7 @@
 #include "engine/frame_stats.hpp"
 #include "engine/graphics.hpp"
 #include "engine/input.hpp"
+#include "engine/keyfocus.hpp"
 #include "engine/net.hpp"
 #include "engine/random.hpp"
 #include "engine/render.hpp"
@@ -62,6 +63,7 @@ public:
     Timeline timeline;
     Display display;
     Input input;
+    KeyFocus keyfocus{input, display};
     Audio audio;
     Network net;
     System system;

@@ -127,4 +127,18 @@ bool Input::key(const std::string& keyName, KeyEvent::Phase phase) {
     return false;
 }
 
+int Input::addSuspendListener(std::function<void()> h) {
+    suspendListeners_.push_back({nextId_, std::move(h)});
+    return nextId_++;
+}
+
+void Input::removeSuspendListener(int id) {
+    std::erase_if(suspendListeners_, [&](const auto& p) { return p.first == id; });
+}
+
+void Input::suspend() {
+    auto listeners = suspendListeners_;  // a listener may remove itself
+    for (const auto& [id, h] : listeners) h();
+}
+
 }  // namespace eng

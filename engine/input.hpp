@@ -8,8 +8,10 @@
 // alpha 0 take no touch (alpha 0.01 still does). Global touch listeners come
 // last. The focus for a touch ends with its Ended or Cancelled phase.
 //
-// Keys "back" and "menu" go to key listeners in the order they were added,
-// until one returns true.
+// Keys go to key listeners in the order they were added, until one returns
+// true: "back" and "menu" (the device keys), and for keyboard and gamepad
+// play "left", "right", "up", "down", "tab", "backtab", "enter" and "space"
+// (see keyfocus.hpp for what the engine does with those no listener takes).
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +23,7 @@ namespace eng {
 
 struct KeyEvent {
     enum class Phase { Down, Up };
-    std::string keyName;  // "back" or "menu"
+    std::string keyName;  // "back", "menu", an arrow, "tab", "backtab", "enter" or "space"
     Phase phase = Phase::Down;
 };
 using KeyHandler = std::function<bool(const KeyEvent&)>;
@@ -32,6 +34,9 @@ public:
     void setRoots(std::vector<GroupPtr> roots) { roots_ = std::move(roots); }
     // While a modal root is set, touches reach only it (an alert on top).
     void setModalRoot(GroupPtr root) { modal_ = std::move(root); }
+    // The roots a touch searches now: the modal root alone while one is set.
+    bool modal() const { return static_cast<bool>(modal_); }
+    std::vector<GroupPtr> searchedRoots() const { return modal_ ? std::vector<GroupPtr>{modal_} : roots_; }
 
     // Gives the rest of a touch to one object; nullptr releases it.
     void setFocus(const ObjectPtr& object, long touchId = 0);
@@ -46,6 +51,12 @@ public:
     void removeKeyListener(int id);
     // Returns whether a listener handled the key.
     bool key(const std::string& keyName, KeyEvent::Phase phase);
+
+    // The app went to the background (the window lost the focus or was
+    // minimised): every suspend listener hears it, in the order added.
+    int addSuspendListener(std::function<void()> h);
+    void removeSuspendListener(int id);
+    void suspend();
 
     // The objects that a touch at this content point would reach, front to back.
     std::vector<ObjectPtr> hitTest(float x, float y) const;
@@ -64,6 +75,7 @@ private:
     std::vector<Active> touches_;
     std::vector<std::pair<int, TouchHandler>> touchListeners_;
     std::vector<std::pair<int, KeyHandler>> keyListeners_;
+    std::vector<std::pair<int, std::function<void()>>> suspendListeners_;
     int nextId_ = 1;
 };
 

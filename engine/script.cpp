@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/keyfocus.hpp"
 #include "engine/options.hpp"
 
 namespace eng {
@@ -25,7 +26,9 @@ std::string checkArgs(const ScriptLine& s) {
     if (s.verb == "tap") return coordinates(2, "tap takes X Y");
     if (s.verb == "swipe") return coordinates(4, "swipe takes X1 Y1 X2 Y2");
     if (s.verb == "key")
-        return s.args.size() == 1 && (s.args[0] == "back" || s.args[0] == "menu") ? "" : "key takes back or menu";
+        return s.args.size() == 1 && isKeyName(s.args[0])
+                   ? ""
+                   : "key takes back, menu, left, right, up, down, tab, backtab, enter or space";
     if (s.verb == "shot") return s.args.size() == 1 ? "" : "shot takes FILE.png";
     if (s.verb == "dump") return s.args.size() == 1 ? "" : "dump takes FILE.json";
     if (s.verb == "quit") return s.args.empty() ? "" : "quit takes nothing";

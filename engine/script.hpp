@@ -3,7 +3,8 @@
 // would, for tests, tools and bug reports. One action per line:
 //   at MS tap X Y
 //   at MS swipe X1 Y1 X2 Y2
-//   at MS key back|menu
+//   at MS key NAME      back, menu, left, right, up, down, tab, backtab, enter, space
+//                       (down, then up a frame later)
 //   at MS shot FILE.png
 //   at MS dump FILE.json
 //   at MS quit

@@ -16,10 +16,11 @@ struct PlatformEvent {
         TouchMoved,
         TouchEnded,
         TouchCancelled,
-        KeyDown,       // key holds "back" or "menu"; other keys are not reported
+        KeyDown,       // key holds a key's name (see Input); other keys are not reported
         KeyUp,
         Quit,          // the window was closed
         Exposed,       // the window was resized, restored or uncovered: draw again
+        Suspended,     // the window lost the focus or was minimised: nobody is playing
     };
     Type type = Type::Quit;
     long touchId = 0;   // 0 for the mouse; fingers get their own ids

@@ -8,7 +8,7 @@ namespace bp {
 Level::Level(Game& g) : game(g) { makeLayers(); }
 
 Level::~Level() {
-    if (keyListener_) game.engine.input.removeKeyListener(keyListener_);
+    dropkeys();
     game.engine.timeline.cancel(cascadeWatcher_);
 }
 
@@ -37,8 +37,7 @@ void Level::free() {
     auto& e = game.engine;
     auto& tl = e.timeline;
     // 1. No key or frame handler outlives the level.
-    if (keyListener_) e.input.removeKeyListener(keyListener_);
-    keyListener_ = 0;
+    dropkeys();
     tl.cancel(cascadeWatcher_);
     cascadeWatcher_ = {};
     // 2, 3. Timers and transitions, before anything they name goes.

@@ -38,6 +38,8 @@ void ExitDialog::show() {
     no->id = "CANCEL";
     no->setTouchHandler(handler);
     game_.gameconfig.popGroupTemp(group_, 0);
+    // The menu under the dialog takes no touch meanwhile, nor the keyboard's focus.
+    game_.engine.keyfocus.scope(group_);
 }
 
 bool ExitDialog::touch(const eng::TouchEvent& e) {

@@ -62,7 +62,7 @@ std::unique_ptr<Engine> makeEngine(const Options& o, const std::string& title) {
         // Offline unless the command line names a host to reach.
         s.offline = true;
     } else {
-        s.window = makeSdlWindow(title, o.width ? o.width : 480, o.height ? o.height : 720);
+        s.window = makeSdlWindow(title, o.width, o.height, s.documentsDir + "/window.json");
         if (!s.window) return nullptr;
         s.audio = makeSdlAudioBackend();
         s.offline = o.offline;

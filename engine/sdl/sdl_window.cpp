@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/sdl/sdl_devices.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
 
 namespace eng {
@@ -20,21 +21,6 @@ namespace {
 
 using Type = PlatformEvent::Type;
 
-const char* keyName(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_BACKSPACE:
-        case SDL_SCANCODE_AC_BACK:
-            return "back";
-        case SDL_SCANCODE_F1:
-        case SDL_SCANCODE_MENU:
-        case SDL_SCANCODE_APPLICATION:
-            return "menu";
-        default:
-            return nullptr;
-    }
-}
-
 // Keeps ids of non-negative fingers positive and of negative ones negative,
 // so no finger ever gets the mouse's 0 and no two fingers share an id.
 long fingerTouchId(SDL_FingerID finger) {
@@ -44,11 +30,13 @@ long fingerTouchId(SDL_FingerID finger) {
 class SdlWindow : public Window {
 public:
     // onSurface: a software renderer composing into the window's surface.
-    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, bool onSurface)
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, bool onSurface, const std::string& stateFile)
         : window_(window),
-          graphics_(std::make_unique<SdlGraphics>(renderer, nullptr, true, onSurface ? window : nullptr)) {}
+          graphics_(std::make_unique<SdlGraphics>(renderer, nullptr, true, onSurface ? window : nullptr)),
+          devices_(std::make_unique<SdlDevices>(window, stateFile)) {}
 
     ~SdlWindow() override {
+        devices_.reset();  // it saves the window's state
         graphics_.reset();  // the renderer goes before its window
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -80,6 +68,7 @@ public:
 
 private:
     void translate(const SDL_Event& e, std::vector<PlatformEvent>& out) {
+        if (devices_->translate(e, out)) return;  // controllers, focus, the size to keep
         switch (e.type) {
             case SDL_QUIT:
                 out.push_back(event(Type::Quit));
@@ -126,7 +115,7 @@ private:
             out.push_back(event(Type::Exposed));
             return;
         }
-        if (const char* name = keyName(k.keysym.scancode)) {
+        if (const char* name = sdlKeyName(k.keysym)) {
             PlatformEvent ev = event(down ? Type::KeyDown : Type::KeyUp);
             ev.key = name;
             out.push_back(ev);
@@ -187,6 +176,7 @@ private:
 
     SDL_Window* window_;
     std::unique_ptr<SdlGraphics> graphics_;
+    std::unique_ptr<SdlDevices> devices_;
     bool mouseDown_ = false;
 };
 
@@ -244,7 +234,11 @@ bool useSurface() {
 
 }  // namespace
 
-std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height) {
+std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height, const std::string& stateFile) {
+    // A size asked for on the command line wins over the one kept from the last run.
+    const WindowState kept = loadWindowState(stateFile);
+    if (!width && kept.width) width = kept.width, height = kept.height;
+    if (!width) width = 480, height = 720;
     // Asked before our own display connection opens: the child must not share it.
     const bool onSurface = useSurface();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -287,7 +281,9 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && SDL_getenv("BRINDLEPOP_VERBOSE"))
         logLine(std::string("window: drawing with the ") + info.name + " renderer");
-    return std::make_unique<SdlWindow>(window, renderer, software);
+    auto w = std::make_unique<SdlWindow>(window, renderer, software, stateFile);
+    if (kept.fullscreen) w->setFullscreen(true);
+    return w;
 }
 
 }  // namespace eng

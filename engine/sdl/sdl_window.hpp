@@ -14,10 +14,15 @@ namespace eng {
 //
 // Events: the left mouse button is touch 0 (mouse events that SDL makes up
 // from fingers are dropped, the fingers report themselves); each finger is a
-// touch with its own non-zero id. Positions are output pixels. Escape,
-// Backspace and the device back key report "back"; F1 and the menu keys
-// report "menu"; key repeats are dropped. Losing focus with the button held
+// touch with its own non-zero id. Positions are output pixels. Keys report
+// the game's names (sdlKeyName); key repeats are dropped. Losing focus with the button held
 // cancels touch 0.
-std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height);
+//
+// width 0 takes the size (and full-screen state) kept in stateFile from the
+// last run, else 480x720; the window's state goes back to stateFile when the
+// window closes ("" keeps nothing). Game controllers, the window's focus and
+// the keys' names are sdl_devices.hpp's.
+std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height,
+                                      const std::string& stateFile = "");
 
 }  // namespace eng

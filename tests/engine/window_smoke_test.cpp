@@ -47,3 +47,27 @@ TEST(Headless, AScriptedRunEndsAtItsQuitNotAtTheDefaultDuration) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_TRUE(std::filesystem::exists(png));
 }
+
+// The window comes back at the size it had when it closed; --size wins over it.
+TEST(Window, KeepsItsSizeBetweenRunsUnlessTheCommandLineNamesOne) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    testing_support::TempDir dir;
+    const std::string png = dir.file("window.png"), script = dir.file("s.txt");
+    ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 300 shot " + png + "\nat 400 quit\n"));
+    auto run = [&](const std::string& size) {
+        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRINDLEPOP_EXE) + " --offline " + size +
+                                " --documents " + dir.path() + " --script " + script + " > " + dir.file("log.txt") +
+                                " 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        SDL_Surface* s = IMG_Load(png.c_str());
+        if (!s) return std::pair<int, int>{0, 0};
+        const std::pair<int, int> wh{s->w, s->h};
+        SDL_FreeSurface(s);
+        return wh;
+    };
+    EXPECT_EQ(run("--size 360x500"), (std::pair<int, int>{360, 500}));
+    EXPECT_EQ(run(""), (std::pair<int, int>{360, 500}));  // as it was left
+    // A damaged file gives the default size, not a failure.
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("window.json"), "{\"width\": -4, \"height\": \"x\"}"));
+    EXPECT_EQ(run(""), (std::pair<int, int>{480, 720}));
+}

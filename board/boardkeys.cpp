@@ -1,0 +1,129 @@
+// Playing the board without dragging: the keyboard's ring and the picked
+// candy, shared by the arrow keys, Space/Enter, the gamepad and the mouse's
+// click-then-click.
+#include "app/game.hpp"
+#include "board/level.hpp"
+
+namespace bp {
+
+namespace {
+constexpr float kRingStroke = 3, kPickStroke = 3;
+}  // namespace
+
+bool Level::canswipe(int i, const std::string& d) const {
+    const Cell& c = cell(i);
+    return d == "left" ? c.canswipe_left : d == "right" ? c.canswipe_right : d == "down" ? c.canswipe_down
+                                                                          : d == "up" && c.canswipe_up;
+}
+
+std::string Level::towards(int a, int b) const {
+    const Grid g = grid();
+    if (a < 1 || b < 1 || a > g.count() || b > g.count()) return "";
+    const int ca = (a - 1) / layout.rows, ka = (a - 1) % layout.rows;
+    const int cb = (b - 1) / layout.rows, kb = (b - 1) % layout.rows;
+    if (ka == kb && cb == ca - 1) return "left";
+    if (ka == kb && cb == ca + 1) return "right";
+    if (ca == cb && kb == ka - 1) return "down";
+    if (ca == cb && kb == ka + 1) return "up";
+    return "";
+}
+
+void Level::clearpick() {
+    picked_.reset();
+    placemarks();
+}
+
+void Level::placemarks() {
+    // The marks live over the candies in the board's container; a new level's
+    // container needs them anew.
+    if (!keyMarks_ || keyMarks_->removed() || keyMarks_->parent() != layers.container.get()) {
+        if (!layers.container || !layers.candy) return;
+        auto& d = game.engine.display;
+        keyMarks_ = d.newGroup(layers.container.get());
+        keyMarks_->x = layers.candy->x;
+        keyMarks_->y = layers.candy->y;
+        auto pick = d.newRoundedRect(keyMarks_.get(), 0, 0, layout.width, layout.height, 7);
+        pick->setFillColor(1, 1, 1, 0.35f);
+        pick->setStrokeColor(1, 1, 1);
+        pick->strokeWidth = kPickStroke;
+        auto ring = d.newRoundedRect(keyMarks_.get(), 0, 0, layout.width + 2, layout.height + 2, 8);
+        ring->setFillColor(1, 1, 1, 0);
+        ring->setStrokeColor(1.0f, 0.82f, 0.1f);
+        ring->strokeWidth = kRingStroke;
+    }
+    keyMarks_->toFront();
+    const auto& pick = keyMarks_->child(0);
+    const auto& ring = keyMarks_->child(1);
+    const CandyPtr p = picked_.lock();
+    const bool picked = p && p->index >= 1 && p->index <= grid().count() && cell(p->index).candy == p;
+    pick->isVisible = picked;
+    if (picked) pick->x = cell(p->index).x, pick->y = cell(p->index).y;
+    ring->isVisible = ringCell_ >= 1 && ringCell_ <= grid().count();
+    if (ring->isVisible) ring->x = cell(ringCell_).x, ring->y = cell(ringCell_).y;
+}
+
+void Level::tapcandy(const CandyPtr& candy) {
+    const CandyPtr p = picked_.lock();
+    if (!p) {
+        picked_ = candy;
+        placemarks();
+        return;
+    }
+    // A click on the picked candy or away from it cancels; on a neighbour it swaps.
+    const std::string d = p == candy ? "" : towards(p->index, candy->index);
+    clearpick();
+    if (!d.empty() && canswipe(p->index, d)) {
+        if (ringCell_) ringCell_ = candy->index;
+        startswipe(p, d);
+    }
+}
+
+bool Level::boardkey(const eng::KeyEvent& e) {
+    const std::string& k = e.keyName;
+    const bool arrow = k == "left" || k == "right" || k == "up" || k == "down";
+    const bool pick = k == "enter" || k == "space";
+    if ((!arrow && !pick) || status.status != "playing" || game.leveloptions.shown() || cells.size() < 2) return false;
+    auto& focus = game.engine.keyfocus;
+    // A button the player tabbed to (the settings) takes the press.
+    if (pick && focus.focused()) return false;
+    if (e.phase == eng::KeyEvent::Phase::Up) return true;
+    focus.clear();
+    const Grid g = grid();
+    if (!ringCell_ || ringCell_ > g.count()) {
+        // The first key shows the ring in the middle of the board.
+        ringCell_ = g.index((layout.columns + 1) / 2, (layout.rows + 1) / 2);
+        placemarks();
+        return true;
+    }
+    const bool atRest = !status.swapping && !status.cascading;
+    const Cell& c = cell(ringCell_);
+    if (pick) {
+        const CandyPtr p = picked_.lock();
+        if (p && p == c.candy) clearpick();
+        else if (atRest && c.candy && c.candy->group->hasbutton && c.candy->isicing.empty() && c.candy->istwirl.empty() &&
+                 c.candy->isworm == 0)
+            picked_ = c.candy;
+        placemarks();
+        return true;
+    }
+    const int next = k == "left" ? (c.has_left ? ringCell_ - layout.rows : 0)
+                     : k == "right" ? (c.has_right ? ringCell_ + layout.rows : 0)
+                     : k == "down" ? (c.has_down ? ringCell_ - 1 : 0)
+                                   : (c.has_up ? ringCell_ + 1 : 0);
+    const CandyPtr p = picked_.lock();
+    if (p && p->index == ringCell_) {
+        // A picked candy goes that way, where it may.
+        if (atRest && next && canswipe(ringCell_, k)) {
+            clearpick();
+            ringCell_ = next;
+            placemarks();
+            startswipe(p, k);
+        }
+        return true;
+    }
+    if (next) ringCell_ = next;
+    placemarks();
+    return true;
+}
+
+}  // namespace bp
