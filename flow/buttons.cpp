@@ -1,5 +1,6 @@
 // The level's one touch handler for its buttons: the settings button, the
-// intro's resume button, the end popups' buttons and the rate row; and the
+// intro's resume button, the end popups' buttons, the rate row and the
+// Promotion card on the intro and the level-complete popup; and the
 // way a button leaves the level.
 #include "app/game.hpp"
 #include "board/level.hpp"
@@ -32,6 +33,9 @@ bool Level::buttontouch(const eng::TouchEvent& e) {
             ks.select();
             openoptions();
         }
+    } else if (id == "promote" || id == "closepromote") {
+        // The card's parts act on their own: open the promoted app, or go.
+        game.promotions.exec(b);
     } else if (id == "objective_close") {
         ks.select();
         b->id.clear();  // the intro closes once, however often it is tapped

@@ -28,17 +28,12 @@ std::shared_ptr<eng::Text> popupText(eng::Display& d, eng::Group* g, const std::
     return d.newText(g, o);
 }
 
-// The Promotion card on the level-complete popup, when the promotion asks for
-// one; its two parts press like the popup's buttons and run their own action.
+// The Promotion card on the level-complete popup, when the promotion asks
+// for one; its parts go to the level's button handler like the popup's buttons.
 void showPromotionCard(Level& level, Game& game) {
     Promotions& promo = game.promotions;
     if (!promo.showInEndlevelChoose()) return;
-    const eng::TouchHandler handler = [&level, &game](const eng::TouchEvent& e) {
-        if (!pressended(game.engine.input, e) || level.flow.leaving) return true;
-        game.keysound.select();
-        game.promotions.exec(e.target);
-        return true;
-    };
+    const eng::TouchHandler handler = [&level](const eng::TouchEvent& e) { return level.buttontouch(e); };
     constexpr float kPanelBottom = 240 + 460 / 2, kCardAbove = 107;
     if (eng::GroupPtr card = promo.parseObj(*level.layers.endpopup, 160, kPanelBottom - kCardAbove, handler))
         game.gameconfig.popdot(level.lists.popupTransitions, card);

@@ -9,6 +9,7 @@ namespace {
 constexpr float kBoardAbove = -600;  // the board container's place while the intro is shown
 constexpr float kBoardRest = 0;      // where setup laid the board
 constexpr float kLineStep = 24;
+constexpr float kCardBelowCentre = 122;  // the Promotion card, below the popup's centre
 const eng::Color kYellow{1, 0.85f, 0.1f, 1};
 
 void greyRule(eng::Display& d, eng::Group* g, float y) {
@@ -86,6 +87,12 @@ void Level::showintro() {
     resume->y = 432;
     makebutton(resume, "objective_close");
 
+    if (game.promotions.showInEndlevelChoose()) {
+        const eng::TouchHandler handler = [this](const eng::TouchEvent& e) { return buttontouch(e); };
+        if (eng::GroupPtr card = game.promotions.parseObj(*g, 160, 240 + kCardBelowCentre, handler))
+            game.gameconfig.popdot(lists.popupTransitions, card);
+    }
+
     game.gameconfig.popdown(lists.popupTransitions, layers.intro);
 }
 
@@ -115,6 +122,8 @@ void Level::closeintro() {
 
 void Level::startplay() {
     auto& tl = game.engine.timeline;
+    // Every level start asks the server for the promotion anew.
+    game.promotions.refresh();
     layers.pulp->toFront();
     layers.candy->toFront();
 

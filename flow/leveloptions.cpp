@@ -17,6 +17,7 @@ constexpr float kRowStep = 52;
 constexpr float kButtonSize = 35;
 constexpr float kLeftX = -118, kRightX = 22;  // the left buttons and the switches
 constexpr float kLinkRoom = 284;              // the widest a link line may be
+constexpr float kCardY = 156;                 // the Promotion card, from the panel's centre
 
 struct Row {
     const char* image;
@@ -164,6 +165,12 @@ void LevelOptions::build() {
         label(p, r.switchCaption, kRightX + kButtonSize / 2 + 5, y, 100);
     }
 
+    Promotions& promo = game_.promotions;
+    if (promo.showInEndlevelChoose()) {
+        const eng::TouchHandler handler = [this](const eng::TouchEvent& e) { return touch(e); };
+        if (eng::GroupPtr card = promo.parseObj(*p, 0, kCardY, handler)) game_.gameconfig.popdot(transitions_, card);
+    }
+
     game_.gameconfig.popdown(transitions_, panel_);
 }
 
@@ -183,7 +190,9 @@ void LevelOptions::act(const eng::ObjectPtr& control) {
     KeySound& ks = game_.keysound;
     const AppConfig& cfg = game_.gameconfig.getAppConfig();
     const std::string id = control->id;
-    if (id == "resume") {
+    if (id == "promote" || id == "closepromote") {
+        game_.promotions.exec(control);
+    } else if (id == "resume") {
         ks.select();
         resume();
     } else if (id == "home" || id == "level" || id == "restart") {
