@@ -1,6 +1,12 @@
 // Chains: the per-frame watch that starts a refill once every removal ended,
 // the refill itself, and the step count that starts the next pass.
 //
+// The watch runs only while a move is being resolved: a swap installs it, so
+// does a pass and the encore, and it takes itself off once the board is at
+// rest, so a still board wakes the frame loop only for its next timer. At
+// rest its frame does nothing (nothing cascades, no match is pending), and
+// only a swap, a pass or the encore ends that; each installs it first.
+//
 // Step accounting: a pass counts one step per cell it resolves (two for a
 // special made in place or a net freed) and one per ice cream collected.
 // An emptied cell's step ends when a new candy lands somewhere in its column
@@ -17,16 +23,25 @@ namespace bp {
 
 void Level::cascadewatch() {
     auto& tl = game.engine.timeline;
-    tl.cancel(cascadeWatcher_);
+    if (tl.isActive(cascadeWatcher_)) return;
     cascadeWatcher_ = tl.onFrame([this](double) { cascadewatchframe(); });
+}
+
+bool Level::atrest() const {
+    return !status.cascading && !status.gotmatch && !status.swapping && status.status != "encore";
 }
 
 void Level::cascadewatchframe() {
     if (status.cascading && status.cascadedone >= status.cascadecount) status.cascading = false;
-    if (!status.gotmatch || !status.cancascade) return;
-    status.cascading = true;
-    // Each removal clears its cell's mark when it ends.
-    if (std::none_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "x"; })) docascade();
+    if (status.gotmatch && status.cancascade) {
+        status.cascading = true;
+        // Each removal clears its cell's mark when it ends.
+        if (std::none_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "x"; })) docascade();
+    }
+    if (atrest()) {
+        game.engine.timeline.cancel(cascadeWatcher_);
+        cascadeWatcher_ = {};
+    }
 }
 
 void Level::docascade() {

@@ -120,8 +120,11 @@ public:
     bool combineit(int a, int b);
 
     // ---- Cascade and refill (cascade.cpp) ----
-    // Registers the per-frame watch (once; a second call replaces the first).
+    // Installs the per-frame watch unless it is already on. A swap, a pass
+    // and the encore call it; the watch takes itself off at rest.
     void cascadewatch();
+    // Nothing is being resolved: no swap, no pass, no refill, no encore.
+    bool atrest() const;
     // The watch's work for one frame: ends `cascading` when every step is
     // done and starts the refill once every removal has ended.
     void cascadewatchframe();

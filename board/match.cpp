@@ -114,6 +114,7 @@ void Level::markruns() {
 }
 
 bool Level::matchit(bool marksSet) {
+    cascadewatch();  // already on in play (a swap or the encore installed it)
     const size_t n = static_cast<size_t>(grid().count()) + 1;
     if (marks.size() != n) marks.assign(n, "");
     status.cascading = false;

@@ -80,7 +80,6 @@ bool Level::jumpstart(const std::string& mode, int position) {
     }
     free();
     keypress();
-    cascadewatch();
     if (game.gameconfig.getAppConfig().musicstate == "on") game.keysound.ambienceOn();
     else game.keysound.ambienceOff();
 

@@ -65,6 +65,7 @@ void Level::ontouchcandy(const CandyPtr& candy, const eng::TouchEvent& e) {
 }
 
 void Level::startswipe(const CandyPtr& candy, const std::string& direction) {
+    cascadewatch();  // a move is being resolved from here until the board is at rest
     status.swapping = true;
     status.swapcount = 0;
     status.cascaders = 0;

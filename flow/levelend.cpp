@@ -90,6 +90,7 @@ void Level::checklevelend() {
         }
         // The board clears and comes to rest, and this check runs again until
         // no special is left.
+        cascadewatch();
         lists.boardTimers.add(game.engine.timeline.timer(kEncorePassMs, [this](const eng::TimerEvent&) {
             if (status.status != "encore") return;
             if (!matchit(true)) {

@@ -46,6 +46,7 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
     const int wMax = src.w - 1, hMax = src.h - 1;
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
 
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of
@@ -81,13 +82,23 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
             const int64_t cx = tx - 32768, cy = ty - 32768;
             const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
             const uint32_t fx = static_cast<uint32_t>((cx >> 8) & 0xff), fy = static_cast<uint32_t>((cy >> 8) & 0xff);
-            const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
-            const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
-            const auto* r0 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y0 * src.pitch);
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y1 * src.pitch);
-            const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+            uint32_t c00, c01, c10, c11;
+            if (static_cast<unsigned>(ix) < static_cast<unsigned>(wMax) &&
+                static_cast<unsigned>(iy) < static_cast<unsigned>(hMax)) {
+                // Inside: the four texels need no clamping (most pixels).
+                const auto* r0 = reinterpret_cast<const uint32_t*>(base + iy * src.pitch) + ix;
+                const auto* r1 = reinterpret_cast<const uint32_t*>(base + (iy + 1) * src.pitch) + ix;
+                c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
+            } else {
+                const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
+                const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
+                const auto* r0 = reinterpret_cast<const uint32_t*>(base + y0 * src.pitch);
+                const auto* r1 = reinterpret_cast<const uint32_t*>(base + y1 * src.pitch);
+                c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+            }
             if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
-            uint32_t s = lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+            // Four equal texels blend to themselves exactly: the lerps are skipped.
+            uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
             uint32_t a = src.alpha ? s >> 24 : 255;
             if (modA != 255) a = a * modA / 255;
             if (a == 0) continue;

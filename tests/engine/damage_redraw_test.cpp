@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "app/game.hpp"
@@ -99,10 +100,33 @@ protected:
 TEST_F(DamagedRedraw, TheMenuWithItsTurningWindmill) {
     game->startup.main();
     frames(5 * 60, 20);  // the splash's logos and insect
-    partialPixels = drawn = 0;
-    frames(40, 8);  // the menu's windmill
-    // Only part of the window was drawn, frame after frame.
-    EXPECT_LT(partialPixels, static_cast<long long>(drawn) * kW * kH / 2);
+    frames(90, 10);      // the menu's entrance: its buttons fade and pop in
+    // Once the menu is still but for its windmill, each frame redraws only
+    // the square its sails sweep, never the window.
+    const eng::DisplayObject& mill = *game->gameconfig.returnwindmill().image;
+    const eng::Viewport vp = h->renderer().viewport();
+    const eng::Vec2 centre = mill.localToContent(0, 0);
+    const eng::Vec2 c = vp.toPixels(centre.x, centre.y);
+    const float reach = std::hypot(mill.width(), mill.height()) / 2 * vp.scale + 2;  // a pixel of filtering to spare
+    const eng::PixelRect sweep{static_cast<int>(c.x - reach), static_cast<int>(c.y - reach),
+                               static_cast<int>(2 * reach) + 1, static_cast<int>(2 * reach) + 1};
+    const float turnedFrom = mill.rotation;
+    auto& r = h->renderer();
+    int damaged = 0;
+    for (int i = 0; i < 40; ++i) {
+        frames(1, i % 8 == 7 ? 1 : 2);  // compared with a whole redraw every 8 frames
+        if (HasFatalFailure()) return;
+        if (r.damage().empty()) continue;
+        ++damaged;
+        for (const eng::PixelRect& d : r.damage()) {
+            EXPECT_GE(d.x, sweep.x) << "at " << h->now() << " ms";
+            EXPECT_GE(d.y, sweep.y) << "at " << h->now() << " ms";
+            EXPECT_LE(d.x + d.w, sweep.x + sweep.w) << "at " << h->now() << " ms";
+            EXPECT_LE(d.y + d.h, sweep.y + sweep.h) << "at " << h->now() << " ms";
+        }
+    }
+    EXPECT_NE(mill.rotation, turnedFrom) << "the windmill turns";
+    EXPECT_GE(damaged, 30) << "the windmill is redrawn as it turns";
 }
 
 TEST_F(DamagedRedraw, ALevelIntroAndABoardThroughTwoVacuumCandies) {

@@ -129,3 +129,34 @@ TEST_F(BoardCascade, TheBoardIsBusyAtEveryFrameOfAChain) {
 }
 
 }  // namespace
+
+TEST_F(BoardCascade, AStillBoardWakesOnlyForItsNextTimer) {
+    // A run made by a swap, resolved to rest: then nothing runs each frame,
+    // and the frame loop may sleep until the hint delay ends.
+    const std::string run = "a b a\n. a .";
+    start(run);
+    auto& tl = engine().timeline;
+    auto still = [&](const char* when) {
+        // What settles on its own (the intro panel, the score counting up) first ends.
+        for (int n = 0; n < 300 && tl.transitionCount() > 0; ++n) frame();
+        ASSERT_EQ(tl.transitionCount(), 0u) << when;
+        ASSERT_TRUE(atRest()) << when;
+        ASSERT_TRUE(tl.isActive(level().flow.hintdelay)) << when << ": the hint delay is pending";
+        EXPECT_GT(tl.nextWake(), tl.now()) << when << ": something runs every frame";
+        EXPECT_LE(tl.nextWake(), tl.now() + tl.remaining(level().flow.hintdelay)) << when;
+    };
+    level().starthint();
+    still("before a move");
+    for (int move = 1; move <= 2; ++move) {
+        const int score = status().scorebuffer;
+        swipe(at(2, 1), "up");
+        swapped();
+        EXPECT_EQ(tl.nextWake(), tl.now()) << "move " << move << " is being resolved";
+        ASSERT_TRUE(settle());
+        EXPECT_GT(status().scorebuffer, score) << "move " << move << " made its run";
+        still("after a move");
+        // The same board again: the next move's chain runs as the first did.
+        std::string error;
+        ASSERT_TRUE(bp::layBoard(level(), boardWith(run), &error)) << error;
+    }
+}
