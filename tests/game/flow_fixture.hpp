@@ -28,16 +28,6 @@ protected:
             if (s == t) return true;
         return false;
     }
-    // The first object under `g` (any depth) whose id is `id`, or null.
-    static eng::ObjectPtr find(const eng::GroupPtr& g, const std::string& id) {
-        if (!g) return nullptr;
-        for (const auto& c : g->children()) {
-            if (c->id == id) return c;
-            if (c->kind() == eng::ObjectKind::Group)
-                if (auto f = find(std::static_pointer_cast<eng::Group>(c), id)) return f;
-        }
-        return nullptr;
-    }
     // A heads-up box's caption and value.
     static std::string caption(const eng::GroupPtr& box) { return static_cast<eng::Text&>(*box->child(2)).text; }
     static std::string value(const eng::GroupPtr& box) { return static_cast<eng::Text&>(*box->child(1)).text; }

@@ -33,16 +33,6 @@ protected:
         ASSERT_EQ(game().shownScreen(), "levelchoose");
     }
 
-    // The first object under `g` (any depth) whose id is `id`, or null.
-    static eng::ObjectPtr find(const eng::GroupPtr& g, const std::string& id) {
-        if (!g) return nullptr;
-        for (const auto& c : g->children()) {
-            if (c->id == id) return c;
-            if (c->kind() == eng::ObjectKind::Group)
-                if (auto f = find(std::static_pointer_cast<eng::Group>(c), id)) return f;
-        }
-        return nullptr;
-    }
     eng::ObjectPtr menu(const std::string& id) { return find(game().mainscreen.menuGroup(), id); }
     // The text of a caption object.
     static std::string textOf(const eng::ObjectPtr& o) {

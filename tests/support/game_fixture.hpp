@@ -76,6 +76,16 @@ protected:
     // The first visible-or-not text object on the stage (searched depth
     // first) whose text equals `text`, or null.
     eng::Text* findText(const std::string& text) const;
+    // The first object under `g` (any depth) whose id is `id`, or null.
+    static eng::ObjectPtr find(const eng::GroupPtr& g, const std::string& id) {
+        if (!g) return nullptr;
+        for (const auto& c : g->children()) {
+            if (c->id == id) return c;
+            if (c->kind() == eng::ObjectKind::Group)
+                if (auto f = find(std::static_pointer_cast<eng::Group>(c), id)) return f;
+        }
+        return nullptr;
+    }
     std::vector<eng::Text*> texts() const;
 
 private:
