@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/board_text.hpp"
+#include "tests/support/board_runs.hpp"
 
 namespace bp::autoplay {
 
@@ -24,21 +25,7 @@ bool touchable(const Cell& c) {
 
 bool plain(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f'; }
 
-// Whether cell i stands in a run of three of plain kinds, by the kinds given.
-bool inRun(const Grid& g, const std::vector<std::string>& k, int i) {
-    const std::string& t = k[static_cast<size_t>(i)];
-    if (!plain(t)) return false;
-    auto same = [&](int c, int r) {
-        return c >= 1 && c <= g.columns && r >= 1 && r <= g.rows && k[static_cast<size_t>(g.index(c, r))] == t;
-    };
-    const int c = g.column(i), r = g.row(i);
-    int across = 1, up = 1;
-    for (int d = 1; same(c - d, r); ++d) ++across;
-    for (int d = 1; same(c + d, r); ++d) ++across;
-    for (int d = 1; same(c, r - d); ++d) ++up;
-    for (int d = 1; same(c, r + d); ++d) ++up;
-    return across >= 3 || up >= 3;
-}
+using testing_support::inRun;
 
 bool adjacent(const Grid& g, int a, int b) {
     return std::abs(g.column(a) - g.column(b)) + std::abs(g.row(a) - g.row(b)) == 1;
