@@ -30,7 +30,9 @@ TEST(Autoplay, ASampleOfLevelsInEveryModeEndsWithOnePopup) {
         EXPECT_FALSE(r.fault) << where << ": " << r.faultText;
         EXPECT_EQ(r.popups, 1) << where;
         EXPECT_GT(r.swaps, 0) << where;
-        if (r.won) EXPECT_GE(r.finalScore, r.score) << where << ": the tally adds to the score";
+        if (r.won) {
+            EXPECT_GE(r.finalScore, r.score) << where << ": the tally adds to the score";
+        }
         won += r.won;
     }
     EXPECT_GT(won, 0) << "the greedy bot wins some of these";
@@ -43,6 +45,16 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(a.swaps, b.swaps);
     EXPECT_EQ(a.finalScore, b.finalScore);
     EXPECT_EQ(a.won, b.won);
+}
+
+TEST(Autoplay, ALevelWithoutLimitsThatTheBotCannotWinIsALossNotAFault) {
+    Player player(testing_support::assetsDir());
+    // Level 25 has only a time limit, which Relax removes; the hint's moves never clear its pulp.
+    const GameResult r = player.play({25, "1", 1003, Strategy::Hint});
+    EXPECT_FALSE(r.fault) << r.faultText;
+    EXPECT_TRUE(r.gaveUp);
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.swaps, 400);
 }
 
 TEST(Autoplay, TheReportFlagsLevelsBelowTheGoalsAndModesOutOfOrder) {

@@ -179,7 +179,15 @@ GameResult Player::play(const PlayRequest& req) {
             b.until([&] { return b.engine->now() >= lastSwap + kSwapEveryMs || status.status != "playing"; }, kSwapEveryMs);
             if (status.status != "playing") continue;
         }
-        if (r.swaps >= kMaxSwaps) return fault("not won within " + std::to_string(kMaxSwaps) + " swaps");
+        if (r.swaps >= kMaxSwaps) {
+            // Only a level without limits gets here: the bot cannot win it, which is a loss.
+            r.gaveUp = true;
+            r.score = status.scorebuffer;
+            r.playSeconds = (b.engine->now() - playStart) / 1000.0;
+            r.gameSeconds = (b.engine->now() - start) / 1000.0;
+            level.free();
+            return r;
+        }
         Move m;
         bool found = false;
         if (req.strategy == Strategy::Hint) found = hintMove(level, m);

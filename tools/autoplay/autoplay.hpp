@@ -32,6 +32,7 @@ struct PlayRequest {
 struct GameResult {
     bool won = false;
     bool fault = false;       // a stall: the board never came to rest, no popup, ...
+    bool gaveUp = false;      // a level without limits not won within the bot's swaps (a loss)
     std::string faultText;    // what stalled, with the board as text
     int swaps = 0;            // swaps that counted (the game took them)
     int secondsLeft = -1;     // on a timed level, at the end

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/board_text.hpp"
+#include "board/codes.hpp"
 #include "tests/support/board_runs.hpp"
 
 namespace bp::autoplay {
@@ -101,29 +102,31 @@ long objectivesLeft(const Level& level) {
 }
 
 std::string fullBoardText(const Level& level) {
+    // Tokens of board text (board/board_text.hpp).
+    static const std::string crate = "X", icing = "I";
     const Grid g = level.grid();
     std::string out;
     for (int k = g.rows; k >= 1; --k) {
         for (int col = 1; col <= g.columns; ++col) {
             const Cell& c = level.cell(g.index(col, k));
             std::string t;
-            if (c.isBlackhole) t = "-";
-            else if (!c.eng.empty()) t = "*";
-            else if (!c.istwirl.empty()) t = "X";
-            else if (!c.isicing.empty()) t = "I";
+            if (c.isBlackhole) t = code::hole;
+            else if (!c.eng.empty()) t = code::icecream;
+            else if (!c.istwirl.empty()) t = crate;
+            else if (!c.isicing.empty()) t = icing;
             else if (c.isworm > 0) t = "W" + std::to_string(c.isworm);
             else if (!c.iskeyhole.empty()) t = "@" + c.iskeyhole;
-            else if (c.ctypeid == "z" || c.special == "z") t = "z";
+            else if (c.ctypeid == "z" || c.special == "z") t = code::vacuum;
             else if (!plain(c.ctypeid)) t = std::string(1, "abcdef"[(col + k) % 6]);  // not at rest: any candy
             else if (c.special == "1" || c.special == "2" || c.special == "4") {
                 t = std::string(1, static_cast<char>(c.ctypeid[0] - 'a' + 'A')) + c.special;
-                if (c.special == "1") t += c.candy && c.candy->direction == "horizontal" ? "h" : "v";
+                if (c.special == "1") t += c.candy && c.candy->direction == "horizontal" ? 'h' : 'v';
             } else {
                 t = c.ctypeid;
-                if (!c.islock.empty()) t += "#";
-                else if (!c.iskey.empty()) t += "!";
+                if (!c.islock.empty()) t += '#';
+                else if (!c.iskey.empty()) t += '!';
                 // A person cannot see what a mystery candy hides: the copy draws it afresh.
-                else if (!c.ismystery.empty()) t += "?";
+                else if (!c.ismystery.empty()) t += '?';
             }
             out += (col > 1 ? " " : "") + t;
         }
@@ -134,7 +137,7 @@ std::string fullBoardText(const Level& level) {
 
 bool copyBoard(const Level& from, Level& to, std::string* error) {
     if (!to.jumpstart(from.status.levelmode, from.status.levelid)) {
-        if (error) *error = "the copy's level does not start";
+        if (error) error->assign("the copy's level does not start");
         return false;
     }
     if (!layBoard(to, fullBoardText(from), error)) return false;

@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
             "# Autoplay report\n\nWritten by `brindlepop_autoplay` (tools/autoplay/). Each game is one level in one mode "
             "from one seed, played on the headless game by its own rules; on timed levels the bot swaps at most every "
             "two seconds of game time. Win rates count the games that ended; a fault (a board the bot could not "
-            "finish) is listed apart and is not a loss. Seconds left are averaged over timed games, score / target is "
+            "finish) is listed apart and is not a loss; on a level left without limits (a timed level in Relax or "
+            "Easy) the bot gives up after 400 swaps, which counts as a loss. Seconds left are averaged over timed "
+            "games, score / target is "
             "the score when play ended (before the level-complete tally) over the mode's target.\n\n" +
             (note.empty() ? std::string() : note + "\n\n");
         std::ofstream f(report);

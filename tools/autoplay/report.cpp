@@ -13,7 +13,7 @@ using nlohmann::json;
 json resultLine(const PlayRequest& req, const GameResult& r) {
     json j = {{"level", req.position},      {"mode", req.mode},         {"seed", req.seed},
               {"strategy", strategyName(req.strategy)},
-              {"won", r.won},               {"fault", r.fault},         {"swaps", r.swaps},
+              {"won", r.won},               {"fault", r.fault},         {"gaveUp", r.gaveUp},         {"swaps", r.swaps},
               {"secondsLeft", r.secondsLeft}, {"score", r.score},       {"finalScore", r.finalScore},
               {"target", r.target},         {"reshuffles", r.reshuffles}, {"popups", r.popups},
               {"playSeconds", r.playSeconds}, {"gameSeconds", r.gameSeconds}, {"evaluations", r.evaluations}};
@@ -24,7 +24,7 @@ json resultLine(const PlayRequest& req, const GameResult& r) {
 namespace {
 
 struct Cellstats {
-    int games = 0, wins = 0, faults = 0, timed = 0, targeted = 0;
+    int games = 0, wins = 0, faults = 0, gaveUp = 0, timed = 0, targeted = 0;
     double swaps = 0, secondsLeft = 0, scoreRatio = 0, reshuffles = 0;
     double rate() const { return games - faults > 0 ? static_cast<double>(wins) / (games - faults) : 0; }
     int played() const { return games - faults; }
@@ -60,6 +60,7 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
             continue;
         }
         c.wins += j.value("won", false);
+        c.gaveUp += j.value("gaveUp", false);
         c.swaps += j.value("swaps", 0);
         c.reshuffles += j.value("reshuffles", 0);
         if (j.value("secondsLeft", -1) >= 0) {
@@ -138,12 +139,13 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
                          " | " + fmt("%.1f", c->swaps / n) + " | " +
                          (c->timed ? fmt("%.1f", c->secondsLeft / c->timed) : std::string("-")) + " | " +
                          (c->targeted ? fmt("%.2f", c->scoreRatio / c->targeted) : std::string("-")) + " | " +
-                         fmt("%.2f", c->reshuffles / n) + " | " + std::to_string(c->faults) + " |\n";
+                         fmt("%.2f", c->reshuffles / n) + " | " + std::to_string(c->gaveUp) + " | " +
+                         std::to_string(c->faults) + " |\n";
             }
             if (table.empty()) continue;
             out += std::string("### ") + kLabels[m] + " (mode " + kModes[m] + "), strategy \"" + s + "\"\n\n" +
-                   "| level | games | won | swaps | seconds left | score / target | reshuffles | faults |\n"
-                   "|---|---|---|---|---|---|---|---|\n" + table + "\n";
+                   "| level | games | won | swaps | seconds left | score / target | reshuffles | gave up | faults |\n"
+                   "|---|---|---|---|---|---|---|---|---|\n" + table + "\n";
         }
     }
     if (!faults.empty()) {
