@@ -30,16 +30,16 @@ void openlink(Game& game, const std::string& url, const std::string& offline) {
     });
 }
 
-void openratelink(Game& game) {
-    game.gameconfig.testNetworkConnection([&game](bool connected) {
+void openratelink(Game& game, const std::string& offline) {
+    game.gameconfig.testNetworkConnection([&game, offline](bool connected) {
         auto& sys = game.engine.system;
         const AppConfig& cfg = game.gameconfig.getAppConfig();
         if (!connected) {
-            sys.showAlert("Notification", "Internet connectivity is required to Rate and Review App", {"OK"}, nullptr);
+            sys.showAlert("Notification", offline, {"OK"}, nullptr);
             return;
         }
-        // No store offers its own rate popup here: the store page takes its place.
-        if (cfg.runningasNook == "T") eng::logOnce("rate-popup", "no native rate popup: opening the store page");
+        // No store offers its own popup here: the store page takes its place.
+        if (cfg.runningasNook == "T") eng::logOnce("rate-popup", "no native store popup: opening the store page");
         sys.openURL(cfg.rateurl);
     });
 }

@@ -18,8 +18,9 @@ bool pressended(eng::Input& input, const eng::TouchEvent& e);
 // Opens `url` once the connection test answers yes; otherwise a notification
 // with `offline` as its text and one "OK" button.
 void openlink(Game& game, const std::string& url, const std::string& offline);
-// The game's rate page: the store's own rate popup where the game runs as a
-// Nook app, else the rate link; offline, the notification says so.
-void openratelink(Game& game);
+// The game's store page: the store's own popup where the game runs as a
+// Nook app, else the rate link; offline, a notification with `offline`.
+void openratelink(Game& game,
+                  const std::string& offline = "Internet connectivity is required to Rate and Review App");
 
 }  // namespace bp

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/game.hpp"
+#include "flow/controls.hpp"
 #include "engine/log.hpp"
 #include "engine/net.hpp"
 
@@ -293,16 +294,7 @@ void Promotions::versionUpdate() {
         "version." + text(*r, "update_txt"),
         {"Update now", "Update later"}, [this](int choice) {
             if (choice != 1) return;
-            game_.gameconfig.testNetworkConnection([this](bool connected) {
-                auto& sys = game_.engine.system;
-                const AppConfig& cfg = game_.gameconfig.getAppConfig();
-                if (!connected) {
-                    sys.showAlert("Notification", "Internet connectivity is required to view App Store.", {"OK"}, nullptr);
-                    return;
-                }
-                if (cfg.runningasNook == "T") eng::logOnce("update-store-sheet", "no native store sheet: opening the store page");
-                sys.openURL(cfg.rateurl);
-            });
+            openratelink(game_, "Internet connectivity is required to view App Store.");
         });
 }
 

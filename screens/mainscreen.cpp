@@ -1,6 +1,7 @@
 #include "screens/mainscreen.hpp"
 
 #include "app/game.hpp"
+#include "flow/controls.hpp"
 #include "engine/log.hpp"
 #include "screens/controls.hpp"
 
@@ -224,16 +225,9 @@ void MainScreen::leaveThroughPlay(const eng::ObjectPtr& play) {
 }
 
 void MainScreen::openLink(bool otherApps) {
-    game_.gameconfig.testNetworkConnection([this, otherApps](bool connected) {
-        eng::System& sys = game_.engine.system;
-        const AppConfig& app = game_.gameconfig.getAppConfig();
-        if (connected) sys.openURL(otherApps ? app.otherappurl : app.fbpage);
-        else
-            sys.showAlert("Notification",
-                          otherApps ? "Internet connectivity is required to see other Games"
-                                    : "Internet connectivity is required to go to App's FaceBook Page",
-                          {"OK"}, nullptr);
-    });
+    const AppConfig& app = game_.gameconfig.getAppConfig();
+    if (otherApps) openlink(game_, app.otherappurl, "Internet connectivity is required to see other Games");
+    else openlink(game_, app.fbpage, "Internet connectivity is required to go to App's FaceBook Page");
 }
 
 bool MainScreen::keyUp(const eng::KeyEvent& k) {
