@@ -57,13 +57,24 @@ TEST(Autoplay, ALevelWithoutLimitsThatTheBotCannotWinIsALossNotAFault) {
     EXPECT_EQ(r.swaps, 400);
 }
 
+TEST(Autoplay, ALongEncoreIsWaitedForToItsEnd) {
+    // On this board the encore's chains keep making new specials for about
+    // 22 s of game time before the level-complete popup comes.
+    Player player(testing_support::assetsDir());
+    const GameResult r = player.play({51, "1", 49, Strategy::Greedy});
+    EXPECT_FALSE(r.fault) << r.faultText;
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.popups, 1);
+    EXPECT_GT(r.encoreSeconds, 20);
+}
+
 TEST(Autoplay, TheReportFlagsLevelsBelowTheGoalsAndModesOutOfOrder) {
     std::vector<nlohmann::json> lines;
     auto add = [&](int level, const char* mode, int wins, int games) {
         for (int k = 0; k < games; ++k)
             lines.push_back({{"level", level}, {"mode", mode}, {"strategy", "greedy"}, {"won", k < wins},
                              {"fault", false}, {"swaps", 10}, {"secondsLeft", -1}, {"score", 100}, {"target", 100},
-                             {"reshuffles", 0}});
+                             {"reshuffles", 0}, {"encoreSeconds", k < wins ? 2.0 + level : -1.0}});
     };
     // Level 1 keeps every goal; level 2 is hard in Relax and far easier in Hard than in Medium.
     for (const char* m : {"1", "2", "3", "4", "5"}) add(1, m, 60, 100);
@@ -77,6 +88,7 @@ TEST(Autoplay, TheReportFlagsLevelsBelowTheGoalsAndModesOutOfOrder) {
     EXPECT_NE(md.find("level 2: Hard 70% is easier than Medium 25%"), std::string::npos) << md;
     EXPECT_NE(md.find("Faults (boards the bot could not finish): 1"), std::string::npos) << md;
     EXPECT_NE(md.find("stuck"), std::string::npos) << md;
+    EXPECT_NE(md.find("longest 4.0 s (level 2, mode 1"), std::string::npos) << md;
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kSwapEveryMs = 2000;     // a person's pace on a timed level
 constexpr double kRestWithinMs = 60000;   // a move that is not at rest by then has stalled
-constexpr double kEndWithinMs = 20000;    // the popup after the last move
+// The encore of a won level sets off every special left, and its chains can
+// make new ones, so it may run for a while; one longer than this has stalled.
+constexpr double kEndWithinMs = 300000;
 constexpr int kMaxSwaps = 400;            // a level without limits that is not won by then
 constexpr int kMaxIdleSearches = 6;       // reshuffles in a row without a move found
 
@@ -77,7 +79,12 @@ struct Player::Board {
     }
     Level& level() { return game->level; }
     LevelStatus& status() { return game->level.status; }
-    void frame() { engine->frame(engine->now() + eng::kFrameMs); }
+    // When the level's encore began, or -1.
+    double encoreStart = -1;
+    void frame() {
+        engine->frame(engine->now() + eng::kFrameMs);
+        if (encoreStart < 0 && status().status == "encore") encoreStart = engine->now();
+    }
     // Frames until `done`; false when it does not hold within maxMs.
     template <class F>
     bool until(F done, double maxMs) {
@@ -151,6 +158,7 @@ GameResult Player::play(const PlayRequest& req) {
     Board& b = *real_;
     if (req.strategy == Strategy::Greedy && !copy_) copy_ = std::make_unique<Board>(assets_, 2);
     b.engine->random.reseed(req.seed);
+    b.encoreStart = -1;
     std::mt19937_64 draw(req.seed * 7919 + 17);
     Level& level = b.level();
     LevelStatus& status = b.status();
@@ -172,9 +180,10 @@ GameResult Player::play(const PlayRequest& req) {
     double lastSwap = -1e9;
     int idle = 0, rejected = 0;
     while (status.status == "playing" || status.status == "reshuffling") {
-        if (!b.until([&] { return ended(status) || (atRest(status) && status.status == "playing"); }, kRestWithinMs))
+        if (!b.until([&] { return ended(status) || status.status == "encore" || (atRest(status) && status.status == "playing"); },
+                     kRestWithinMs))
             return fault("the board does not come to rest");
-        if (ended(status)) break;
+        if (ended(status) || status.status == "encore") break;
         if (timed) {
             b.until([&] { return b.engine->now() >= lastSwap + kSwapEveryMs || status.status != "playing"; }, kSwapEveryMs);
             if (status.status != "playing") continue;
@@ -208,7 +217,7 @@ GameResult Player::play(const PlayRequest& req) {
         lastSwap = b.engine->now();
         b.swipe(m);
         b.frame();
-        if (!b.until([&] { return atRest(status) || ended(status); }, kRestWithinMs))
+        if (!b.until([&] { return atRest(status) || ended(status) || status.status == "encore"; }, kRestWithinMs))
             return fault("the board does not come to rest after a swap of cell " + std::to_string(m.cell) + " " + m.direction);
         if (level.current.movesleft != movesBefore || status.scorebuffer != pointsBefore) {
             ++r.swaps;
@@ -223,6 +232,7 @@ GameResult Player::play(const PlayRequest& req) {
     r.playSeconds = (b.engine->now() - playStart) / 1000.0;
     r.secondsLeft = timed ? level.current.expires : -1;
     r.won = status.status == "completed";
+    if (b.encoreStart >= 0) r.encoreSeconds = (b.engine->now() - b.encoreStart) / 1000.0;
     if (r.won && !b.until([&] { return hasId(level.layers.endpopup, "home"); }, kEndWithinMs))
         return fault("no buttons on the level-complete popup");
     if (!r.won && !b.until([&] { return hasId(level.layers.endpopup, "home"); }, kEndWithinMs))

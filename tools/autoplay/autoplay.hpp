@@ -43,6 +43,7 @@ struct GameResult {
     int popups = 0;           // end popups built
     double playSeconds = 0;   // virtual time from the start of play to its end
     double gameSeconds = 0;   // virtual time the level took, popups included
+    double encoreSeconds = -1; // virtual time from the start of a won level's encore to its end, -1 = none
     long evaluations = 0;     // swaps tried on the copy (greedy)
 };
 

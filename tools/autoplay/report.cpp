@@ -16,7 +16,8 @@ json resultLine(const PlayRequest& req, const GameResult& r) {
               {"won", r.won},               {"fault", r.fault},         {"gaveUp", r.gaveUp},         {"swaps", r.swaps},
               {"secondsLeft", r.secondsLeft}, {"score", r.score},       {"finalScore", r.finalScore},
               {"target", r.target},         {"reshuffles", r.reshuffles}, {"popups", r.popups},
-              {"playSeconds", r.playSeconds}, {"gameSeconds", r.gameSeconds}, {"evaluations", r.evaluations}};
+              {"playSeconds", r.playSeconds}, {"gameSeconds", r.gameSeconds}, {"evaluations", r.evaluations},
+              {"encoreSeconds", r.encoreSeconds}};
     if (r.fault) j["faultText"] = r.faultText;
     return j;
 }
@@ -38,6 +39,8 @@ std::string fmt(const char* f, double v) {
 
 std::string pct(double v) { return fmt("%.0f%%", 100 * v); }
 
+constexpr double kLongEncoreSeconds = 10;
+
 const char* kModes[] = {"1", "2", "3", "4", "5"};
 const char* kLabels[] = {"Relax", "Easy", "Medium", "Hard", "Expert"};
 
@@ -49,6 +52,8 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
     std::map<std::tuple<std::string, int, std::string>, Cellstats> stats;
     std::set<std::string> strategies;
     std::vector<const json*> faults;
+    const json* longestEncore = nullptr;
+    int encores = 0, longEncores = 0;
     for (const json& j : lines) {
         const std::string s = j.value("strategy", "");
         strategies.insert(s);
@@ -60,6 +65,11 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
             continue;
         }
         c.wins += j.value("won", false);
+        if (const double e = j.value("encoreSeconds", -1.0); e >= 0) {
+            ++encores;
+            longEncores += e > kLongEncoreSeconds;
+            if (!longestEncore || e > longestEncore->value("encoreSeconds", -1.0)) longestEncore = &j;
+        }
         c.gaveUp += j.value("gaveUp", false);
         c.swaps += j.value("swaps", 0);
         c.reshuffles += j.value("reshuffles", 0);
@@ -112,7 +122,14 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
     for (const auto& s : below) out += "  - " + s + "\n";
     out += order.empty() ? "- Mode order: kept on every level.\n" : "- Mode order broken:\n";
     for (const auto& s : order) out += "  - " + s + "\n";
-    out += "- Faults (boards the bot could not finish): " + std::to_string(faults.size()) + "\n\n";
+    out += "- Faults (boards the bot could not finish): " + std::to_string(faults.size()) + "\n";
+    if (longestEncore)
+        out += "- Encores (a won level setting off its specials left): " + std::to_string(encores) + ", " +
+               std::to_string(longEncores) + " longer than " + fmt("%.0f", kLongEncoreSeconds) + " s; the longest " +
+               fmt("%.1f", longestEncore->value("encoreSeconds", 0.0)) + " s (level " +
+               std::to_string(longestEncore->value("level", 0)) + ", mode " + longestEncore->value("mode", "") + ", seed " +
+               std::to_string(longestEncore->value("seed", 0)) + ", " + longestEncore->value("strategy", "") + ")\n";
+    out += "\n";
 
     for (const std::string& s : strategies) {
         out += "## Win rates, strategy \"" + s + "\"\n\n| level | Relax | Easy | Medium | Hard | Expert | teaches |\n|---|---|---|---|---|---|---|\n";
