@@ -80,6 +80,25 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedControlAndADialogKeepsTheFocusToItsel
     EXPECT_EQ(game().shownScreen(), "choosemain");
 }
 
+TEST_F(KeyboardTest, TheAboutAndHowToPanelsKeepTheFocusToThemselves) {
+    for (const char* which : {"about", "howto"}) {
+        SCOPED_TRACE(which);
+        toMenu();
+        tap(*menu(which));
+        advance(700);
+        const eng::GroupPtr panel = std::string(which) == "about" ? game().about.group() : game().howto.group();
+        ASSERT_TRUE(panel);
+        const auto controls = engine().keyfocus.controls();
+        EXPECT_FALSE(controls.empty());
+        for (const auto& c : controls) {
+            bool inside = false;
+            for (const eng::DisplayObject* o = c.object.get(); o && !inside; o = o->parent()) inside = o == panel.get();
+            EXPECT_TRUE(inside) << "a control behind the panel: " << c.object->id;
+        }
+        relaunch();
+    }
+}
+
 // The script in tests/game/scripts/keyboard_win.txt: no tap, no swipe, from
 // the main menu through level 8 to its level-complete popup and home.
 TEST_F(KeyboardTest, AKeyboardOnlyRunPlaysALevelFromTheMenuToItsEndPopup) {
