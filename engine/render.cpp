@@ -162,6 +162,21 @@ void Renderer::emitPlaceholder(const Transform& t, float w, float h, float alpha
 }
 
 const Renderer::ImageTexture* Renderer::image(BaseDir base, const std::string& file) {
+    // Every image is looked up every frame drawn: the answer is kept, by name
+    // and by whether "@2x" pictures are wanted (the folder never changes after start).
+    const bool hires = vp_.scale >= 2;
+    std::string key;
+    key.reserve(file.size() + 2);
+    key += static_cast<char>('0' + static_cast<int>(base));
+    key += hires ? 'h' : 'l';
+    key += file;
+    if (auto known = lookups_.find(key); known != lookups_.end()) return known->second;
+    const ImageTexture* found = findImage(base, file, hires);
+    lookups_.emplace(std::move(key), found);
+    return found;
+}
+
+const Renderer::ImageTexture* Renderer::findImage(BaseDir base, const std::string& file, bool hires) {
     const std::string plain =
         resolve_(base, base == BaseDir::Resource && !imageFolder_.empty() ? imageFolder_ + "/" + file : file);
     if (plain.empty()) {
@@ -169,7 +184,7 @@ const Renderer::ImageTexture* Renderer::image(BaseDir base, const std::string& f
         return nullptr;
     }
     std::string path = plain;
-    if (vp_.scale >= 2) {
+    if (hires) {
         const std::string hi = hiresName(plain);
         auto e = exists_.find(hi);
         if (e == exists_.end()) {

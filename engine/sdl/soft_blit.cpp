@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -17,7 +21,53 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Bilinear between four texels, fx and fy 0..255: each channel exactly as
+// lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy), which the vector form
+// below computes a channel to a 16-bit lane (no sum exceeds 255 * 256).
+#if defined(__SSE2__)
+inline __m128i widen(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128()); }
+inline uint32_t narrow16(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+// Channels b, g, r, a in lanes 0 to 3.
+inline __m128i bilinear(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c00)),
+                                                              _mm_cvtsi32_si128(static_cast<int>(c10))), z);
+    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c01)),
+                                                               _mm_cvtsi32_si128(static_cast<int>(c11))), z);
+    const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
+                                                        _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fx)))),
+                                          8);
+    const __m128i below = _mm_unpackhi_epi64(across, across);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                        _mm_mullo_epi16(below, _mm_set1_epi16(static_cast<short>(fy)))),
+                          8);
+}
+#endif
+
 }  // namespace
+
+std::vector<uint8_t> softBlocks(const SoftPicture& p) {
+    if (p.w <= 0 || p.h <= 0) return {};
+    const int bw = (p.w + 7) >> kSoftBlockShift, bh = (p.h + 7) >> kSoftBlockShift;
+    std::vector<uint8_t> out(static_cast<size_t>(bw) * bh, kBlockClear);
+    const auto* base = reinterpret_cast<const uint8_t*>(p.pixels);
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            bool any = false, all = true;
+            const int x1 = std::min(p.w - 1, (bx + 1) << kSoftBlockShift);
+            const int y1 = std::min(p.h - 1, (by + 1) << kSoftBlockShift);
+            for (int y = by << kSoftBlockShift; y <= y1; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * p.pitch);
+                for (int x = bx << kSoftBlockShift; x <= x1; ++x) {
+                    const uint32_t a = p.alpha ? row[x] >> 24 : 255;
+                    any = any || a != 0;
+                    all = all && a == 255;
+                }
+            }
+            out[static_cast<size_t>(by) * bw + bx] = all ? kBlockOpaque : any ? kBlockMixed : kBlockClear;
+        }
+    return out;
+}
 
 void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
               float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB) {
@@ -45,7 +95,10 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int32_t stepY = static_cast<int32_t>(std::lround(dtyX * kOne));
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
+    const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
     const int wMax = src.w - 1, hMax = src.h - 1;
+    const uint8_t* blocks = src.blocks;
+    const int blocksW = (src.w + 7) >> kSoftBlockShift;
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
 
     for (int y = by0; y < by1; ++y) {
@@ -86,9 +139,22 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
             if (static_cast<unsigned>(ix) < static_cast<unsigned>(wMax) &&
                 static_cast<unsigned>(iy) < static_cast<unsigned>(hMax)) {
                 // Inside: the four texels need no clamping (most pixels).
+                const uint8_t block = blocks ? blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)]
+                                             : kBlockMixed;
+                if (block == kBlockClear) continue;
                 const auto* r0 = reinterpret_cast<const uint32_t*>(base + iy * src.pitch) + ix;
                 const auto* r1 = reinterpret_cast<const uint32_t*>(base + (iy + 1) * src.pitch) + ix;
                 c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
+                if (block == kBlockOpaque && plain) {
+                    // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
+#if defined(__SSE2__)
+                    const uint32_t s = narrow16(bilinear(c00, c01, c10, c11, fx, fy));
+#else
+                    const uint32_t s = lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+#endif
+                    *out = (*out & 0xff000000u) | (s & 0x00ffffffu);
+                    continue;
+                }
             } else {
                 const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
                 const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
@@ -97,6 +163,23 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
                 c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
             }
             if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
+#if defined(__SSE2__)
+            if (!tint) {
+                // The same sums as below, a channel to a lane.
+                const __m128i sample = bilinear(c00, c01, c10, c11, fx, fy);
+                uint32_t a = src.alpha ? static_cast<uint32_t>(_mm_extract_epi16(sample, 3)) : 255;
+                if (modA != 255) a = a * modA / 255;
+                if (a == 0) continue;
+                const uint32_t d = *out;
+                const uint32_t k = a + (a >> 7);
+                const __m128i mixed = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(sample, _mm_set1_epi16(static_cast<short>(k))),
+                                  _mm_mullo_epi16(widen(d), _mm_set1_epi16(static_cast<short>(256 - k)))),
+                    8);
+                *out = (d & 0xff000000u) | (narrow16(mixed) & 0x00ffffffu);
+                continue;
+            }
+#endif
             // Four equal texels blend to themselves exactly: the lerps are skipped.
             uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
             uint32_t a = src.alpha ? s >> 24 : 255;

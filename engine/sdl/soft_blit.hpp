@@ -8,6 +8,7 @@
 // (bilinear, edges clamped), so a clip changes which pixels are drawn, never
 // their values.
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -15,7 +16,18 @@ struct SoftPicture {
     const uint32_t* pixels;  // ARGB8888, or XRGB8888 when !alpha
     int w, h, pitch;         // pitch in bytes
     bool alpha;
+    // Optional, for a picture with alpha: softBlocks() of it, which lets the
+    // blit skip its clear parts and blend none of its opaque ones.
+    const uint8_t* blocks = nullptr;
 };
+
+// What each 8 by 8 block of a picture holds, reaching one texel into the
+// next block right and down (the texels a bilinear sample there also reads):
+// kBlockClear when every alpha is 0, kBlockOpaque when every alpha is 255.
+// (w + 7) / 8 blocks a row, row after row.
+constexpr int kSoftBlockShift = 3;
+constexpr uint8_t kBlockClear = 0, kBlockMixed = 1, kBlockOpaque = 2;
+std::vector<uint8_t> softBlocks(const SoftPicture& picture);
 
 struct SoftTarget {
     uint32_t* pixels;  // XRGB8888 (the top byte is left as it is)
