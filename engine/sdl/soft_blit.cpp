@@ -46,6 +46,78 @@ inline __m128i bilinear(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, 
 
 }  // namespace
 
+namespace {
+
+inline uint32_t sample(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
+#if defined(__SSE2__)
+    return narrow16(bilinear(c00, c01, c10, c11, fx, fy));
+#else
+    // Four equal texels blend to themselves exactly: the lerps are skipped.
+    return c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+#endif
+}
+
+// Blends the bilinear sample of four texels onto *out, by its alpha (255
+// without) times modA, its colours multiplied by the mods.
+inline void blendSample(uint32_t* out, uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx,
+                        uint32_t fy, bool alpha, uint32_t modA, bool tint, uint32_t modR, uint32_t modG,
+                        uint32_t modB) {
+#if defined(__SSE2__)
+    if (!tint) {
+        // The same sums as below, a channel to a lane.
+        const __m128i s = bilinear(c00, c01, c10, c11, fx, fy);
+        uint32_t a = alpha ? static_cast<uint32_t>(_mm_extract_epi16(s, 3)) : 255;
+        if (modA != 255) a = a * modA / 255;
+        if (a == 0) return;
+        const uint32_t d = *out;
+        const uint32_t k = a + (a >> 7);
+        const __m128i mixed =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(k))),
+                                         _mm_mullo_epi16(widen(d), _mm_set1_epi16(static_cast<short>(256 - k)))),
+                           8);
+        *out = (d & 0xff000000u) | (narrow16(mixed) & 0x00ffffffu);
+        return;
+    }
+#endif
+    uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+    uint32_t a = alpha ? s >> 24 : 255;
+    if (modA != 255) a = a * modA / 255;
+    if (a == 0) return;
+    if (tint) {
+        const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
+                       b = (s & 0xff) * modB / 255;
+        s = (r << 16) | (g << 8) | b;
+    }
+    const uint32_t d = *out;
+    const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
+    const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
+    const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
+    *out = (d & 0xff000000u) | rb | g;
+}
+
+// A pixel near the picture's edge: its texel position (16.16, before the
+// half-texel shift) may fall outside, and its texels are clamped.
+void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, uint32_t modA, uint32_t modR,
+               uint32_t modG, uint32_t modB) {
+    if (tx < 0 || ty < 0 || tx >= (static_cast<int64_t>(src.w) << 16) || ty >= (static_cast<int64_t>(src.h) << 16))
+        return;
+    const int64_t cx = tx - 32768, cy = ty - 32768;
+    const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
+    const uint32_t fx = static_cast<uint32_t>((cx >> 8) & 0xff), fy = static_cast<uint32_t>((cy >> 8) & 0xff);
+    const int wMax = src.w - 1, hMax = src.h - 1;
+    const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
+    const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y0) * src.pitch);
+    const auto* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y1) * src.pitch);
+    const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+    if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;
+    const bool tint = modR != 255 || modG != 255 || modB != 255;
+    blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+}
+
+}  // namespace
+
 std::vector<uint8_t> softBlocks(const SoftPicture& p) {
     if (p.w <= 0 || p.h <= 0) return {};
     const int bw = (p.w + 7) >> kSoftBlockShift, bh = (p.h + 7) >> kSoftBlockShift;
@@ -96,7 +168,6 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
     const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
-    const int wMax = src.w - 1, hMax = src.h - 1;
     const uint8_t* blocks = src.blocks;
     const int blocksW = (src.w + 7) >> kSoftBlockShift;
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
@@ -128,73 +199,58 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         if (xa >= xb) continue;
         tx += static_cast<int64_t>(xa - bx0) * stepX;
         ty += static_cast<int64_t>(xa - bx0) * stepY;
-        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch) + xa;
-        for (int x = xa; x < xb; ++x, ++out, tx += stepX, ty += stepY) {
-            if (tx < 0 || ty < 0 || tx >= limX || ty >= limY) continue;
-            // Bilinear between the four texels around the centre, edges clamped.
-            const int64_t cx = tx - 32768, cy = ty - 32768;
-            const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
-            const uint32_t fx = static_cast<uint32_t>((cx >> 8) & 0xff), fy = static_cast<uint32_t>((cy >> 8) & 0xff);
-            uint32_t c00, c01, c10, c11;
-            if (static_cast<unsigned>(ix) < static_cast<unsigned>(wMax) &&
-                static_cast<unsigned>(iy) < static_cast<unsigned>(hMax)) {
-                // Inside: the four texels need no clamping (most pixels).
-                const uint8_t block = blocks ? blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)]
-                                             : kBlockMixed;
-                if (block == kBlockClear) continue;
-                const auto* r0 = reinterpret_cast<const uint32_t*>(base + iy * src.pitch) + ix;
-                const auto* r1 = reinterpret_cast<const uint32_t*>(base + (iy + 1) * src.pitch) + ix;
-                c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
-                if (block == kBlockOpaque && plain) {
-                    // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
-#if defined(__SSE2__)
-                    const uint32_t s = narrow16(bilinear(c00, c01, c10, c11, fx, fy));
-#else
-                    const uint32_t s = lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-#endif
-                    *out = (*out & 0xff000000u) | (s & 0x00ffffffu);
-                    continue;
-                }
-            } else {
-                const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
-                const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
-                const auto* r0 = reinterpret_cast<const uint32_t*>(base + y0 * src.pitch);
-                const auto* r1 = reinterpret_cast<const uint32_t*>(base + y1 * src.pitch);
-                c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
-            }
-            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
-#if defined(__SSE2__)
-            if (!tint) {
-                // The same sums as below, a channel to a lane.
-                const __m128i sample = bilinear(c00, c01, c10, c11, fx, fy);
-                uint32_t a = src.alpha ? static_cast<uint32_t>(_mm_extract_epi16(sample, 3)) : 255;
-                if (modA != 255) a = a * modA / 255;
-                if (a == 0) continue;
-                const uint32_t d = *out;
-                const uint32_t k = a + (a >> 7);
-                const __m128i mixed = _mm_srli_epi16(
-                    _mm_add_epi16(_mm_mullo_epi16(sample, _mm_set1_epi16(static_cast<short>(k))),
-                                  _mm_mullo_epi16(widen(d), _mm_set1_epi16(static_cast<short>(256 - k)))),
-                    8);
-                *out = (d & 0xff000000u) | (narrow16(mixed) & 0x00ffffffu);
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
+        // The inner run, where the four texels of every sample lie inside the
+        // picture (0 <= t - 1/2 < size - 1 both ways): no clamping, no bounds
+        // tests. Found like the run above, then made exact at its ends.
+        auto interior = [&](int64_t t, int64_t step, int64_t lim) {
+            return [=](int x) {
+                const int64_t c = t + static_cast<int64_t>(x - xa) * step - 32768;
+                return c >= 0 && c < lim - 65536;
+            };
+        };
+        const auto inX = interior(tx, stepX, limX), inY = interior(ty, stepY, limY);
+        int ia = xa, ib = xb;
+        auto inner = [&](int64_t t0, int64_t step, int64_t lim) {
+            if (step == 0) return;  // inside all along or nowhere: the tests below settle it
+            double k0 = (32768 - static_cast<double>(t0)) / static_cast<double>(step);
+            double k1 = (static_cast<double>(lim) - 32768 - 65536 - static_cast<double>(t0)) / static_cast<double>(step);
+            if (step < 0) std::swap(k0, k1);
+            ia = std::max(ia, xa + static_cast<int>(std::floor(k0)));
+            ib = std::min(ib, xa + static_cast<int>(std::ceil(k1)) + 1);
+        };
+        inner(tx, stepX, limX);
+        inner(ty, stepY, limY);
+        ia = std::min(ia, xb);
+        ib = std::max(ia, ib);
+        while (ia < ib && !(inX(ia) && inY(ia))) ++ia;
+        while (ib > ia && !(inX(ib - 1) && inY(ib - 1))) --ib;
+        for (int x = xa; x < ia; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
+                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
+        for (int x = ib; x < xb; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
+                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
+        if (ia >= ib) continue;
+        // In 32 bits from here: inside, the coordinates fit.
+        int32_t cx = static_cast<int32_t>(tx + static_cast<int64_t>(ia - xa) * stepX - 32768);
+        int32_t cy = static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768);
+        uint32_t* out = row + ia;
+        uint32_t* const end = row + ib;
+        for (; out < end; ++out, cx += stepX, cy += stepY) {
+            const int ix = cx >> 16, iy = cy >> 16;
+            const uint8_t block = blocks ? blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)]
+                                         : kBlockMixed;
+            if (block == kBlockClear) continue;
+            const uint32_t fx = static_cast<uint32_t>(cx >> 8) & 0xff, fy = static_cast<uint32_t>(cy >> 8) & 0xff;
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+            const uint32_t c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
+            if (block == kBlockOpaque && plain) {
+                // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
+                *out = (*out & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
                 continue;
             }
-#endif
-            // Four equal texels blend to themselves exactly: the lerps are skipped.
-            uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-            uint32_t a = src.alpha ? s >> 24 : 255;
-            if (modA != 255) a = a * modA / 255;
-            if (a == 0) continue;
-            if (tint) {
-                const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
-                               b = (s & 0xff) * modB / 255;
-                s = (r << 16) | (g << 8) | b;
-            }
-            const uint32_t d = *out;
-            const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
-            const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
-            const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
-            *out = (d & 0xff000000u) | rb | g;
+            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
+            blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
         }
     }
 }
