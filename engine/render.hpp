@@ -83,6 +83,7 @@ private:
         const DisplayObject* object;
         TextureId texture;
         int first, count;
+        PixelRect reach;  // when not empty, no pixel outside it is touched (a turned picture's circle)
     };
     struct TextTexture {
         TextureId id = 0;
@@ -137,6 +138,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Item> items_;
     TextureId itemTexture_ = 0;
+    PixelRect itemReach_;
     DamageTracker tracker_;
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;

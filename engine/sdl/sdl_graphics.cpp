@@ -99,6 +99,7 @@ struct SdlGraphics::Impl {
     // In the software path every texture's pixels, read in place for softBlit.
     std::unordered_map<TextureId, SoftPicture> pictures;
     std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of those with alpha
+    std::unordered_map<TextureId, float> reaches;                        // contentReach() of those with alpha
     SDL_Rect clip{};
     bool clipped = false;
     TextureId nextId = 1;
@@ -164,6 +165,7 @@ struct SdlGraphics::Impl {
                 std::vector<uint8_t>& blocks = pictureBlocks[id];
                 blocks = softBlocks(pic);
                 pic.blocks = blocks.data();
+                reaches[id] = softReach(pic);
             }
             pictures[id] = pic;
         }
@@ -481,6 +483,12 @@ void SdlGraphics::freeTexture(TextureId id) {
     impl_->textures.erase(found);
     impl_->pictures.erase(id);
     impl_->pictureBlocks.erase(id);
+    impl_->reaches.erase(id);
+}
+
+float SdlGraphics::contentReach(TextureId id) const {
+    const auto found = impl_->reaches.find(id);
+    return found == impl_->reaches.end() ? -1 : found->second;
 }
 
 TextureSize SdlGraphics::outputSize() const {

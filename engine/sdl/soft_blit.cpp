@@ -118,6 +118,23 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, ui
 
 }  // namespace
 
+float softReach(const SoftPicture& p) {
+    const double cx = p.w / 2.0, cy = p.h / 2.0;
+    double far2 = 0;
+    const auto* base = reinterpret_cast<const uint8_t*>(p.pixels);
+    for (int y = 0; y < p.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * p.pitch);
+        // The corner of the texel farthest from the centre, on either side.
+        const double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+        for (int x = 0; x < p.w; ++x) {
+            if (p.alpha && (row[x] >> 24) == 0) continue;
+            const double dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
+            far2 = std::max(far2, dx * dx + dy * dy);
+        }
+    }
+    return static_cast<float>(std::sqrt(far2));
+}
+
 std::vector<uint8_t> softBlocks(const SoftPicture& p) {
     if (p.w <= 0 || p.h <= 0) return {};
     const int bw = (p.w + 7) >> kSoftBlockShift, bh = (p.h + 7) >> kSoftBlockShift;

@@ -29,6 +29,10 @@ constexpr int kSoftBlockShift = 3;
 constexpr uint8_t kBlockClear = 0, kBlockMixed = 1, kBlockOpaque = 2;
 std::vector<uint8_t> softBlocks(const SoftPicture& picture);
 
+// The distance from the picture's centre to the farthest corner of a texel
+// whose alpha is not 0, in texels (0 for a picture clear all over).
+float softReach(const SoftPicture& picture);
+
 struct SoftTarget {
     uint32_t* pixels;  // XRGB8888 (the top byte is left as it is)
     int w, h, pitch;   // pitch in bytes

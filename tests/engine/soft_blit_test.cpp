@@ -71,3 +71,17 @@ TEST(SoftBlit, AClearPictureHasOnlyClearBlocksAndAnOpaqueOneOnlyOpaque) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoftBlit, AReachEndsAtTheFarthestCornerOfAnythingNotClear) {
+    std::vector<uint32_t> px(20 * 10, 0x00ffffffu);
+    const eng::SoftPicture pic{px.data(), 20, 10, 20 * 4, true};
+    EXPECT_EQ(eng::softReach(pic), 0);
+    px[5 * 20 + 10] = 0x01000000u;  // just right of and below the centre (10, 5)
+    EXPECT_FLOAT_EQ(eng::softReach(pic), std::sqrt(2.0f));
+    px[9 * 20 + 1] = 0x80ffffffu;  // towards the bottom-left corner, whose far corner is at (1, 10)
+    EXPECT_FLOAT_EQ(eng::softReach(pic), std::hypot(9.0f, 5.0f));
+}
+
+}  // namespace
