@@ -281,6 +281,19 @@ inline uint32_t blendOver(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32
     return (d & 0xff000000u) | rb | gg;
 }
 
+// blendOver of one colour along a run of pixels, its sums made once.
+void blendRun(uint32_t* px, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t k = a + (a >> 7), l = 256 - k;
+    const uint32_t s = (r << 16) | (g << 8) | b;
+    const uint32_t srb = (s & 0x00ff00ffu) * k, sg = (s & 0x0000ff00u) * k;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t d = px[i];
+        const uint32_t rb = ((srb + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
+        const uint32_t gg = ((sg + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
+        px[i] = (d & 0xff000000u) | rb | gg;
+    }
+}
+
 void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget& dst) {
     // Counter-clockwise on screen (y down) after this, so inside means all edges >= 0.
     double area = (static_cast<double>(p1.x) - p0.x) * (static_cast<double>(p2.y) - p0.y) -
@@ -327,6 +340,25 @@ void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget&
         }
         const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
         const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        if (flat) {
+            // Each edge passes a half-line of the row's centres, so the pixels
+            // in are one run: its ends are found by the exact test, pixel by
+            // pixel inwards, and the run between is blended untested.
+            auto in = [&](int x) {
+                const double cx = x + 0.5;
+                if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
+                for (int i = 0; i < 3; ++i) {
+                    const double w = edge(i, cx, cy);
+                    if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
+                }
+                return true;
+            };
+            int xl = xa, xr = xb;
+            while (xl < xr && !in(xl)) ++xl;
+            while (xr > xl && !in(xr - 1)) --xr;
+            if (p0.a) blendRun(row + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
+            continue;
+        }
         for (int x = xa; x < xb; ++x) {
             const double cx = x + 0.5;
             double w[3];
