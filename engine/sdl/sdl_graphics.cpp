@@ -293,6 +293,12 @@ struct SdlGraphics::Impl {
                 const SDL_Vertex* q = v + i;
                 softBlit(*pic, out, q[0].position.x, q[0].position.y, q[1].position.x, q[1].position.y,
                          q[5].position.x, q[5].position.y, c.a, c.r, c.g, c.b);
+            } else if (pic && pic->alpha && upright && (c.a != 255 || c.r != 255 || c.g != 255 || c.b != 255) &&
+                       rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) && softTarget(out)) {
+                // Faded or tinted, unscaled: the renderer's general blender is
+                // slow; our copy draws the same pixels.
+                SDL_RenderFlush(renderer);
+                softCopy(*pic, out, static_cast<int>(rect.x), static_cast<int>(rect.y), c.a, c.r, c.g, c.b);
             } else if (tex) {
                 SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(tex, c.a);

@@ -272,6 +272,55 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     }
 }
 
+void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
+              uint8_t modB) {
+    const int x0 = std::max({x, dst.clipX0, 0}), x1 = std::min({x + src.w, dst.clipX1, dst.w});
+    const int y0 = std::max({y, dst.clipY0, 0}), y1 = std::min({y + src.h, dst.clipY1, dst.h});
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint32_t mA = modA, mR = modR, mG = modG, mB = modB;
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    for (int row = y0; row < y1; ++row) {
+        const auto* in = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(row - y) * src.pitch) +
+                         (x0 - x);
+        auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) +
+                                                static_cast<std::ptrdiff_t>(row) * dst.pitch) +
+                    x0;
+#if defined(__SSE2__)
+        // The same sums a channel to a lane: t / 255 is (t + 1 + (t >> 8)) >> 8
+        // for every t up to 255 * 255, and multiplying by an alpha of 255
+        // changes nothing, so the premultiplication needs no test.
+        const __m128i mods = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(mA), static_cast<short>(mR),
+                                           static_cast<short>(mG), static_cast<short>(mB));
+        const __m128i one = _mm_set1_epi16(1);
+        auto div255 = [one](__m128i t) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        for (int n = x1 - x0; n > 0; --n, ++in, ++out) {
+            const uint32_t s = *in;
+            if ((s >> 24) == 0) continue;  // leaves the pixel as the sums would
+            const __m128i q = div255(_mm_mullo_epi16(widen(s), mods));
+            const uint32_t sa = static_cast<uint32_t>(_mm_extract_epi16(q, 3));
+            const __m128i pre = div255(_mm_mullo_epi16(q, _mm_set1_epi16(static_cast<short>(sa))));
+            const __m128i back = div255(_mm_mullo_epi16(widen(*out), _mm_set1_epi16(static_cast<short>(255 - sa))));
+            *out = narrow16(_mm_add_epi16(pre, back)) & 0x00ffffffu;
+        }
+        continue;
+#endif
+        for (int n = x1 - x0; n > 0; --n, ++in, ++out) {
+            const uint32_t s = *in;
+            uint32_t sa = s >> 24;
+            if (sa == 0) continue;  // leaves the pixel as the sums below would
+            uint32_t sr = ((s >> 16) & 0xff) * mR / 255, sg = ((s >> 8) & 0xff) * mG / 255, sb = (s & 0xff) * mB / 255;
+            sa = sa * mA / 255;
+            if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+            const uint32_t d = *out, back = 255 - sa;
+            const uint32_t dr = sr + back * ((d >> 16) & 0xff) / 255, dg = sg + back * ((d >> 8) & 0xff) / 255,
+                           db = sb + back * (d & 0xff) / 255;
+            *out = (dr << 16) | (dg << 8) | db;
+        }
+    }
+}
+
 namespace {
 inline uint32_t blendOver(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     const uint32_t k = a + (a >> 7), l = 256 - k;

@@ -45,6 +45,13 @@ struct SoftTarget {
 void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
               float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB);
 
+// Draws a picture with alpha unscaled and upright, its top-left corner on
+// pixel (x, y), its alpha multiplied by modA and its colours by the mods, with
+// the very sums (and divisions by 255) of the renderer's own blender for such
+// a copy, so it draws the same pixels as the renderer, in a fraction of the time.
+void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
+              uint8_t modB);
+
 // A corner of a filled triangle: position in pixels, colour as 0..255 bytes.
 struct SoftCorner {
     float x, y;

@@ -85,3 +85,40 @@ TEST(SoftBlit, AReachEndsAtTheFarthestCornerOfAnythingNotClear) {
 }
 
 }  // namespace
+
+#include <SDL.h>
+
+namespace {
+
+TEST(SoftBlit, AFadedOrTintedCopyDrawsWhatTheRenderersBlenderDraws) {
+    // Every alpha, every channel value, over a backdrop of every value.
+    std::vector<uint32_t> px(256 * 4);
+    for (uint32_t i = 0; i < px.size(); ++i) px[i] = ((i % 256) << 24) | ((i * 7 % 256) << 16) | ((i * 13 % 256) << 8) | (i * 29 % 256);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 256, 4, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 260, 6, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(src && want);
+    struct Mods {
+        uint8_t a, r, g, b;
+    };
+    for (const Mods m : {Mods{255, 255, 255, 254}, Mods{128, 255, 255, 255}, Mods{1, 255, 255, 255},
+                         Mods{200, 90, 255, 17}, Mods{255, 0, 128, 255}}) {
+        SCOPED_TRACE(testing::Message() << "mods " << int(m.a) << " " << int(m.r) << " " << int(m.g) << " " << int(m.b));
+        auto* back = static_cast<uint32_t*>(want->pixels);
+        for (int i = 0; i < 260 * 6; ++i) back[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+        std::vector<uint32_t> got(back, back + 260 * 6);
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(src, m.a);
+        SDL_SetSurfaceColorMod(src, m.r, m.g, m.b);
+        SDL_Rect at{3, 1, 256, 4};
+        ASSERT_EQ(SDL_BlitSurface(src, nullptr, want, &at), 0);
+        const eng::SoftTarget dst{got.data(), 260, 6, 260 * 4, 0, 0, 260, 6};
+        eng::softCopy({px.data(), 256, 4, 256 * 4, true}, dst, 3, 1, m.a, m.r, m.g, m.b);
+        size_t differ = 0;
+        for (int i = 0; i < 260 * 6; ++i) differ += (got[i] & 0xffffffu) != (back[i] & 0xffffffu);
+        EXPECT_EQ(differ, 0u);
+    }
+    SDL_FreeSurface(want);
+    SDL_FreeSurface(src);
+}
+
+}  // namespace
