@@ -108,3 +108,52 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
 
 BENCHMARK(BM_MenuFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The software blit alone: the windmill's sails (as the menu draws them,
+// 225 pixels square) turned through a whole circle a degree at a time onto
+// a window-sized picture. Reported: time per turned picture drawn.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "engine/sdl/soft_blit.hpp"
+
+namespace {
+
+void BM_TurnedSails(benchmark::State& state) {
+    SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/windmill.png");
+    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* sails = SDL_CreateRGBSurfaceWithFormat(0, 225, 225, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb || !sails || SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) != 0) {
+        state.SkipWithError("cannot load the windmill");
+        return;
+    }
+    eng::SoftPicture pic{static_cast<const uint32_t*>(sails->pixels), 225, 225, sails->pitch, true};
+    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+    pic.blocks = blocks.data();
+    std::vector<uint32_t> screen(480 * 720);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
+    long drawn = 0;
+    for (auto _ : state) {
+        for (int deg = 0; deg < 360; ++deg) {
+            const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
+            const float cx = 367.5f, cy = 180;
+            eng::softBlit(pic, dst, static_cast<float>(cx - c + s), static_cast<float>(cy - s - c),
+                          static_cast<float>(cx + c + s), static_cast<float>(cy + s - c),
+                          static_cast<float>(cx - c - s), static_cast<float>(cy - s + c), 255, 255, 255, 255);
+            ++drawn;
+        }
+        benchmark::DoNotOptimize(screen.data());
+    }
+    state.counters["us/picture"] = benchmark::Counter(static_cast<double>(drawn) * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SDL_FreeSurface(sails);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TurnedSails)->Unit(benchmark::kMillisecond)->Repetitions(5);

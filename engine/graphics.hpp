@@ -46,6 +46,10 @@ public:
     // A new texture holding the whole of src resampled to w x h pixels, so
     // that it can be drawn one texel to one pixel. 0 when the backend cannot.
     virtual TextureId scaledTexture(TextureId src, int w, int h) { (void)src; (void)w; (void)h; return 0; }
+    // How far from its centre, in texels, a texture has anything not fully
+    // clear; negative when unknown. A turned picture damages no more than
+    // that circle (the windmill's sails sweep a circle, not their square).
+    virtual float contentReach(TextureId id) const { (void)id; return -1; }
     // Size of what is drawn into, in pixels (the window's drawable, or the offscreen target).
     virtual TextureSize outputSize() const = 0;
     virtual void beginFrame(Color clear) = 0;

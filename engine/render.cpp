@@ -162,6 +162,21 @@ void Renderer::emitPlaceholder(const Transform& t, float w, float h, float alpha
 }
 
 const Renderer::ImageTexture* Renderer::image(BaseDir base, const std::string& file) {
+    // Every image is looked up every frame drawn: the answer is kept, by name
+    // and by whether "@2x" pictures are wanted (the folder never changes after start).
+    const bool hires = vp_.scale >= 2;
+    std::string key;
+    key.reserve(file.size() + 2);
+    key += static_cast<char>('0' + static_cast<int>(base));
+    key += hires ? 'h' : 'l';
+    key += file;
+    if (auto known = lookups_.find(key); known != lookups_.end()) return known->second;
+    const ImageTexture* found = findImage(base, file, hires);
+    lookups_.emplace(std::move(key), found);
+    return found;
+}
+
+const Renderer::ImageTexture* Renderer::findImage(BaseDir base, const std::string& file, bool hires) {
     const std::string plain =
         resolve_(base, base == BaseDir::Resource && !imageFolder_.empty() ? imageFolder_ + "/" + file : file);
     if (plain.empty()) {
@@ -169,7 +184,7 @@ const Renderer::ImageTexture* Renderer::image(BaseDir base, const std::string& f
         return nullptr;
     }
     std::string path = plain;
-    if (vp_.scale >= 2) {
+    if (hires) {
         const std::string hi = hiresName(plain);
         auto e = exists_.find(hi);
         if (e == exists_.end()) {
@@ -214,7 +229,21 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
         emitQuad(id, Transform{}, x0, y0, x0 + static_cast<float>(w), y0 + static_cast<float>(h), c, c);
         return;
     }
-    emitQuad(id ? id : tex->id, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
+    const TextureId drawnId = id ? id : tex->id;
+    emitQuad(drawnId, t, -img.w / 2, -img.h / 2, img.w / 2, img.h / 2, c, c);
+    // Turned, a picture touches only the circle its content reaches (its
+    // clear corners sweep the rest of the square): that circle's square, with
+    // a texel and a pixel to spare for the filtering.
+    const float reach = (t.b != 0 || t.c != 0) ? graphics_->contentReach(drawnId) : -1;
+    const TextureSize ts = id ? TextureSize{w, h} : tex->size;
+    if (reach >= 0 && ts.w > 0 && ts.h > 0) {
+        const float perTexel = std::max(sx * img.w / ts.w, sy * img.h / ts.h);
+        const float r = (reach + 1) * perTexel + 2;
+        const Vec2 centre = t.apply({0, 0});
+        const int x0 = static_cast<int>(std::floor(centre.x - r)), y0 = static_cast<int>(std::floor(centre.y - r));
+        const int x1 = static_cast<int>(std::ceil(centre.x + r)), y1 = static_cast<int>(std::ceil(centre.y + r));
+        itemReach_ = {x0, y0, x1 - x0, y1 - y0};
+    }
 }
 
 TextureId Renderer::scaled(TextureId source, int w, int h) {
@@ -314,13 +343,14 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
         return;
     }
     const size_t first = vertices_.size();
+    itemReach_ = {};
     drawLeaf(o, t, alpha);
     endItem(o, first);
 }
 
 void Renderer::endItem(const DisplayObject& o, size_t first) {
     if (vertices_.size() == first) return;
-    items_.push_back({&o, itemTexture_, static_cast<int>(first), static_cast<int>(vertices_.size() - first)});
+    items_.push_back({&o, itemTexture_, static_cast<int>(first), static_cast<int>(vertices_.size() - first), itemReach_});
 }
 
 void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha) {
@@ -469,7 +499,9 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     drawn.reserve(items_.size());
     for (const Item& it : items_) {
         const Vertex* v = vertices_.data() + it.first;
-        drawn.push_back({it.object, lookOf(it.texture, v, it.count), boxOf(v, it.count)});
+        PixelRect box = boxOf(v, it.count);
+        if (!it.reach.empty()) box = intersect(box, it.reach);
+        drawn.push_back({it.object, lookOf(it.texture, v, it.count), box});
     }
     const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
                                                                               static_cast<int>(kContentHeight)};

@@ -50,7 +50,10 @@ public:
     std::string fontPath(const std::string& name) const;
     const std::map<std::string, std::string>& fonts() const { return fonts_; }
     // Resource images are looked up in this subfolder of the resource folder.
-    void setImageFolder(const std::string& folder) { imageFolder_ = folder; }
+    void setImageFolder(const std::string& folder) {
+        imageFolder_ = folder;
+        lookups_.clear();
+    }
 
     Viewport viewport() const;
     // Builds this frame's triangles and finds what changed since the last
@@ -80,6 +83,7 @@ private:
         const DisplayObject* object;
         TextureId texture;
         int first, count;
+        PixelRect reach;  // when not empty, no pixel outside it is touched (a turned picture's circle)
     };
     struct TextTexture {
         TextureId id = 0;
@@ -109,6 +113,7 @@ private:
     void drawImage(const Image& img, const Transform& t, float alpha);
     void drawText(const Text& txt, const Transform& t, float alpha);
     const ImageTexture* image(BaseDir base, const std::string& file);
+    const ImageTexture* findImage(BaseDir base, const std::string& file, bool hires);
     const TextTexture* textTexture(const Text& txt);
     TextureId scaled(TextureId source, int w, int h);
     void drawLeaf(const DisplayObject& o, const Transform& t, float alpha);
@@ -121,6 +126,8 @@ private:
     std::string imageFolder_;
     std::unordered_map<std::string, ImageTexture> images_;  // by resolved path
     std::unordered_map<std::string, bool> exists_;          // @2x look-ups
+    // (base, "@2x" wanted, file name) -> its texture, or null when it has none
+    std::unordered_map<std::string, const ImageTexture*> lookups_;
     std::unordered_map<std::string, TextTexture> texts_;
     float textScale_ = 0;  // the content scale the text textures were made at
     uint64_t frame_ = 0;
@@ -131,6 +138,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Item> items_;
     TextureId itemTexture_ = 0;
+    PixelRect itemReach_;
     DamageTracker tracker_;
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;

@@ -98,6 +98,8 @@ struct SdlGraphics::Impl {
     std::unordered_map<TextureId, SDL_Texture*> textures;
     // In the software path every texture's pixels, read in place for softBlit.
     std::unordered_map<TextureId, SoftPicture> pictures;
+    std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of those with alpha
+    std::unordered_map<TextureId, float> reaches;                        // contentReach() of those with alpha
     SDL_Rect clip{};
     bool clipped = false;
     TextureId nextId = 1;
@@ -158,7 +160,15 @@ struct SdlGraphics::Impl {
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         TextureId id = nextId++;
         textures[id] = tex;
-        if (pic.pixels) pictures[id] = pic;
+        if (pic.pixels) {
+            if (pic.alpha) {
+                std::vector<uint8_t>& blocks = pictureBlocks[id];
+                blocks = softBlocks(pic);
+                pic.blocks = blocks.data();
+                reaches[id] = softReach(pic);
+            }
+            pictures[id] = pic;
+        }
         return id;
     }
 
@@ -195,6 +205,59 @@ struct SdlGraphics::Impl {
         return f;
     }
 
+    // The damaged rectangles of a partial frame not yet cleared. Each is
+    // cleared just before the first drawing that may touch it, unless that
+    // drawing is an opaque picture or box covering it (the backdrop, mostly),
+    // which would paint over every cleared pixel anyway.
+    std::vector<SDL_Rect> uncleared;
+    Uint32 clearPixel = 0;
+
+    static bool contains(const SDL_FRect& r, const SDL_Rect& c) {
+        return r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
+    }
+
+    void fillRect(const SDL_Rect& r) {
+        SoftTarget out;
+        if (!softTarget(out)) return;
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, out.w), y1 = std::min(r.y + r.h, out.h);
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out.pixels) + y * out.pitch);
+            std::fill(row + x0, row + std::max(x0, x1), clearPixel);
+        }
+    }
+
+    // Called before drawing `v`: clears what it may touch, or learns that it covers the clip.
+    void clearBefore(SDL_Texture* tex, TextureId texture, const SDL_Vertex* v, int count) {
+        if (uncleared.empty()) return;
+        SDL_RenderFlush(renderer);
+        SDL_FRect rect;
+        if (clipped && count >= 6 && uprightQuad(v, tex != nullptr, rect) && contains(rect, clip) &&
+            v[0].color.a == 255) {
+            bool opaque = !tex;
+            if (tex) {
+                auto p = pictures.find(texture);
+                const SDL_Color c = v[0].color;
+                opaque = p != pictures.end() && !p->second.alpha && c.r == 255 && c.g == 255 && c.b == 255;
+            }
+            if (opaque) {
+                for (auto it = uncleared.begin(); it != uncleared.end(); ++it)
+                    if (SDL_RectEquals(&*it, &clip)) {
+                        uncleared.erase(it);
+                        break;
+                    }
+            }
+        }
+        for (auto it = uncleared.begin(); it != uncleared.end();) {
+            if (!clipped || SDL_HasIntersection(&*it, &clip)) {
+                fillRect(*it);
+                it = uncleared.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void submit(TextureId texture, const SDL_Vertex* v, int count) {
         SDL_Texture* tex = nullptr;
         if (texture != 0) {
@@ -202,6 +265,7 @@ struct SdlGraphics::Impl {
             if (found == textures.end()) return;
             tex = found->second;
         }
+        clearBefore(tex, texture, v, count);
         // Upright rectangles (most images, every frame) go through the
         // renderer's copy and fill calls, which a software renderer does with
         // fast blitters instead of rasterising two triangles pixel by pixel.
@@ -229,6 +293,12 @@ struct SdlGraphics::Impl {
                 const SDL_Vertex* q = v + i;
                 softBlit(*pic, out, q[0].position.x, q[0].position.y, q[1].position.x, q[1].position.y,
                          q[5].position.x, q[5].position.y, c.a, c.r, c.g, c.b);
+            } else if (pic && pic->alpha && upright && (c.a != 255 || c.r != 255 || c.g != 255 || c.b != 255) &&
+                       rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) && softTarget(out)) {
+                // Faded or tinted, unscaled: the renderer's general blender is
+                // slow; our copy draws the same pixels.
+                SDL_RenderFlush(renderer);
+                softCopy(*pic, out, static_cast<int>(rect.x), static_cast<int>(rect.y), c.a, c.r, c.g, c.b);
             } else if (tex) {
                 SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(tex, c.a);
@@ -418,6 +488,13 @@ void SdlGraphics::freeTexture(TextureId id) {
     SDL_DestroyTexture(found->second);
     impl_->textures.erase(found);
     impl_->pictures.erase(id);
+    impl_->pictureBlocks.erase(id);
+    impl_->reaches.erase(id);
+}
+
+float SdlGraphics::contentReach(TextureId id) const {
+    const auto found = impl_->reaches.find(id);
+    return found == impl_->reaches.end() ? -1 : found->second;
 }
 
 TextureSize SdlGraphics::outputSize() const {
@@ -484,14 +561,10 @@ void SdlGraphics::beginPartialFrame(Color clear, const std::vector<PixelRect>& d
     impl_->inFrame = true;
     impl_->partial.clear();
     const SDL_Color c = toSdl(clear);
-    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
-    for (const PixelRect& d : damage) {
-        const SDL_Rect r{d.x, d.y, d.w, d.h};
-        impl_->partial.push_back(r);
-        SDL_RenderFillRect(impl_->renderer, &r);
-    }
-    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    // XRGB with the top byte 0, as the renderer's own fill leaves it.
+    impl_->clearPixel = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    for (const PixelRect& d : damage) impl_->partial.push_back(SDL_Rect{d.x, d.y, d.w, d.h});
+    impl_->uncleared = impl_->partial;
 }
 
 void SdlGraphics::setClip(const PixelRect* rect) {
@@ -521,6 +594,9 @@ void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int c
 }
 
 void SdlGraphics::endFrame() {
+    // Damaged rectangles nothing was drawn on are cleared all the same.
+    for (const SDL_Rect& r : impl_->uncleared) impl_->fillRect(r);
+    impl_->uncleared.clear();
     if (impl_->present && impl_->surfaceWindow && impl_->isPartial) {
         SDL_RenderFlush(impl_->renderer);
         if (!impl_->partial.empty())

@@ -39,6 +39,7 @@ public:
     TextureId renderText(const TextRequest& request, TextureSize* size) override;
     void freeTexture(TextureId id) override;
     TextureId scaledTexture(TextureId src, int w, int h) override;
+    float contentReach(TextureId id) const override;
     TextureSize outputSize() const override;
     void beginFrame(Color clear) override;
     bool keepsFrame() const override;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -17,7 +21,142 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Bilinear between four texels, fx and fy 0..255: each channel exactly as
+// lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy), which the vector form
+// below computes a channel to a 16-bit lane (no sum exceeds 255 * 256).
+#if defined(__SSE2__)
+inline __m128i widen(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128()); }
+inline uint32_t narrow16(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+// Channels b, g, r, a in lanes 0 to 3.
+inline __m128i bilinear(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c00)),
+                                                              _mm_cvtsi32_si128(static_cast<int>(c10))), z);
+    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c01)),
+                                                               _mm_cvtsi32_si128(static_cast<int>(c11))), z);
+    const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
+                                                        _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fx)))),
+                                          8);
+    const __m128i below = _mm_unpackhi_epi64(across, across);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                        _mm_mullo_epi16(below, _mm_set1_epi16(static_cast<short>(fy)))),
+                          8);
+}
+#endif
+
 }  // namespace
+
+namespace {
+
+inline uint32_t sample(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
+#if defined(__SSE2__)
+    return narrow16(bilinear(c00, c01, c10, c11, fx, fy));
+#else
+    // Four equal texels blend to themselves exactly: the lerps are skipped.
+    return c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+#endif
+}
+
+// Blends the bilinear sample of four texels onto *out, by its alpha (255
+// without) times modA, its colours multiplied by the mods.
+inline void blendSample(uint32_t* out, uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx,
+                        uint32_t fy, bool alpha, uint32_t modA, bool tint, uint32_t modR, uint32_t modG,
+                        uint32_t modB) {
+#if defined(__SSE2__)
+    if (!tint) {
+        // The same sums as below, a channel to a lane.
+        const __m128i s = bilinear(c00, c01, c10, c11, fx, fy);
+        uint32_t a = alpha ? static_cast<uint32_t>(_mm_extract_epi16(s, 3)) : 255;
+        if (modA != 255) a = a * modA / 255;
+        if (a == 0) return;
+        const uint32_t d = *out;
+        const uint32_t k = a + (a >> 7);
+        const __m128i mixed =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(k))),
+                                         _mm_mullo_epi16(widen(d), _mm_set1_epi16(static_cast<short>(256 - k)))),
+                           8);
+        *out = (d & 0xff000000u) | (narrow16(mixed) & 0x00ffffffu);
+        return;
+    }
+#endif
+    uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+    uint32_t a = alpha ? s >> 24 : 255;
+    if (modA != 255) a = a * modA / 255;
+    if (a == 0) return;
+    if (tint) {
+        const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
+                       b = (s & 0xff) * modB / 255;
+        s = (r << 16) | (g << 8) | b;
+    }
+    const uint32_t d = *out;
+    const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
+    const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
+    const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
+    *out = (d & 0xff000000u) | rb | g;
+}
+
+// A pixel near the picture's edge: its texel position (16.16, before the
+// half-texel shift) may fall outside, and its texels are clamped.
+void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, uint32_t modA, uint32_t modR,
+               uint32_t modG, uint32_t modB) {
+    if (tx < 0 || ty < 0 || tx >= (static_cast<int64_t>(src.w) << 16) || ty >= (static_cast<int64_t>(src.h) << 16))
+        return;
+    const int64_t cx = tx - 32768, cy = ty - 32768;
+    const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
+    const uint32_t fx = static_cast<uint32_t>((cx >> 8) & 0xff), fy = static_cast<uint32_t>((cy >> 8) & 0xff);
+    const int wMax = src.w - 1, hMax = src.h - 1;
+    const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
+    const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y0) * src.pitch);
+    const auto* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y1) * src.pitch);
+    const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+    if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;
+    const bool tint = modR != 255 || modG != 255 || modB != 255;
+    blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+}
+
+}  // namespace
+
+float softReach(const SoftPicture& p) {
+    const double cx = p.w / 2.0, cy = p.h / 2.0;
+    double far2 = 0;
+    const auto* base = reinterpret_cast<const uint8_t*>(p.pixels);
+    for (int y = 0; y < p.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * p.pitch);
+        // The corner of the texel farthest from the centre, on either side.
+        const double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+        for (int x = 0; x < p.w; ++x) {
+            if (p.alpha && (row[x] >> 24) == 0) continue;
+            const double dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
+            far2 = std::max(far2, dx * dx + dy * dy);
+        }
+    }
+    return static_cast<float>(std::sqrt(far2));
+}
+
+std::vector<uint8_t> softBlocks(const SoftPicture& p) {
+    if (p.w <= 0 || p.h <= 0) return {};
+    const int bw = (p.w + 7) >> kSoftBlockShift, bh = (p.h + 7) >> kSoftBlockShift;
+    std::vector<uint8_t> out(static_cast<size_t>(bw) * bh, kBlockClear);
+    const auto* base = reinterpret_cast<const uint8_t*>(p.pixels);
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            bool any = false, all = true;
+            const int x1 = std::min(p.w - 1, (bx + 1) << kSoftBlockShift);
+            const int y1 = std::min(p.h - 1, (by + 1) << kSoftBlockShift);
+            for (int y = by << kSoftBlockShift; y <= y1; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * p.pitch);
+                for (int x = bx << kSoftBlockShift; x <= x1; ++x) {
+                    const uint32_t a = p.alpha ? row[x] >> 24 : 255;
+                    any = any || a != 0;
+                    all = all && a == 255;
+                }
+            }
+            out[static_cast<size_t>(by) * bw + bx] = all ? kBlockOpaque : any ? kBlockMixed : kBlockClear;
+        }
+    return out;
+}
 
 void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
               float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB) {
@@ -45,7 +184,9 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int32_t stepY = static_cast<int32_t>(std::lround(dtyX * kOne));
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
-    const int wMax = src.w - 1, hMax = src.h - 1;
+    const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
+    const uint8_t* blocks = src.blocks;
+    const int blocksW = (src.w + 7) >> kSoftBlockShift;
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
 
     for (int y = by0; y < by1; ++y) {
@@ -75,43 +216,107 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         if (xa >= xb) continue;
         tx += static_cast<int64_t>(xa - bx0) * stepX;
         ty += static_cast<int64_t>(xa - bx0) * stepY;
-        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch) + xa;
-        for (int x = xa; x < xb; ++x, ++out, tx += stepX, ty += stepY) {
-            if (tx < 0 || ty < 0 || tx >= limX || ty >= limY) continue;
-            // Bilinear between the four texels around the centre, edges clamped.
-            const int64_t cx = tx - 32768, cy = ty - 32768;
-            const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
-            const uint32_t fx = static_cast<uint32_t>((cx >> 8) & 0xff), fy = static_cast<uint32_t>((cy >> 8) & 0xff);
-            uint32_t c00, c01, c10, c11;
-            if (static_cast<unsigned>(ix) < static_cast<unsigned>(wMax) &&
-                static_cast<unsigned>(iy) < static_cast<unsigned>(hMax)) {
-                // Inside: the four texels need no clamping (most pixels).
-                const auto* r0 = reinterpret_cast<const uint32_t*>(base + iy * src.pitch) + ix;
-                const auto* r1 = reinterpret_cast<const uint32_t*>(base + (iy + 1) * src.pitch) + ix;
-                c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
-            } else {
-                const int x0 = clampi(ix, 0, wMax), x1 = clampi(ix + 1, 0, wMax);
-                const int y0 = clampi(iy, 0, hMax), y1 = clampi(iy + 1, 0, hMax);
-                const auto* r0 = reinterpret_cast<const uint32_t*>(base + y0 * src.pitch);
-                const auto* r1 = reinterpret_cast<const uint32_t*>(base + y1 * src.pitch);
-                c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
+        // The inner run, where the four texels of every sample lie inside the
+        // picture (0 <= t - 1/2 < size - 1 both ways): no clamping, no bounds
+        // tests. Found like the run above, then made exact at its ends.
+        auto interior = [&](int64_t t, int64_t step, int64_t lim) {
+            return [=](int x) {
+                const int64_t c = t + static_cast<int64_t>(x - xa) * step - 32768;
+                return c >= 0 && c < lim - 65536;
+            };
+        };
+        const auto inX = interior(tx, stepX, limX), inY = interior(ty, stepY, limY);
+        int ia = xa, ib = xb;
+        auto inner = [&](int64_t t0, int64_t step, int64_t lim) {
+            if (step == 0) return;  // inside all along or nowhere: the tests below settle it
+            double k0 = (32768 - static_cast<double>(t0)) / static_cast<double>(step);
+            double k1 = (static_cast<double>(lim) - 32768 - 65536 - static_cast<double>(t0)) / static_cast<double>(step);
+            if (step < 0) std::swap(k0, k1);
+            ia = std::max(ia, xa + static_cast<int>(std::floor(k0)));
+            ib = std::min(ib, xa + static_cast<int>(std::ceil(k1)) + 1);
+        };
+        inner(tx, stepX, limX);
+        inner(ty, stepY, limY);
+        ia = std::min(ia, xb);
+        ib = std::max(ia, ib);
+        while (ia < ib && !(inX(ia) && inY(ia))) ++ia;
+        while (ib > ia && !(inX(ib - 1) && inY(ib - 1))) --ib;
+        for (int x = xa; x < ia; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
+                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
+        for (int x = ib; x < xb; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
+                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
+        if (ia >= ib) continue;
+        // In 32 bits from here: inside, the coordinates fit.
+        int32_t cx = static_cast<int32_t>(tx + static_cast<int64_t>(ia - xa) * stepX - 32768);
+        int32_t cy = static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768);
+        uint32_t* out = row + ia;
+        uint32_t* const end = row + ib;
+        for (; out < end; ++out, cx += stepX, cy += stepY) {
+            const int ix = cx >> 16, iy = cy >> 16;
+            const uint8_t block = blocks ? blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)]
+                                         : kBlockMixed;
+            if (block == kBlockClear) continue;
+            const uint32_t fx = static_cast<uint32_t>(cx >> 8) & 0xff, fy = static_cast<uint32_t>(cy >> 8) & 0xff;
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+            const uint32_t c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
+            if (block == kBlockOpaque && plain) {
+                // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
+                *out = (*out & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
+                continue;
             }
             if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
-            // Four equal texels blend to themselves exactly: the lerps are skipped.
-            uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-            uint32_t a = src.alpha ? s >> 24 : 255;
-            if (modA != 255) a = a * modA / 255;
-            if (a == 0) continue;
-            if (tint) {
-                const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
-                               b = (s & 0xff) * modB / 255;
-                s = (r << 16) | (g << 8) | b;
-            }
-            const uint32_t d = *out;
-            const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
-            const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
-            const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
-            *out = (d & 0xff000000u) | rb | g;
+            blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+        }
+    }
+}
+
+void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
+              uint8_t modB) {
+    const int x0 = std::max({x, dst.clipX0, 0}), x1 = std::min({x + src.w, dst.clipX1, dst.w});
+    const int y0 = std::max({y, dst.clipY0, 0}), y1 = std::min({y + src.h, dst.clipY1, dst.h});
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint32_t mA = modA, mR = modR, mG = modG, mB = modB;
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    for (int row = y0; row < y1; ++row) {
+        const auto* in = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(row - y) * src.pitch) +
+                         (x0 - x);
+        auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) +
+                                                static_cast<std::ptrdiff_t>(row) * dst.pitch) +
+                    x0;
+#if defined(__SSE2__)
+        // The same sums a channel to a lane: t / 255 is (t + 1 + (t >> 8)) >> 8
+        // for every t up to 255 * 255, and multiplying by an alpha of 255
+        // changes nothing, so the premultiplication needs no test.
+        const __m128i mods = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(mA), static_cast<short>(mR),
+                                           static_cast<short>(mG), static_cast<short>(mB));
+        const __m128i one = _mm_set1_epi16(1);
+        auto div255 = [one](__m128i t) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        for (int n = x1 - x0; n > 0; --n, ++in, ++out) {
+            const uint32_t s = *in;
+            if ((s >> 24) == 0) continue;  // leaves the pixel as the sums would
+            const __m128i q = div255(_mm_mullo_epi16(widen(s), mods));
+            const uint32_t sa = static_cast<uint32_t>(_mm_extract_epi16(q, 3));
+            const __m128i pre = div255(_mm_mullo_epi16(q, _mm_set1_epi16(static_cast<short>(sa))));
+            const __m128i back = div255(_mm_mullo_epi16(widen(*out), _mm_set1_epi16(static_cast<short>(255 - sa))));
+            *out = narrow16(_mm_add_epi16(pre, back)) & 0x00ffffffu;
+        }
+        continue;
+#endif
+        for (int n = x1 - x0; n > 0; --n, ++in, ++out) {
+            const uint32_t s = *in;
+            uint32_t sa = s >> 24;
+            if (sa == 0) continue;  // leaves the pixel as the sums below would
+            uint32_t sr = ((s >> 16) & 0xff) * mR / 255, sg = ((s >> 8) & 0xff) * mG / 255, sb = (s & 0xff) * mB / 255;
+            sa = sa * mA / 255;
+            if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+            const uint32_t d = *out, back = 255 - sa;
+            const uint32_t dr = sr + back * ((d >> 16) & 0xff) / 255, dg = sg + back * ((d >> 8) & 0xff) / 255,
+                           db = sb + back * (d & 0xff) / 255;
+            *out = (dr << 16) | (dg << 8) | db;
         }
     }
 }
@@ -123,6 +328,19 @@ inline uint32_t blendOver(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32
     const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
     const uint32_t gg = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
     return (d & 0xff000000u) | rb | gg;
+}
+
+// blendOver of one colour along a run of pixels, its sums made once.
+void blendRun(uint32_t* px, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t k = a + (a >> 7), l = 256 - k;
+    const uint32_t s = (r << 16) | (g << 8) | b;
+    const uint32_t srb = (s & 0x00ff00ffu) * k, sg = (s & 0x0000ff00u) * k;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t d = px[i];
+        const uint32_t rb = ((srb + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
+        const uint32_t gg = ((sg + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
+        px[i] = (d & 0xff000000u) | rb | gg;
+    }
 }
 
 void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget& dst) {
@@ -171,6 +389,25 @@ void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget&
         }
         const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
         const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        if (flat) {
+            // Each edge passes a half-line of the row's centres, so the pixels
+            // in are one run: its ends are found by the exact test, pixel by
+            // pixel inwards, and the run between is blended untested.
+            auto in = [&](int x) {
+                const double cx = x + 0.5;
+                if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
+                for (int i = 0; i < 3; ++i) {
+                    const double w = edge(i, cx, cy);
+                    if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
+                }
+                return true;
+            };
+            int xl = xa, xr = xb;
+            while (xl < xr && !in(xl)) ++xl;
+            while (xr > xl && !in(xr - 1)) --xr;
+            if (p0.a) blendRun(row + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
+            continue;
+        }
         for (int x = xa; x < xb; ++x) {
             const double cx = x + 0.5;
             double w[3];

@@ -8,6 +8,7 @@
 // (bilinear, edges clamped), so a clip changes which pixels are drawn, never
 // their values.
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -15,7 +16,22 @@ struct SoftPicture {
     const uint32_t* pixels;  // ARGB8888, or XRGB8888 when !alpha
     int w, h, pitch;         // pitch in bytes
     bool alpha;
+    // Optional, for a picture with alpha: softBlocks() of it, which lets the
+    // blit skip its clear parts and blend none of its opaque ones.
+    const uint8_t* blocks = nullptr;
 };
+
+// What each 8 by 8 block of a picture holds, reaching one texel into the
+// next block right and down (the texels a bilinear sample there also reads):
+// kBlockClear when every alpha is 0, kBlockOpaque when every alpha is 255.
+// (w + 7) / 8 blocks a row, row after row.
+constexpr int kSoftBlockShift = 3;
+constexpr uint8_t kBlockClear = 0, kBlockMixed = 1, kBlockOpaque = 2;
+std::vector<uint8_t> softBlocks(const SoftPicture& picture);
+
+// The distance from the picture's centre to the farthest corner of a texel
+// whose alpha is not 0, in texels (0 for a picture clear all over).
+float softReach(const SoftPicture& picture);
 
 struct SoftTarget {
     uint32_t* pixels;  // XRGB8888 (the top byte is left as it is)
@@ -28,6 +44,13 @@ struct SoftTarget {
 // alpha, its colours multiplied by mod's (0..255 each, ARGB order as bytes a, r, g, b).
 void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
               float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB);
+
+// Draws a picture with alpha unscaled and upright, its top-left corner on
+// pixel (x, y), its alpha multiplied by modA and its colours by the mods, with
+// the very sums (and divisions by 255) of the renderer's own blender for such
+// a copy, so it draws the same pixels as the renderer, in a fraction of the time.
+void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
+              uint8_t modB);
 
 // A corner of a filled triangle: position in pixels, colour as 0..255 bytes.
 struct SoftCorner {

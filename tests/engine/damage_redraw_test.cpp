@@ -149,3 +149,24 @@ TEST_F(DamagedRedraw, ALevelIntroAndABoardThroughTwoVacuumCandies) {
     h->touch(eng::TouchEvent::Phase::Ended, 0, p.x + 20, p.y);
     frames(120, 4);  // the swap, the vacuum's pull, the clearing, the refill in mid-flight
 }
+
+TEST_F(DamagedRedraw, ThingsMovingOverNoBackdropLeaveNoTrail) {
+    // Nothing opaque covers the damage here, so each damaged rectangle must
+    // be cleared before it is drawn again: a half-clear box, a picture with
+    // alpha and an opaque picture smaller than the damage, all on the move.
+    auto& d = h->display;
+    auto box = d.newRect(d.stage().get(), 60, 60, 50, 40);
+    box->fill = {0.9f, 0.2f, 0.1f, 0.5f};
+    auto mill = d.newImage(d.stage().get(), "windmill.png", 90, 90);
+    mill->x = 200, mill->y = 300;
+    auto backdrop = d.newImage(d.stage().get(), "bg2.jpg", 40, 60);
+    backdrop->x = 100, backdrop->y = 400;
+    frames(2, 1);
+    for (int i = 0; i < 12; ++i) {
+        box->x += 7, box->y += 3;
+        mill->x -= 5, mill->rotation += 20;
+        backdrop->y -= 9;
+        frames(1, 1);
+        if (HasFatalFailure()) return;
+    }
+}
