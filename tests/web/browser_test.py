@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""The browser build against the desktop's headless runs.
+
+Serves the built site from loopback, opens it in headless Chromium with a
+scripted run in its address, and takes a page screenshot at each `shot` of
+the script (the page holds its frame loop there until the screenshot is
+taken). The same script and seed run on the native headless game, and each
+pair of pictures must agree: the splash, the main menu, and the first level
+after a swap that makes a line candy.
+
+Tolerance: a pixel counts as different when a colour channel differs by more
+than THRESHOLD; at most MAX_SHARE of the pixels may, and the mean difference
+over every channel stays under MAX_MEAN. Text is drawn by another
+rasteriser (the browser's, with the same fonts), and pictures are sampled
+by the GPU instead of a software blitter, which moves edges by a pixel here
+and there; a missing picture, a wrong font size, an unmade swap or a
+frame from another moment is far outside it.
+
+Then the offline check: the page is opened plainly, its service worker
+keeps the site, the server stops, and a reload still starts the game.
+
+Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import chromium  # noqa: E402
+import png  # noqa: E402
+
+WIDTH, HEIGHT = 320, 480
+SEED = "7"
+THRESHOLD = 64
+MAX_SHARE = 0.03
+MAX_MEAN = 4.0
+
+RUNS = {
+    "menu": ([], ["at 1500 shot {splash}", "at 7000 shot {menu}", "at 7100 quit"]),
+    # The intro's button, then a swap of the third column's top two candies
+    # that lines up four reds: a line candy and a cascade.
+    "level": (["--level", "1", "1"],
+              ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board}", "at 4600 quit"]),
+}
+
+
+def fail(message):
+    print(f"browser test: FAILED: {message}")
+    sys.exit(1)
+
+
+def native_shots(exe, out, work):
+    shots = {}
+    for run, (args, lines) in RUNS.items():
+        names = {}
+        for line in lines:
+            for key in ("splash", "menu", "board"):
+                if "{" + key + "}" in line:
+                    names[key] = str(out / f"native-{key}.png")
+        script = work / f"{run}.txt"
+        script.write_text("\n".join(lines).format(**names) + "\n")
+        docs = work / f"docs-{run}"
+        docs.mkdir()
+        r = subprocess.run([exe, "--headless", "--seed", SEED, "--documents", str(docs), "--script", str(script)] + args,
+                           capture_output=True, text=True, timeout=120)
+        if r.returncode != 0:
+            fail(f"the native headless run '{run}' ended with {r.returncode}: {r.stderr.strip()}")
+        shots.update(names)
+    return shots
+
+
+def page_url(server, args, script=None, hold=False):
+    query = [("arg", a) for a in args]
+    if script is not None:
+        query.append(("script", script))
+    if hold:
+        query.append(("hold", "1"))
+    return server.url("index.html") + ("?" + urllib.parse.urlencode(query) if query else "")
+
+
+def state(browser):
+    return browser.evaluate(
+        "window.BP ? {status: BP.status, shot: BP.pendingShot, code: BP.exitCode, first: BP.firstFrameMs} : null")
+
+
+def browser_run(browser, server, run, out):
+    args, lines = RUNS[run]
+    script = "\n".join(lines).format(splash="splash", menu="menu", board="board") + "\n"
+    browser.navigate(page_url(server, ["--headless", "--seed", SEED] + args, script, hold=True))
+    shots, deadline = {}, time.monotonic() + 120
+    while time.monotonic() < deadline:
+        s = state(browser)
+        if s and s["shot"]:
+            path = out / f"browser-{s['shot']}.png"
+            path.write_bytes(browser.screenshot(WIDTH, HEIGHT))
+            shots[s["shot"]] = str(path)
+            browser.evaluate("BP.resume()")
+            continue
+        if s and s["status"] == "failed":
+            fail(f"the page could not start the run '{run}'")
+        if s and s["status"] == "ended":
+            if s["code"] != 0:
+                fail(f"the scripted run '{run}' ended with {s['code']}")
+            return shots
+        time.sleep(0.05)
+    fail(f"the scripted run '{run}' did not end within two minutes")
+
+
+def offline_check(browser, server, out):
+    """Opens the page plainly, lets the service worker keep the site, stops
+    the server and reloads: the game must still draw its first frame."""
+    browser.navigate(page_url(server, ["--seed", SEED]))
+    ready = "navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated')"
+    deadline = time.monotonic() + 60
+    while not browser.evaluate(ready, timeout=60):
+        if time.monotonic() > deadline:
+            fail("the service worker did not become active")
+        time.sleep(0.2)
+    first = None
+    while time.monotonic() < deadline:
+        s = state(browser)
+        if s and s["first"] is not None:
+            first = s["first"]
+            break
+        time.sleep(0.1)
+    server.stop()
+    browser.reload()
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        s = state(browser)
+        if s and s["status"] == "failed":
+            fail("the page did not start again with the server stopped")
+        if s and s["first"] is not None:
+            break
+        time.sleep(0.1)
+    else:
+        fail("no frame was drawn after reloading with the server stopped")
+    time.sleep(1.5)
+    shot = out / "browser-offline.png"
+    shot.write_bytes(browser.screenshot(WIDTH, HEIGHT))
+    _, _, rows = png.read(shot.read_bytes())
+    lit = sum(1 for row in rows for x in range(0, len(row), 3) if max(row[x:x + 3]) > 40)
+    if lit < WIDTH * HEIGHT // 50:
+        fail(f"the page reloaded offline but drew almost nothing (see {shot})")
+    return first
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    site, exe = Path(sys.argv[1]), sys.argv[2]
+    out = Path(sys.argv[3]) if len(sys.argv) == 4 else Path(tempfile.mkdtemp(prefix="brindlepop-web-"))
+    out.mkdir(parents=True, exist_ok=True)
+    executable = chromium.find_chromium()
+    if not executable:
+        fail("no chromium on PATH")
+    if not (site / "index.html").is_file():
+        fail(f"no site in {site} (tools/build-web makes it)")
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="brindlepop-native-") as work:
+        native = native_shots(exe, out, Path(work))
+    server = chromium.SiteServer(site)
+    browser = chromium.Browser(executable, WIDTH, HEIGHT)
+    failures = []
+    try:
+        shots = {}
+        for run in RUNS:
+            shots.update(browser_run(browser, server, run, out))
+        for name in ("splash", "menu", "board"):
+            if name not in shots:
+                fail(f"the browser took no '{name}' shot")
+            a, b = png.read(Path(native[name]).read_bytes()), png.read(Path(shots[name]).read_bytes())
+            share, mean = png.compare(a, b, THRESHOLD)
+            ok = share <= MAX_SHARE and mean <= MAX_MEAN
+            print(f"browser test: {name}: {share * 100:.2f}% of pixels differ by more than {THRESHOLD}, "
+                  f"mean difference {mean:.2f} ({'ok' if ok else 'too different'})")
+            if not ok:
+                (out / f"diff-{name}.png").write_bytes(png.diff_image(a, b))
+                failures.append(name)
+        first = offline_check(browser, server, out)
+        print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
+    except Exception:
+        print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
+        raise
+    finally:
+        browser.close()
+        server.stop()
+    if failures:
+        print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
+        fail(f"{', '.join(failures)} differ from the native headless shots; pictures and differences in {out}")
+    print(f"browser test: passed in {time.monotonic() - started:.0f} s; pictures in {out}")
+
+
+if __name__ == "__main__":
+    main()
