@@ -9,12 +9,14 @@ pair of pictures must agree: the splash, the main menu, and the first level
 after a swap that makes a line candy.
 
 Tolerance: a pixel counts as different when a colour channel differs by more
-than THRESHOLD; at most MAX_SHARE of the pixels may, and the mean difference
-over every channel stays under MAX_MEAN. Text is drawn by another
+than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
+over every channel stays under MAX_MEAN, and averaged over blocks of 4 x 4
+pixels no channel differs by more than MAX_BLOCK. Text is drawn by another
 rasteriser (the browser's, with the same fonts), and pictures are sampled
 by the GPU instead of a software blitter, which moves edges by a pixel here
-and there; a missing picture, a wrong font size, an unmade swap or a
-frame from another moment is far outside it.
+and there (on this machine: under 3% of pixels, a mean under 3, blocks
+under 60); a missing picture, text a size too large or out of place, an
+unmade swap or a frame from another moment is outside it.
 
 Then the offline check: the page is opened plainly, its service worker
 keeps the site, the server stops, and a reload still starts the game.
@@ -38,6 +40,7 @@ SEED = "7"
 THRESHOLD = 64
 MAX_SHARE = 0.03
 MAX_MEAN = 4.0
+MAX_BLOCK = 72
 
 RUNS = {
     "menu": ([], ["at 1500 shot {splash}", "at 7000 shot {menu}", "at 7100 quit"]),
@@ -127,6 +130,16 @@ def offline_check(browser, server, out):
             first = s["first"]
             break
         time.sleep(0.1)
+    # The saved files reached IndexedDB whole: the settings the game saved
+    # are there, and no temporary file of an atomic save.
+    keys = browser.evaluate("""new Promise(done => {
+        const q = indexedDB.open('/documents');
+        q.onerror = () => done(null);
+        q.onsuccess = () => { const k = q.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+                              k.onsuccess = () => done(k.result); k.onerror = () => done(null); }; })""")
+    names = sorted(k.rsplit("/", 1)[-1] for k in keys or [])
+    if "settings.json" not in names or any(".tmp-" in n for n in names):
+        fail(f"the browser's storage holds {names}, not the saved files alone")
     server.stop()
     browser.reload()
     deadline = time.monotonic() + 60
@@ -139,6 +152,9 @@ def offline_check(browser, server, out):
         time.sleep(0.1)
     else:
         fail("no frame was drawn after reloading with the server stopped")
+    kept = browser.evaluate("FS.readdir('/documents')")
+    if "settings.json" not in kept:
+        fail(f"the saved files were not read back from the browser's storage: {kept}")
     time.sleep(1.5)
     shot = out / "browser-offline.png"
     shot.write_bytes(browser.screenshot(WIDTH, HEIGHT))
@@ -175,9 +191,10 @@ def main():
                 fail(f"the browser took no '{name}' shot")
             a, b = png.read(Path(native[name]).read_bytes()), png.read(Path(shots[name]).read_bytes())
             share, mean = png.compare(a, b, THRESHOLD)
-            ok = share <= MAX_SHARE and mean <= MAX_MEAN
+            block = png.worst_block(a, b)
+            ok = share <= MAX_SHARE and mean <= MAX_MEAN and block <= MAX_BLOCK
             print(f"browser test: {name}: {share * 100:.2f}% of pixels differ by more than {THRESHOLD}, "
-                  f"mean difference {mean:.2f} ({'ok' if ok else 'too different'})")
+                  f"mean difference {mean:.2f}, worst 4x4 block {block:.0f} ({'ok' if ok else 'too different'})")
             if not ok:
                 (out / f"diff-{name}.png").write_bytes(png.diff_image(a, b))
                 failures.append(name)

@@ -73,6 +73,25 @@ def compare(a, b, threshold):
     return off / (wa * ha), total / (wa * ha * 3)
 
 
+def worst_block(a, b, size=4):
+    """The largest difference of any colour channel between the averages of
+    two pictures over size x size blocks: a shift or blur of an edge by a
+    pixel averages out, a picture or text out of place does not."""
+    w, h, ra = a
+    rb = b[2]
+    worst = 0.0
+    for by in range(0, h - size + 1, size):
+        for bx in range(0, (w - size + 1) * 3, size * 3):
+            for k in range(3):
+                d = 0
+                for y in range(by, by + size):
+                    la, lb = ra[y], rb[y]
+                    for x in range(bx + k, bx + size * 3, 3):
+                        d += la[x] - lb[x]
+                worst = max(worst, abs(d) / (size * size))
+    return worst
+
+
 def diff_image(a, b):
     """A PNG showing where two pictures differ (white is equal, red the most different)."""
     w, h, ra = a
