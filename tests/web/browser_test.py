@@ -19,7 +19,9 @@ under 60); a missing picture, text a size too large or out of place, an
 unmade swap or a frame from another moment is outside it.
 
 Then the offline check: the page is opened plainly, its service worker
-keeps the site, the server stops, and a reload still starts the game.
+keeps the site, the server stops, and a reload still starts the game, with
+the saved settings read back from IndexedDB; on it, a touch and a key play
+as they should.
 
 Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
@@ -165,6 +167,34 @@ def offline_check(browser, server, out):
     return first
 
 
+def input_check(browser, out):
+    """On the page running in real time: a finger on Play opens the mode
+    selection (and lets the page make sound), Escape goes back to the menu."""
+    def picture(name):
+        data = browser.screenshot(WIDTH, HEIGHT)
+        (out / f"browser-{name}.png").write_bytes(data)
+        return png.read(data)
+
+    time.sleep(7)  # the splash ends and the menu settles
+    menu = picture("input-menu")
+    browser.tap(160, 320)
+    time.sleep(1.5)
+    modes = picture("input-modes")
+    if not browser.evaluate("BP.audio !== null && BP.audio.state === 'running' && BP.sounds.some(Boolean)"):
+        fail("the page cannot make sound after a touch (no running AudioContext or no decoded sound)")
+    browser.key("Escape", "Escape", 27)
+    time.sleep(1.5)
+    back = picture("input-back")
+    _, moved = png.compare(menu, modes, THRESHOLD)
+    _, returned = png.compare(menu, back, THRESHOLD)
+    print(f"browser test: a touch on Play changes the screen by {moved:.1f}, Escape brings the menu back "
+          f"(within {returned:.1f})")
+    if moved < 15:
+        fail("a touch on Play did not open the mode selection (see browser-input-*.png)")
+    if returned > moved / 2:
+        fail("Escape did not go back to the main menu (see browser-input-*.png)")
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
@@ -200,6 +230,7 @@ def main():
                 failures.append(name)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
+        input_check(browser, out)
     except Exception:
         print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
         raise

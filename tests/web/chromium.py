@@ -157,6 +157,17 @@ class Browser:
                       clip={"x": 0, "y": 0, "width": width, "height": height, "scale": 1})
         return base64.b64decode(r["data"])
 
+    def tap(self, x, y):
+        """A finger down and up at a page position (pointer events of type touch)."""
+        point = [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", session=True, type="touchStart", touchPoints=point)
+        self.call("Input.dispatchTouchEvent", session=True, type="touchEnd", touchPoints=[])
+
+    def key(self, key, code, keycode):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=keycode)
+
     def close(self):
         try:
             self._send({"id": 0, "method": "Browser.close", "params": {}})
