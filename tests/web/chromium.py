@@ -60,7 +60,7 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Browser:
-    def __init__(self, executable, width, height, profile=None):
+    def __init__(self, executable, width, height, profile=None, scale=1, mobile=False):
         self.profile = profile or tempfile.mkdtemp(prefix="brindlepop-chromium-")
         self.own_profile = profile is None
         to_child_r, self._to_child = os.pipe()
@@ -93,7 +93,7 @@ class Browser:
         self.call("Runtime.enable", session=True)
         self.call("Page.enable", session=True)
         self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
-                  deviceScaleFactor=1, mobile=False)
+                  deviceScaleFactor=scale, mobile=mobile)
 
     def _send(self, message):
         os.write(self._to_child, json.dumps(message).encode() + b"\0")
@@ -151,10 +151,10 @@ class Browser:
     def reload(self):
         self.call("Page.reload", session=True, ignoreCache=False)
 
-    def screenshot(self, width, height):
+    def screenshot(self, width, height, scale=1):
         import base64
         r = self.call("Page.captureScreenshot", session=True, format="png",
-                      clip={"x": 0, "y": 0, "width": width, "height": height, "scale": 1})
+                      clip={"x": 0, "y": 0, "width": width, "height": height, "scale": scale})
         return base64.b64decode(r["data"])
 
     def tap(self, x, y):
