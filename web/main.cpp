@@ -30,6 +30,7 @@ struct Loop {
     bool virtualClock = false;
     bool scripted = false;
     double start = 0;
+    double networkUntil = 0;  // a script's "network" line holds the clock until then (real time)
 };
 Loop* loop = nullptr;  // lives as long as the page
 
@@ -41,6 +42,14 @@ void finish(int code, const char* why) {
 void tick(void*) {
     eng::Engine& e = *loop->engine;
     if (loop->graphics->takeDeferredShot() || bp_busy()) return;
+    if (loop->networkUntil > 0) {
+        // The page's transfers finish between its frames, so the wait the
+        // desktop makes inside the script line is made here, frame by frame.
+        e.net.update();
+        if (e.net.pending() > 0 && emscripten_get_now() < loop->networkUntil) return;
+        if (e.net.pending() > 0) eng::logLine("network: transfers still under way after five seconds");
+        loop->networkUntil = 0;
+    }
     if (loop->virtualClock) {
         // As many frames of the virtual clock as fit in a slice of the
         // browser's frame; a shot or a picture being decoded ends the slice.
@@ -48,7 +57,7 @@ void tick(void*) {
         do {
             if (loop->scripted && e.scriptDone()) break;
             e.frame(static_cast<double>(std::llround(e.now() / eng::kFrameMs) + 1) * eng::kFrameMs);
-        } while (!e.system.exitRequested() && !bp_busy() && emscripten_get_now() < until);
+        } while (!e.system.exitRequested() && !bp_busy() && loop->networkUntil == 0 && emscripten_get_now() < until);
         if (e.system.exitRequested() || (loop->scripted && e.scriptDone()))
             finish(e.scriptErrors() ? 1 : 0, "the script ended");
         return;
@@ -97,6 +106,13 @@ int main(int argc, char** argv) {
         bp_ended(1, "the game could not start");
         return 1;
     }
+    // "at MS network" waits for the transfers under way, at most five
+    // seconds; a page cannot wait inside a line, so the frame loop holds.
+    loop->engine->addScriptVerb("network", [](const std::vector<std::string>& args) {
+        if (!args.empty()) return false;
+        loop->networkUntil = emscripten_get_now() + 5000;
+        return true;
+    });
     loop->virtualClock = options.headless;
     loop->scripted = static_cast<bool>(script);
     loop->start = emscripten_get_now();

@@ -15,6 +15,7 @@ var BP = {
   freeIds: [],
   decoding: 0,       // images whose pixels the browser is still decoding
   fonts: {},         // file path -> {family, upm, asc, desc, gap}
+  advances: {},      // canvas font -> character -> whole-pixel advance
   events: [],        // input for the next pollEvents
   frozen: false,     // a shot is on the canvas, waiting for the page's reader
   holdShots: false,  // (?hold=1) stop at each shot until resume(): the browser test's screenshots
@@ -269,18 +270,32 @@ var BP = {
   },
 
   // Text in opaque white on transparent, laid out as the desktop's font
-  // library does: lines `lineskip` apart, the box as wide as its widest line,
-  // `height` tall for one line; wrapping at spaces within wrapWidth.
+  // library does: lines `lineskip` apart, one line `height` tall, a wrapped
+  // text as wide as its wrap width and a plain one as its widest line;
+  // wrapping at spaces.
   renderText: function (fontPath, px, text, wrapWidth, align, sizeOut) {
     var f = BP.fonts[fontPath];
     if (!f) return 0;
     var scale = px / f.upm;
     var ascent = Math.ceil(f.asc * scale), descent = Math.ceil(f.desc * scale);
-    var height = ascent - descent;
+    var height = Math.ceil((f.asc - f.desc) * scale);
     var lineskip = Math.ceil((f.asc - f.desc + f.gap) * scale);
     var c = BP.textCanvas || (BP.textCanvas = document.createElement('canvas'));
     var ctx = c.getContext('2d');
     ctx.font = px + 'px ' + f.family;
+    // Glyphs advance by whole pixels, as the hinted glyphs of the desktop's
+    // font library do, so lines are as wide there and here and wrap alike.
+    var advances = BP.advances[ctx.font] || (BP.advances[ctx.font] = {});
+    function advance(ch) {
+      var a = advances[ch];
+      if (a === undefined) a = advances[ch] = Math.round(ctx.measureText(ch).width);
+      return a;
+    }
+    function width(line) {
+      var w = 0;
+      for (var ch of line) w += advance(ch);
+      return w;
+    }
     var lines = [];
     text.split('\n').forEach(function (para) {
       if (wrapWidth <= 0) { lines.push(para); return; }
@@ -288,7 +303,7 @@ var BP = {
       var line = '';
       words.forEach(function (word) {
         var candidate = line === '' ? word : line + ' ' + word;
-        if (line !== '' && ctx.measureText(candidate).width > wrapWidth) {
+        if (line !== '' && width(candidate) > wrapWidth) {
           lines.push(line);
           line = word;
         } else {
@@ -297,9 +312,9 @@ var BP = {
       });
       lines.push(line);
     });
-    var widths = lines.map(function (l) { return Math.ceil(ctx.measureText(l).width); });
-    var w = Math.max(1, Math.max.apply(null, widths));
-    if (wrapWidth > 0) w = Math.min(w, Math.max(1, wrapWidth));
+    var widths = lines.map(width);
+    // Wrapped text fills its box's width, lines aligned within it.
+    var w = wrapWidth > 0 ? wrapWidth : Math.max(1, Math.max.apply(null, widths));
     var h = text === '' ? height : height + (lines.length - 1) * lineskip;
     var gl = BP.gl;
     var entry = {tex: BP.newTexture(), w: text === '' ? 0 : w, h: h};
@@ -312,7 +327,11 @@ var BP = {
     ctx.textBaseline = 'alphabetic';
     lines.forEach(function (l, i) {
       var x = align === 1 ? (w - widths[i]) / 2 : align === 2 ? w - widths[i] : 0;
-      ctx.fillText(l, Math.round(x), ascent + i * lineskip);
+      var at = Math.round(x);
+      for (var ch of l) {
+        ctx.fillText(ch, at, ascent + i * lineskip);
+        at += advance(ch);
+      }
     });
     gl.bindTexture(gl.TEXTURE_2D, entry.tex);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);

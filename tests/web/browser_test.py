@@ -5,8 +5,9 @@ Serves the built site from loopback, opens it in headless Chromium with a
 scripted run in its address, and takes a page screenshot at each `shot` of
 the script (the page holds its frame loop there until the screenshot is
 taken). The same script and seed run on the native headless game, and each
-pair of pictures must agree: the splash, the main menu, and the first level
-after a swap that makes a line candy.
+pair of pictures must agree: the splash, the main menu, the first level
+after a swap that makes a line candy, and the main menu with the promotion
+card fetched from the test's server and the engine's Update alert.
 
 Tolerance: a pixel counts as different when a colour channel differs by more
 than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
@@ -43,6 +44,10 @@ THRESHOLD = 64
 MAX_SHARE = 0.03
 MAX_MEAN = 4.0
 MAX_BLOCK = 72
+# The promotion shot is a third text (the alert's dense lines, where the two
+# rasterisers differ most: under 4%, a mean under 7, blocks under 120 here);
+# without the fetched card and the alert its mean difference is far above.
+LOOSER = {"promo": (0.06, 10.0, 140)}
 
 RUNS = {
     "menu": ([], ["at 1500 shot {splash}", "at 7000 shot {menu}", "at 7100 quit"]),
@@ -50,7 +55,17 @@ RUNS = {
     # that lines up four reds: a line candy and a cascade.
     "level": (["--level", "1", "1"],
               ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board}", "at 4600 quit"]),
+    # The promotion fetched from the test's server (tools/promo_site): the
+    # card with its downloaded picture and the Update alert drawn by the engine.
+    "promo": (["--config", "promotions.url={base}promote/", "--config", "probehost=127.0.0.1",
+               "--config", "probeport={port}"],
+              ["at 5600 network", "at 10400 shot {promo}", "at 10500 quit"]),
 }
+SHOTS = ("splash", "menu", "board", "promo")
+
+
+def run_args(run, server):
+    return [a.format(base=server.url(), port=server.port) for a in RUNS[run][0]]
 
 
 def fail(message):
@@ -58,12 +73,13 @@ def fail(message):
     sys.exit(1)
 
 
-def native_shots(exe, out, work):
+def native_shots(exe, out, work, server):
     shots = {}
-    for run, (args, lines) in RUNS.items():
+    for run, (_, lines) in RUNS.items():
+        args = run_args(run, server)
         names = {}
         for line in lines:
-            for key in ("splash", "menu", "board"):
+            for key in SHOTS:
                 if "{" + key + "}" in line:
                     names[key] = str(out / f"native-{key}.png")
         script = work / f"{run}.txt"
@@ -93,8 +109,8 @@ def state(browser):
 
 
 def browser_run(browser, server, run, out):
-    args, lines = RUNS[run]
-    script = "\n".join(lines).format(splash="splash", menu="menu", board="board") + "\n"
+    args, lines = run_args(run, server), RUNS[run][1]
+    script = "\n".join(lines).format(**{k: k for k in SHOTS}) + "\n"
     browser.navigate(page_url(server, ["--headless", "--seed", SEED] + args, script, hold=True))
     shots, deadline = {}, time.monotonic() + 120
     while time.monotonic() < deadline:
@@ -207,22 +223,25 @@ def main():
     if not (site / "index.html").is_file():
         fail(f"no site in {site} (tools/build-web makes it)")
     started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="brindlepop-native-") as work:
-        native = native_shots(exe, out, Path(work))
-    server = chromium.SiteServer(site)
-    browser = chromium.Browser(executable, WIDTH, HEIGHT)
+    root = Path(__file__).resolve().parent.parent.parent
+    server = chromium.SiteServer(site, {"/promote/": root / "tools" / "promo_site"})
+    browser = None
     failures = []
     try:
+        with tempfile.TemporaryDirectory(prefix="brindlepop-native-") as work:
+            native = native_shots(exe, out, Path(work), server)
+        browser = chromium.Browser(executable, WIDTH, HEIGHT)
         shots = {}
         for run in RUNS:
             shots.update(browser_run(browser, server, run, out))
-        for name in ("splash", "menu", "board"):
+        for name in SHOTS:
             if name not in shots:
                 fail(f"the browser took no '{name}' shot")
             a, b = png.read(Path(native[name]).read_bytes()), png.read(Path(shots[name]).read_bytes())
             share, mean = png.compare(a, b, THRESHOLD)
             block = png.worst_block(a, b)
-            ok = share <= MAX_SHARE and mean <= MAX_MEAN and block <= MAX_BLOCK
+            max_share, max_mean, max_block = LOOSER.get(name, (MAX_SHARE, MAX_MEAN, MAX_BLOCK))
+            ok = share <= max_share and mean <= max_mean and block <= max_block
             print(f"browser test: {name}: {share * 100:.2f}% of pixels differ by more than {THRESHOLD}, "
                   f"mean difference {mean:.2f}, worst 4x4 block {block:.0f} ({'ok' if ok else 'too different'})")
             if not ok:
@@ -232,10 +251,12 @@ def main():
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out)
     except Exception:
-        print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
+        if browser:
+            print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
         raise
     finally:
-        browser.close()
+        if browser:
+            browser.close()
         server.stop()
     if failures:
         print("browser console:\n  " + "\n  ".join(browser.console[-30:]))

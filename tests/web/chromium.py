@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 
 FLAGS = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -33,8 +34,10 @@ def find_chromium():
 class SiteServer:
     """python3's static server on 127.0.0.1 and a free port, in a thread."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, mounts=None):
+        """mounts: URL prefix -> another folder served under it."""
         handler = functools.partial(_QuietHandler, directory=str(folder))
+        _QuietHandler.mounts = {k: str(v) for k, v in (mounts or {}).items()}
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -54,6 +57,16 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript"}
+
+    mounts = {}
+
+    def translate_path(self, path):
+        for prefix, folder in self.mounts.items():
+            if path.startswith(prefix):
+                rest = urllib.parse.unquote(path[len(prefix):].split("?", 1)[0])
+                name = os.path.basename(rest)
+                return os.path.join(folder, name) if name else folder
+        return super().translate_path(path)
 
     def log_message(self, *args):
         pass
