@@ -201,14 +201,23 @@ def input_check(browser, out):
     browser.key("Escape", "Escape", 27)
     time.sleep(1.5)
     back = picture("input-back")
+    # The browser's own back (a phone's back gesture) is the back key too.
+    browser.tap(160, 320)
+    time.sleep(1.5)
+    browser.evaluate("history.back()")
+    time.sleep(1.5)
+    history = picture("input-history-back")
     _, moved = png.compare(menu, modes, THRESHOLD)
     _, returned = png.compare(menu, back, THRESHOLD)
+    _, returned_again = png.compare(menu, history, THRESHOLD)
     print(f"browser test: a touch on Play changes the screen by {moved:.1f}, Escape brings the menu back "
-          f"(within {returned:.1f})")
+          f"(within {returned:.1f}), and so does the browser's back (within {returned_again:.1f})")
     if moved < 15:
         fail("a touch on Play did not open the mode selection (see browser-input-*.png)")
     if returned > moved / 2:
         fail("Escape did not go back to the main menu (see browser-input-*.png)")
+    if returned_again > moved / 2:
+        fail("the browser's back did not go back to the main menu (see browser-input-*.png)")
 
 
 def main():

@@ -117,10 +117,12 @@ def main():
               f"99th percentile {percentile(work, 0.99):.2f} ms, worst {max(work or [0]):.2f} ms; "
               f"frame interval mean {sum(intervals) / max(1, len(intervals)):.1f} ms, "
               f"99th percentile {percentile(intervals, 0.99):.1f} ms, worst {max(intervals or [0]):.1f} ms")
-        r_kb = sum(rss_kb(p) for p in renderer)
+        # The tab is the largest renderer; the others are Chromium's own (spare, service worker).
+        r_kb = sorted((rss_kb(p) for p in renderer), reverse=True)
         g_kb = sum(rss_kb(p) for p in gpu)
-        print(f"memory: renderer processes {r_kb / 1024:.0f} MB resident, GPU process {g_kb / 1024:.0f} MB resident, "
-              f"wasm heap {heap / 2**20:.0f} MB, JS heap used {metrics.get('JSHeapUsedSize', 0) / 2**20:.1f} MB")
+        print(f"memory: the tab's renderer {r_kb[0] / 1024:.0f} MB resident (other renderers: "
+              f"{', '.join(f'{k / 1024:.0f}' for k in r_kb[1:]) or 'none'} MB), GPU process {g_kb / 1024:.0f} MB "
+              f"resident, wasm heap {heap / 2**20:.0f} MB, JS heap used {metrics.get('JSHeapUsedSize', 0) / 2**20:.1f} MB")
     finally:
         browser.close()
         server.stop()
