@@ -183,41 +183,58 @@ def offline_check(browser, server, out):
     return first
 
 
-def input_check(browser, out):
+def input_check(browser, out, native_menu):
     """On the page running in real time: a finger on Play opens the mode
-    selection (and lets the page make sound), Escape goes back to the menu."""
+    selection (and lets the page make sound); Escape, and then the
+    browser's own back (a phone's back gesture), go back to the menu. Each
+    step waits, up to ten seconds, for the screen it should bring."""
     def picture(name):
         data = browser.screenshot(WIDTH, HEIGHT)
         (out / f"browser-{name}.png").write_bytes(data)
         return png.read(data)
 
-    time.sleep(7)  # the splash ends and the menu settles
+    def until(name, ok, what):
+        deadline = time.monotonic() + 10
+        while True:
+            p = picture(name)
+            if ok(p):
+                return p
+            if time.monotonic() > deadline:
+                fail(f"{what} (see {out}/browser-{name}.png)")
+            time.sleep(0.3)
+
+    def far(a, b):
+        return png.compare(a, b, THRESHOLD)[1]
+
+    # The menu is up once the page is within a loose bound of the native
+    # menu (its windmill turns in real time here).
+    until("input-menu", lambda p: far(p, native_menu) < 14, "the main menu did not show")
+    time.sleep(2)  # its entrance ends
     menu = picture("input-menu")
     browser.tap(160, 320)
-    time.sleep(1.5)
+    until("input-modes", lambda p: far(p, menu) > 25, "a touch on Play did not open the mode selection")
+    time.sleep(1.5)  # the buttons settle, so the back key is taken
     modes = picture("input-modes")
     if not browser.evaluate("BP.audio !== null && BP.audio.state === 'running' && BP.sounds.some(Boolean)"):
         fail("the page cannot make sound after a touch (no running AudioContext or no decoded sound)")
     browser.key("Escape", "Escape", 27)
+    gap = far(modes, menu)
+
+    # Back on the menu: nearer to it than to the mode selection (its logos
+    # drop in again and the windmill has turned on, so not equal).
+    def on_menu(p):
+        return far(p, menu) < far(p, modes) / 2
+
+    until("input-back", on_menu, "Escape did not go back to the main menu")
     time.sleep(1.5)
-    back = picture("input-back")
-    # The browser's own back (a phone's back gesture) is the back key too.
     browser.tap(160, 320)
+    until("input-modes-again", lambda p: far(p, modes) < far(p, menu) / 2,
+          "a touch on Play did not open the mode selection again")
     time.sleep(1.5)
     browser.evaluate("history.back()")
-    time.sleep(1.5)
-    history = picture("input-history-back")
-    _, moved = png.compare(menu, modes, THRESHOLD)
-    _, returned = png.compare(menu, back, THRESHOLD)
-    _, returned_again = png.compare(menu, history, THRESHOLD)
-    print(f"browser test: a touch on Play changes the screen by {moved:.1f}, Escape brings the menu back "
-          f"(within {returned:.1f}), and so does the browser's back (within {returned_again:.1f})")
-    if moved < 15:
-        fail("a touch on Play did not open the mode selection (see browser-input-*.png)")
-    if returned > moved / 2:
-        fail("Escape did not go back to the main menu (see browser-input-*.png)")
-    if returned_again > moved / 2:
-        fail("the browser's back did not go back to the main menu (see browser-input-*.png)")
+    until("input-history-back", on_menu, "the browser's back did not go back to the menu")
+    print(f"browser test: a touch on Play opens the mode selection (a difference of {gap:.0f}) with "
+          "sound running; Escape and the browser's back bring the menu back")
 
 
 def main():
@@ -258,7 +275,7 @@ def main():
                 failures.append(name)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
-        input_check(browser, out)
+        input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))
     except Exception:
         if browser:
             print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
