@@ -490,9 +490,9 @@ var BP = {
     return 1;
   },
 
+  // In a new tab; with noopener the browser gives no handle back to check.
   openURL: function (url) {
-    var w = window.open(url, '_blank', 'noopener');
-    return w !== null || true;
+    window.open(url, '_blank', 'noopener');
   },
 
   // ---- sound -------------------------------------------------------------
