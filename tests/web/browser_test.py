@@ -60,8 +60,14 @@ RUNS = {
     "promo": (["--config", "promotions.url={base}promote/", "--config", "probehost=127.0.0.1",
                "--config", "probeport={port}"],
               ["at 5600 network", "at 10400 shot {promo}", "at 10500 quit"]),
+    # The same board on a screen of two device pixels per CSS pixel: the
+    # "@2x" pictures, text rasterised at twice the size (the native run
+    # shoots at 640x960).
+    "level2x": (["--level", "1", "1"],
+                ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board2x}", "at 4600 quit"]),
 }
-SHOTS = ("splash", "menu", "board", "promo")
+SHOTS = ("splash", "menu", "board", "promo", "board2x")
+SCALE = {"level2x": 2}
 
 
 def run_args(run, server):
@@ -86,7 +92,9 @@ def native_shots(exe, out, work, server):
         script.write_text("\n".join(lines).format(**names) + "\n")
         docs = work / f"docs-{run}"
         docs.mkdir()
-        r = subprocess.run([exe, "--headless", "--seed", SEED, "--documents", str(docs), "--script", str(script)] + args,
+        size = f"{WIDTH * SCALE.get(run, 1)}x{HEIGHT * SCALE.get(run, 1)}"
+        r = subprocess.run([exe, "--headless", "--seed", SEED, "--size", size, "--documents", str(docs),
+                            "--script", str(script)] + args,
                            capture_output=True, text=True, timeout=120)
         if r.returncode != 0:
             fail(f"the native headless run '{run}' ended with {r.returncode}: {r.stderr.strip()}")
@@ -110,6 +118,7 @@ def state(browser):
 
 def browser_run(browser, server, run, out):
     args, lines = run_args(run, server), RUNS[run][1]
+    browser.set_scale(WIDTH, HEIGHT, SCALE.get(run, 1))
     script = "\n".join(lines).format(**{k: k for k in SHOTS}) + "\n"
     browser.navigate(page_url(server, ["--headless", "--seed", SEED] + args, script, hold=True))
     shots, deadline = {}, time.monotonic() + 120
@@ -134,6 +143,7 @@ def browser_run(browser, server, run, out):
 def offline_check(browser, server, out):
     """Opens the page plainly, lets the service worker keep the site, stops
     the server and reloads: the game must still draw its first frame."""
+    browser.set_scale(WIDTH, HEIGHT, 1)
     browser.navigate(page_url(server, ["--seed", SEED]))
     ready = "navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated')"
     deadline = time.monotonic() + 60

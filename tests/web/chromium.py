@@ -105,6 +105,10 @@ class Browser:
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         self.call("Runtime.enable", session=True)
         self.call("Page.enable", session=True)
+        self.set_scale(width, height, scale, mobile)
+
+    def set_scale(self, width, height, scale, mobile=False):
+        """The page's size in CSS pixels and its device pixels per CSS pixel."""
         self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
                   deviceScaleFactor=scale, mobile=mobile)
 
