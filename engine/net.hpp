@@ -109,6 +109,8 @@ public:
     void probe(const std::string& host, int port, int timeoutMs, std::function<void(bool connected)> done);
     // Replaces the name lookup (tests: one that hangs).
     void setResolver(ProbeResolver resolver) { prober_.setResolver(std::move(resolver)); }
+    // Replaces the connection itself (a platform without sockets; see Prober).
+    void setProbeAnswer(ProbeAnswer answer) { prober_.setAnswer(std::move(answer)); }
 
     // Starts a GET and returns its id (> 0). `done` runs exactly once from a
     // later update(), unless cancelled first. A request that is refused (bad

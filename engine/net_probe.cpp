@@ -82,6 +82,9 @@ void Prober::start(const std::string& host, int port, int timeoutMs, bool allowe
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
     if (!allowed || name.empty() || port < 1 || port > 65535) {
         p->answered = true;
+    } else if (answer_) {
+        p->answer = answer_(name, port);
+        p->answered = true;
     } else if (auto numeric = lookup(name, port, true); !numeric.empty()) {
         p->addresses = std::move(numeric);
     } else if (lookupsRunning.load() >= kMaxLookups) {

@@ -22,6 +22,9 @@ struct ProbeAddress {
 };
 // Looks a name up, blocking; runs off the event thread. Tests replace it.
 using ProbeResolver = std::function<std::vector<ProbeAddress>(const std::string& host, int port)>;
+// Answers a probe without a connection, for platforms that cannot open one
+// (a web page: the browser says whether it is online).
+using ProbeAnswer = std::function<bool(const std::string& host, int port)>;
 std::vector<ProbeAddress> resolveWithSystem(const std::string& host, int port);
 
 class Prober {
@@ -35,6 +38,8 @@ public:
     static constexpr int kMaxLookups = 4;
 
     void setResolver(ProbeResolver resolver) { resolver_ = std::move(resolver); }
+    // When set, allowed probes take this answer instead of a connection.
+    void setAnswer(ProbeAnswer answer) { answer_ = std::move(answer); }
     // `done` runs exactly once, from a later update(), at the latest in the
     // first update() after timeoutMs. allowed false answers false (offline).
     void start(const std::string& host, int port, int timeoutMs, bool allowed, std::function<void(bool)> done);
@@ -49,6 +54,7 @@ private:
     bool nextConnection(Probe& p);
 
     ProbeResolver resolver_;
+    ProbeAnswer answer_;
     std::vector<std::unique_ptr<Probe>> probes_;
 };
 

@@ -1,0 +1,629 @@
+// The browser half of the engine's web backend, linked in front of the
+// generated module (--pre-js). The C++ half (engine/web/*.cpp) calls into
+// `BP` through EM_JS; everything here runs on the page's one thread.
+//
+// Before main() runs: every asset file is fetched into the in-memory file
+// system under /assets (the service worker keeps them for offline play), the
+// game's fonts become web fonts, and /documents is mounted on IndexedDB and
+// read back. Afterwards a rename or removal there (the last step of every
+// atomic save) schedules one write-back of the folder, which IndexedDB
+// applies in one transaction, so a save is kept whole or not at all.
+var BP = {
+  canvas: null,
+  gl: null,
+  textures: [null],  // id -> {tex, w, h}; 0 is "no texture"
+  freeIds: [],
+  decoding: 0,       // images whose pixels the browser is still decoding
+  fonts: {},         // file path -> {family, upm, asc, desc, gap}
+  advances: {},      // canvas font -> character -> whole-pixel advance
+  events: [],        // input for the next pollEvents
+  frozen: false,     // a shot is on the canvas, waiting for the page's reader
+  holdShots: false,  // (?hold=1) stop at each shot until resume(): the browser test's screenshots
+  shotWanted: null,  // a shot asked for while images were still decoding
+  shots: {},         // shot name -> PNG data URL, for tests and the curious
+  pendingShot: null, // the name of the shot now on the canvas (the test reads it, then resume())
+  http: {},          // request id -> {controller, timer}
+  httpDone: [],
+  audio: null,       // the AudioContext, made at start and resumed on the first touch
+  sounds: [null],    // handle -> AudioBuffer once decoded
+  channels: {},      // channel -> {source, gain}
+  master: null,
+  syncing: false,
+  syncAgain: false,
+  status: 'loading',
+  exitCode: null,
+  firstFrameMs: null,
+
+  log: function (line) { console.log('[brindlepop] ' + line); },
+
+  // ---- start-up ----------------------------------------------------------
+  fetchAssets: function () {
+    return fetch('assets.json').then(function (r) {
+      if (!r.ok) throw new Error('assets.json: HTTP ' + r.status);
+      return r.json();
+    }).then(function (list) {
+      return Promise.all(list.files.map(function (name) {
+        return fetch('assets/' + name).then(function (r) {
+          if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
+          return r.arrayBuffer();
+        }).then(function (buf) {
+          var path = '/assets/' + name;
+          var dir = path.substring(0, path.lastIndexOf('/'));
+          FS.mkdirTree(dir);
+          var bytes = new Uint8Array(buf);
+          FS.writeFile(path, bytes);
+          if (/\.(ttf|otf)$/i.test(name)) return BP.addFont(path, bytes);
+        });
+      }));
+    });
+  },
+
+  // A font file becomes a web font of its own family; its metrics are read
+  // from its tables so that text boxes get the height and line spacing that
+  // the desktop's font library gives them.
+  addFont: function (path, bytes) {
+    var family = 'bpfont' + Object.keys(BP.fonts).length;
+    var face = new FontFace(family, bytes);
+    return face.load().then(function (loaded) {
+      document.fonts.add(loaded);
+      var m = BP.fontMetrics(bytes);
+      m.family = family;
+      BP.fonts[path] = m;
+    }).catch(function (e) { BP.log('font ' + path + ' cannot be loaded: ' + e); });
+  },
+
+  fontMetrics: function (bytes) {
+    var dv = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var tables = {};
+    var n = dv.getUint16(4);
+    for (var i = 0; i < n; ++i) {
+      var at = 12 + 16 * i;
+      var tag = String.fromCharCode(dv.getUint8(at), dv.getUint8(at + 1), dv.getUint8(at + 2), dv.getUint8(at + 3));
+      tables[tag] = dv.getUint32(at + 8);
+    }
+    var m = {upm: 1000, asc: 800, desc: -200, gap: 0};
+    if (tables.head !== undefined) m.upm = dv.getUint16(tables.head + 18);
+    if (tables.hhea !== undefined) {
+      m.asc = dv.getInt16(tables.hhea + 4);
+      m.desc = dv.getInt16(tables.hhea + 6);
+      m.gap = dv.getInt16(tables.hhea + 8);
+    }
+    if (m.asc === 0 && m.desc === 0 && tables['OS/2'] !== undefined) {
+      m.asc = dv.getInt16(tables['OS/2'] + 68);
+      m.desc = dv.getInt16(tables['OS/2'] + 70);
+      m.gap = dv.getInt16(tables['OS/2'] + 72);
+    }
+    return m;
+  },
+
+  mountDocuments: function () {
+    FS.mkdirTree('/documents');
+    FS.mount(IDBFS, {}, '/documents');
+    return new Promise(function (resolve) {
+      FS.syncfs(true, function (err) {
+        if (err) BP.log('saved files cannot be read from this browser\'s storage: ' + err);
+        resolve();
+      });
+    }).then(function () {
+      var rename = FS.rename, unlink = FS.unlink;
+      FS.rename = function (from, to) {
+        var r = rename.apply(FS, arguments);
+        if (String(to).indexOf('/documents/') === 0) BP.saveDocuments();
+        return r;
+      };
+      FS.unlink = function (path) {
+        var r = unlink.apply(FS, arguments);
+        if (String(path).indexOf('/documents/') === 0) BP.saveDocuments();
+        return r;
+      };
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+    });
+  },
+
+  // One write-back at a time; a change during one is written by the next.
+  saveDocuments: function () {
+    if (BP.syncing) { BP.syncAgain = true; return; }
+    BP.syncing = true;
+    FS.syncfs(false, function (err) {
+      if (err) BP.log('saved files cannot be written to this browser\'s storage: ' + err);
+      BP.syncing = false;
+      if (BP.syncAgain) { BP.syncAgain = false; BP.saveDocuments(); }
+    });
+  },
+
+  // ---- drawing -----------------------------------------------------------
+  initGraphics: function (virtualClock) {
+    var canvas = document.getElementById('canvas');
+    BP.canvas = canvas;
+    var gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
+                                         premultipliedAlpha: false, preserveDrawingBuffer: true});
+    if (!gl) { BP.log('this browser has no WebGL'); return 0; }
+    BP.gl = gl;
+    var vs = 'attribute vec2 p; attribute vec4 c; attribute vec2 t; uniform vec2 size;' +
+             'varying vec4 vc; varying vec2 vt;' +
+             'void main() { gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0.0, 1.0); vc = c; vt = t; }';
+    var fs = 'precision mediump float; varying vec4 vc; varying vec2 vt; uniform sampler2D tex;' +
+             'void main() { gl_FragColor = texture2D(tex, vt) * vc; }';
+    function shader(type, src) {
+      var s = gl.createShader(type);
+      gl.shaderSource(s, src);
+      gl.compileShader(s);
+      if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) BP.log(gl.getShaderInfoLog(s));
+      return s;
+    }
+    var prog = gl.createProgram();
+    gl.attachShader(prog, shader(gl.VERTEX_SHADER, vs));
+    gl.attachShader(prog, shader(gl.FRAGMENT_SHADER, fs));
+    gl.bindAttribLocation(prog, 0, 'p');
+    gl.bindAttribLocation(prog, 1, 'c');
+    gl.bindAttribLocation(prog, 2, 't');
+    gl.linkProgram(prog);
+    gl.useProgram(prog);
+    BP.sizeUniform = gl.getUniformLocation(prog, 'size');
+    BP.buffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, BP.buffer);
+    // A Vertex is eight floats: x y, r g b a, u v.
+    gl.enableVertexAttribArray(0);
+    gl.enableVertexAttribArray(1);
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
+    gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 32, 8);
+    gl.vertexAttribPointer(2, 2, gl.FLOAT, false, 32, 24);
+    gl.enable(gl.BLEND);
+    gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    BP.white = BP.newTexture();
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
+    BP.virtualClock = !!virtualClock;
+    BP.holdShots = !!Module.holdShots;
+    BP.fitCanvas();
+    return 1;
+  },
+
+  // The canvas fills the page, in device pixels, so "@2x" pictures are used
+  // on dense screens; the engine letterboxes the content inside it.
+  fitCanvas: function () {
+    var c = BP.canvas;
+    var dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(c.clientWidth * dpr)), h = Math.max(1, Math.round(c.clientHeight * dpr));
+    if (c.width !== w || c.height !== h) {
+      c.width = w;
+      c.height = h;
+      BP.events.push({type: 7});  // Exposed
+    }
+  },
+
+  newTexture: function () {
+    var gl = BP.gl;
+    var tex = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, tex);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    return tex;
+  },
+
+  addTexture: function (entry) {
+    var id = BP.freeIds.length ? BP.freeIds.pop() : BP.textures.length;
+    BP.textures[id] = entry;
+    return id;
+  },
+
+  // The size from the file's header, so that layout need not wait for the decoder.
+  imageSize: function (b) {
+    if (b.length > 24 && b[0] === 0x89 && b[1] === 0x50) {
+      var dv = new DataView(b.buffer, b.byteOffset, b.byteLength);
+      return [dv.getUint32(16), dv.getUint32(20)];
+    }
+    if (b.length > 4 && b[0] === 0xff && b[1] === 0xd8) {
+      var i = 2;
+      while (i + 9 < b.length) {
+        if (b[i] !== 0xff) { ++i; continue; }
+        var marker = b[i + 1];
+        var len = (b[i + 2] << 8) | b[i + 3];
+        if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc)
+          return [(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]];
+        i += 2 + len;
+      }
+    }
+    return null;
+  },
+
+  // Returns the texture id at once; the browser decodes the picture and it
+  // is uploaded when ready (the frame loop waits for pending decodes).
+  loadImage: function (path, sizeOut) {
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return 0; }
+    var size = BP.imageSize(bytes);
+    if (!size || size[0] <= 0 || size[1] <= 0) { BP.log('cannot read the image ' + path); return 0; }
+    var gl = BP.gl;
+    var entry = {tex: BP.newTexture(), w: size[0], h: size[1]};
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    var id = BP.addTexture(entry);
+    BP.decoding++;
+    var type = bytes[0] === 0x89 ? 'image/png' : 'image/jpeg';
+    createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+      .then(function (bitmap) {
+        if (BP.textures[id] === entry) {
+          gl.bindTexture(gl.TEXTURE_2D, entry.tex);
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        }
+        if (bitmap.close) bitmap.close();
+      }, function (e) { BP.log('cannot decode the image ' + path + ': ' + e); })
+      .then(function () {
+        BP.decoding--;
+        BP.events.push({type: 7});  // draw again with the pixels
+      });
+    HEAP32[sizeOut >> 2] = size[0];
+    HEAP32[(sizeOut >> 2) + 1] = size[1];
+    return id;
+  },
+
+  freeTexture: function (id) {
+    var e = BP.textures[id];
+    if (!e || id === 0) return;
+    BP.gl.deleteTexture(e.tex);
+    BP.textures[id] = null;
+    BP.freeIds.push(id);
+  },
+
+  // Text in opaque white on transparent, laid out as the desktop's font
+  // library does: lines `lineskip` apart, one line `height` tall, a wrapped
+  // text as wide as its wrap width and a plain one as its widest line;
+  // wrapping at spaces.
+  renderText: function (fontPath, px, text, wrapWidth, align, sizeOut) {
+    var f = BP.fonts[fontPath];
+    if (!f) return 0;
+    var scale = px / f.upm;
+    var ascent = Math.ceil(f.asc * scale), descent = Math.ceil(f.desc * scale);
+    var height = Math.ceil((f.asc - f.desc) * scale);
+    var lineskip = Math.ceil((f.asc - f.desc + f.gap) * scale);
+    var c = BP.textCanvas || (BP.textCanvas = document.createElement('canvas'));
+    var ctx = c.getContext('2d');
+    ctx.font = px + 'px ' + f.family;
+    // Glyphs advance by whole pixels, as the hinted glyphs of the desktop's
+    // font library do, so lines are as wide there and here and wrap alike.
+    var advances = BP.advances[ctx.font] || (BP.advances[ctx.font] = {});
+    function advance(ch) {
+      var a = advances[ch];
+      if (a === undefined) a = advances[ch] = Math.round(ctx.measureText(ch).width);
+      return a;
+    }
+    function width(line) {
+      var w = 0;
+      for (var ch of line) w += advance(ch);
+      return w;
+    }
+    var lines = [];
+    text.split('\n').forEach(function (para) {
+      if (wrapWidth <= 0) { lines.push(para); return; }
+      var words = para.split(' ');
+      var line = '';
+      words.forEach(function (word) {
+        var candidate = line === '' ? word : line + ' ' + word;
+        if (line !== '' && width(candidate) > wrapWidth) {
+          lines.push(line);
+          line = word;
+        } else {
+          line = candidate;
+        }
+      });
+      lines.push(line);
+    });
+    var widths = lines.map(width);
+    // Wrapped text fills its box's width, lines aligned within it.
+    var w = wrapWidth > 0 ? wrapWidth : Math.max(1, Math.max.apply(null, widths));
+    var h = text === '' ? height : height + (lines.length - 1) * lineskip;
+    var gl = BP.gl;
+    var entry = {tex: BP.newTexture(), w: text === '' ? 0 : w, h: h};
+    c.width = Math.min(w, 8192);
+    c.height = Math.max(1, Math.min(h, 8192));
+    ctx = c.getContext('2d');
+    ctx.clearRect(0, 0, c.width, c.height);
+    ctx.font = px + 'px ' + f.family;
+    ctx.fillStyle = '#fff';
+    ctx.textBaseline = 'alphabetic';
+    lines.forEach(function (l, i) {
+      var x = align === 1 ? (w - widths[i]) / 2 : align === 2 ? w - widths[i] : 0;
+      var at = Math.round(x);
+      for (var ch of l) {
+        ctx.fillText(ch, at, ascent + i * lineskip);
+        at += advance(ch);
+      }
+    });
+    gl.bindTexture(gl.TEXTURE_2D, entry.tex);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);
+    HEAP32[sizeOut >> 2] = entry.w;
+    HEAP32[(sizeOut >> 2) + 1] = entry.h;
+    return BP.addTexture(entry);
+  },
+
+  beginFrame: function (r, g, b) {
+    var gl = BP.gl;
+    gl.viewport(0, 0, BP.canvas.width, BP.canvas.height);
+    gl.uniform2f(BP.sizeUniform, BP.canvas.width, BP.canvas.height);
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(r, g, b, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+  },
+
+  drawTriangles: function (id, vertices, count) {
+    var gl = BP.gl;
+    var e = id === 0 ? null : BP.textures[id];
+    if (id !== 0 && !e) return;
+    gl.bindTexture(gl.TEXTURE_2D, e ? e.tex : BP.white);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
+    gl.drawArrays(gl.TRIANGLES, 0, count);
+  },
+
+  setClip: function (on, x, y, w, h) {
+    var gl = BP.gl;
+    if (!on) { gl.disable(gl.SCISSOR_TEST); return; }
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(x, BP.canvas.height - y - h, w, h);
+  },
+
+  endFrame: function () {
+    if (BP.firstFrameMs === null) {
+      BP.firstFrameMs = performance.now();
+      BP.log('first frame at ' + BP.firstFrameMs.toFixed(0) + ' ms');
+    }
+  },
+
+  // The canvas as a PNG, kept under the shot's name; the frame loop stops
+  // with it on the canvas until resume(), so a page screenshot shows it too.
+  takeShot: function (name) {
+    BP.shots[name] = BP.canvas.toDataURL('image/png');
+    BP.frozen = BP.holdShots;
+    if (BP.holdShots) BP.pendingShot = name;
+  },
+
+  resume: function () {
+    BP.pendingShot = null;
+    BP.frozen = false;
+    BP.events.push({type: 7});
+  },
+
+  // The run is over (the game quit, a script ended, or it could not start).
+  ended: function (code, why) {
+    BP.status = 'ended';
+    BP.exitCode = code;
+    BP.log('ended (' + code + '): ' + why);
+    if (Module.onEnded) Module.onEnded(code, why);
+  },
+
+  // The time each real-time frame took (the engine's work and the drawing
+  // calls), the last few hundred, for measuring.
+  frameTimes: [],
+  frameTime: function (ms) {
+    BP.frameTimes.push(ms);
+    if (BP.frameTimes.length > 600) BP.frameTimes.shift();
+  },
+
+  busy: function () { return BP.frozen || BP.decoding > 0; },
+
+  // ---- input -------------------------------------------------------------
+  keyName: function (e) {
+    switch (e.key) {
+      case 'Escape': case 'Backspace': case 'GoBack': case 'BrowserBack': return 'back';
+      case 'F1': case 'ContextMenu': return 'menu';
+      case 'ArrowLeft': return 'left';
+      case 'ArrowRight': return 'right';
+      case 'ArrowUp': return 'up';
+      case 'ArrowDown': return 'down';
+      case 'Tab': return e.shiftKey ? 'backtab' : 'tab';
+      case 'Enter': return 'enter';
+      case ' ': return 'space';
+    }
+    return null;
+  },
+
+  initInput: function () {
+    var c = BP.canvas;
+    function pos(e) {
+      var r = c.getBoundingClientRect();
+      return [(e.clientX - r.left) * c.width / r.width, (e.clientY - r.top) * c.height / r.height];
+    }
+    function id(e) { return e.pointerType === 'mouse' ? 0 : e.pointerId + 1; }
+    function push(type, e) {
+      var p = pos(e);
+      BP.events.push({type: type, id: id(e), x: p[0], y: p[1]});
+    }
+    c.addEventListener('pointerdown', function (e) {
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      BP.unlockAudio();
+      try { c.setPointerCapture(e.pointerId); } catch (x) {}
+      push(0, e);
+      e.preventDefault();
+    });
+    c.addEventListener('pointermove', function (e) {
+      if (e.pointerType === 'mouse' && !(e.buttons & 1)) return;
+      push(1, e);
+      e.preventDefault();
+    });
+    c.addEventListener('pointerup', function (e) { push(2, e); e.preventDefault(); });
+    c.addEventListener('pointercancel', function (e) { push(3, e); });
+    c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // No scrolling, zooming or text selection while playing.
+    ['touchstart', 'touchmove', 'touchend', 'gesturestart'].forEach(function (t) {
+      c.addEventListener(t, function (e) { e.preventDefault(); }, {passive: false});
+    });
+    window.addEventListener('keydown', function (e) {
+      var k = BP.keyName(e);
+      BP.unlockAudio();
+      if (!k) return;
+      e.preventDefault();
+      if (!e.repeat) BP.events.push({type: 4, key: k});
+    });
+    window.addEventListener('keyup', function (e) {
+      var k = BP.keyName(e);
+      if (!k) return;
+      e.preventDefault();
+      BP.events.push({type: 5, key: k});
+    });
+    // The browser's back gesture is the device's back key: one history
+    // entry of our own is kept on top, and leaving it presses back.
+    history.pushState({brindlepop: true}, '');
+    window.addEventListener('popstate', function () {
+      BP.events.push({type: 4, key: 'back'});
+      BP.events.push({type: 5, key: 'back'});
+      history.pushState({brindlepop: true}, '');
+    });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) BP.events.push({type: 8});
+      else BP.events.push({type: 7});
+    });
+    window.addEventListener('resize', BP.fitCanvas);
+  },
+
+  // Fills the C++ event's fields; 0 when no event is left.
+  nextEvent: function (out, keyOut, keyMax) {
+    var e = BP.events.shift();
+    if (!e) return 0;
+    HEAP32[out >> 2] = e.type;
+    HEAP32[(out >> 2) + 1] = e.id || 0;
+    HEAPF32[(out >> 2) + 2] = e.x || 0;
+    HEAPF32[(out >> 2) + 3] = e.y || 0;
+    stringToUTF8(e.key || '', keyOut, keyMax);
+    return 1;
+  },
+
+  // In a new tab; with noopener the browser gives no handle back to check.
+  openURL: function (url) {
+    window.open(url, '_blank', 'noopener');
+  },
+
+  // ---- sound -------------------------------------------------------------
+  initAudio: function () {
+    var AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return 0;
+    try { BP.audio = new AC(); } catch (e) { return 0; }
+    BP.master = BP.audio.createGain();
+    BP.master.connect(BP.audio.destination);
+    return 1;
+  },
+
+  // Browsers start sound only after the player touches the page.
+  unlockAudio: function () {
+    if (BP.audio && BP.audio.state !== 'running') BP.audio.resume().catch(function () {});
+  },
+
+  loadSound: function (path, handle) {
+    if (!BP.audio) return;
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return; }
+    var copy = bytes.slice().buffer;
+    BP.audio.decodeAudioData(copy).then(function (buffer) { BP.sounds[handle] = buffer; },
+                                        function (e) { BP.log('cannot decode the sound ' + path + ': ' + e); });
+  },
+
+  play: function (channel, handle, loops, durationMs, volume, pitch) {
+    BP.stop(channel);
+    var buffer = BP.sounds[handle];
+    if (!BP.audio || !buffer) return;
+    var ctx = BP.audio;
+    var src = ctx.createBufferSource();
+    src.buffer = buffer;
+    src.playbackRate.value = pitch;
+    var gain = ctx.createGain();
+    gain.gain.value = volume;
+    src.connect(gain);
+    gain.connect(BP.master);
+    var now = ctx.currentTime;
+    if (loops !== 0) src.loop = true;
+    var length = loops < 0 ? Infinity : buffer.duration * (loops + 1) / pitch;
+    if (durationMs > 0) length = Math.min(length, durationMs / 1000);
+    src.start(now);
+    if (isFinite(length)) src.stop(now + length);
+    BP.channels[channel] = {source: src, gain: gain};
+  },
+
+  stop: function (channel) {
+    var c = BP.channels[channel];
+    if (!c) return;
+    try { c.source.stop(); } catch (e) {}
+    c.source.disconnect();
+    delete BP.channels[channel];
+  },
+
+  fadeOut: function (channel, ms) {
+    var c = BP.channels[channel];
+    if (!c) return;
+    var now = BP.audio.currentTime;
+    c.gain.gain.cancelScheduledValues(now);
+    c.gain.gain.setValueAtTime(c.gain.gain.value, now);
+    c.gain.gain.linearRampToValueAtTime(0, now + ms / 1000);
+    try { c.source.stop(now + ms / 1000); } catch (e) {}
+  },
+
+  setVolume: function (channel, volume) {
+    var c = BP.channels[channel];
+    if (c) c.gain.gain.value = volume;
+  },
+
+  setMaster: function (volume) { if (BP.master) BP.master.gain.value = volume; },
+
+  // ---- HTTP --------------------------------------------------------------
+  httpStart: function (id, url, timeoutMs, maxBytes, directOnly) {
+    var controller = new AbortController();
+    var entry = {controller: controller, timer: null, timedOut: false};
+    BP.http[id] = entry;
+    function finish(status, body, error) {
+      if (BP.http[id] !== entry) return;
+      if (entry.timer) clearTimeout(entry.timer);
+      delete BP.http[id];
+      BP.httpDone.push({id: id, status: status, body: body, error: error, timedOut: entry.timedOut});
+    }
+    if (timeoutMs > 0) entry.timer = setTimeout(function () { entry.timedOut = true; controller.abort(); }, timeoutMs);
+    fetch(url, {signal: controller.signal, redirect: directOnly ? 'error' : 'follow', credentials: 'omit',
+                cache: 'no-store'})
+      .then(function (r) {
+        return r.arrayBuffer().then(function (buf) {
+          if (maxBytes > 0 && buf.byteLength > maxBytes) finish(-1, null, 'body too large');
+          else finish(r.status, new Uint8Array(buf), '');
+        });
+      })
+      .catch(function (e) { finish(-1, null, entry.timedOut ? 'timed out' : String(e && e.message || e)); });
+  },
+
+  httpCancel: function (id) {
+    var e = BP.http[id];
+    if (!e) return;
+    delete BP.http[id];
+    if (e.timer) clearTimeout(e.timer);
+    e.controller.abort();
+  },
+
+  // Moves the oldest completion into the C++ fields; the body is malloc'd.
+  httpTake: function (out) {
+    var d = BP.httpDone.shift();
+    if (!d) return 0;
+    var body = d.body || new Uint8Array(0);
+    var ptr = _malloc(body.length + 1);
+    HEAPU8.set(body, ptr);
+    var err = lengthBytesUTF8(d.error) + 1;
+    var errPtr = _malloc(err);
+    stringToUTF8(d.error, errPtr, err);
+    HEAP32[out >> 2] = d.id;
+    HEAP32[(out >> 2) + 1] = d.status;
+    HEAP32[(out >> 2) + 2] = ptr;
+    HEAP32[(out >> 2) + 3] = body.length;
+    HEAP32[(out >> 2) + 4] = errPtr;
+    HEAP32[(out >> 2) + 5] = d.timedOut ? 1 : 0;
+    return 1;
+  },
+};
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  addRunDependency('brindlepop-files');
+  Promise.all([BP.fetchAssets(), BP.mountDocuments()]).then(function () {
+    removeRunDependency('brindlepop-files');
+  }, function (e) {
+    BP.status = 'failed';
+    BP.log('the game cannot start: ' + e);
+    if (Module.onFail) Module.onFail(String(e));
+  });
+});

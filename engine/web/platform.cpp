@@ -1,0 +1,38 @@
+#include "engine/web/platform.hpp"
+
+#include <emscripten.h>
+
+#include "engine/log.hpp"
+#include "engine/web/fetch_http.hpp"
+#include "engine/web/web_audio.hpp"
+#include "engine/web/web_window.hpp"
+
+// clang-format off
+EM_JS(int, bp_online, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(double, bp_seed, (), { return Math.floor(Math.random() * 4294967296) + Date.now(); });
+// clang-format on
+
+namespace eng {
+
+std::unique_ptr<Engine> makeWebEngine(const Options& o, WebGraphics** graphics) {
+    auto window = makeWebWindow(o.headless);
+    if (!window) return nullptr;
+    if (graphics) *graphics = &window->webGraphics();
+    EngineSetup s;
+    s.resourceDir = kWebResourceDir;
+    s.documentsDir = kWebDocumentsDir;
+    s.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(bp_seed());
+    s.window = std::move(window);
+    s.audio = makeWebAudioBackend();
+    s.http = makeFetchHttpBackend();
+    // A scripted run reaches only the hosts its configuration names.
+    s.offline = o.headless || o.offline;
+    s.allowedHosts = o.configuredHosts();
+    s.stats = o.stats;
+    auto engine = std::make_unique<Engine>(std::move(s));
+    // A page opens no sockets: the probe asks the browser whether it is online.
+    engine->net.setProbeAnswer([](const std::string&, int) { return bp_online() != 0; });
+    return engine;
+}
+
+}  // namespace eng

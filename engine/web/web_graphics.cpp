@@ -1,0 +1,130 @@
+#include "engine/web/web_graphics.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "engine/log.hpp"
+
+// clang-format off
+EM_JS(int, bp_gl_available, (), { return BP.gl ? 1 : 0; });
+EM_JS(int, bp_load_image, (const char* path, int* size), { return BP.loadImage(UTF8ToString(path), size); });
+EM_JS(int, bp_render_text, (const char* font, int px, const char* text, int wrap, int align, int* size), {
+    return BP.renderText(UTF8ToString(font), px, UTF8ToString(text), wrap, align, size);
+});
+EM_JS(void, bp_free_texture, (int id), { BP.freeTexture(id); });
+EM_JS(int, bp_canvas_width, (), { return BP.canvas.width; });
+EM_JS(int, bp_canvas_height, (), { return BP.canvas.height; });
+EM_JS(void, bp_begin_frame, (float r, float g, float b), { BP.beginFrame(r, g, b); });
+EM_JS(void, bp_set_clip, (int on, int x, int y, int w, int h), { BP.setClip(on, x, y, w, h); });
+EM_JS(void, bp_draw_triangles, (int id, const void* vertices, int count), { BP.drawTriangles(id, vertices, count); });
+EM_JS(void, bp_end_frame, (), { BP.endFrame(); });
+EM_JS(int, bp_decoding, (), { return BP.decoding; });
+EM_JS(void, bp_take_shot, (const char* name), { BP.takeShot(UTF8ToString(name)); });
+EM_JS(void, bp_hold_for_shot, (), { BP.frozen = true; });
+EM_JS(int, bp_frozen, (), { return BP.frozen ? 1 : 0; });
+// clang-format on
+
+namespace eng {
+
+static_assert(sizeof(Vertex) == 8 * sizeof(float), "backend.js reads a Vertex as eight floats");
+
+namespace {
+// Text beyond this is never seen; the desktop cuts it the same way.
+constexpr size_t kMaxTextBytes = 4096;
+size_t utf8Prefix(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text.size();
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return bytes;
+}
+}  // namespace
+
+bool WebGraphics::available() { return bp_gl_available() != 0; }
+
+WebGraphics::WebGraphics() = default;
+
+TextureId WebGraphics::loadImage(const std::string& path, TextureSize* size) {
+    int wh[2] = {0, 0};
+    const TextureId id = bp_load_image(path.c_str(), wh);
+    if (size) *size = id ? TextureSize{wh[0], wh[1]} : TextureSize{};
+    return id;
+}
+
+TextureId WebGraphics::renderText(const TextRequest& r, TextureSize* size) {
+    int wh[2] = {0, 0};
+    const std::string text = r.text.substr(0, utf8Prefix(r.text, kMaxTextBytes));
+    const int align = r.align == TextAlign::Center ? 1 : r.align == TextAlign::Right ? 2 : 0;
+    const TextureId id = bp_render_text(r.fontPath.c_str(), std::max(1, r.pixelSize), text.c_str(), r.wrapWidth, align, wh);
+    if (size) *size = id ? TextureSize{wh[0], wh[1]} : TextureSize{};
+    return id;
+}
+
+void WebGraphics::freeTexture(TextureId id) { bp_free_texture(id); }
+
+TextureSize WebGraphics::outputSize() const { return {bp_canvas_width(), bp_canvas_height()}; }
+
+void WebGraphics::beginFrame(Color clear) {
+    // A shot held on the canvas stays there: the rest of its frame is not drawn.
+    skipping_ = bp_frozen() != 0;
+    if (skipping_) return;
+    current_.clear = clear;
+    current_.vertices.clear();
+    current_.batches.clear();
+    bp_begin_frame(clear.r, clear.g, clear.b);
+}
+
+void WebGraphics::setClip(const PixelRect* rect) {
+    if (skipping_) return;
+    if (rect) bp_set_clip(1, rect->x, rect->y, rect->w, rect->h);
+    else bp_set_clip(0, 0, 0, 0, 0);
+}
+
+void WebGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
+    count -= count % 3;
+    if (skipping_ || !vertices || count <= 0) return;
+    // Kept so that a shot waiting for pictures can draw this frame again.
+    current_.batches.push_back({texture, current_.vertices.size(), count});
+    current_.vertices.insert(current_.vertices.end(), vertices, vertices + count);
+    bp_draw_triangles(texture, vertices, count);
+}
+
+void WebGraphics::endFrame() {
+    if (skipping_) {
+        skipping_ = false;
+        return;
+    }
+    std::swap(last_, current_);
+    haveLast_ = true;
+    bp_end_frame();
+}
+
+void WebGraphics::replay(const Frame& f) {
+    bp_begin_frame(f.clear.r, f.clear.g, f.clear.b);
+    for (const Batch& b : f.batches) bp_draw_triangles(b.texture, f.vertices.data() + b.first, b.count);
+}
+
+bool WebGraphics::savePng(const std::string& path) {
+    if (!haveLast_) {
+        logLine("graphics: no finished frame to save as " + path);
+        return false;
+    }
+    if (bp_decoding() > 0) {
+        deferredShot_ = path;
+        bp_hold_for_shot();
+        return true;
+    }
+    // The frame after endFrame may have begun drawing over the canvas.
+    replay(last_);
+    bp_take_shot(path.c_str());
+    return true;
+}
+
+bool WebGraphics::takeDeferredShot() {
+    if (deferredShot_.empty() || bp_decoding() > 0) return false;
+    replay(last_);
+    bp_take_shot(deferredShot_.c_str());
+    deferredShot_.clear();
+    return true;
+}
+
+}  // namespace eng

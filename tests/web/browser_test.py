@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""The browser build against the desktop's headless runs.
+
+Serves the built site from loopback, opens it in headless Chromium with a
+scripted run in its address, and takes a page screenshot at each `shot` of
+the script (the page holds its frame loop there until the screenshot is
+taken). The same script and seed run on the native headless game, and each
+pair of pictures must agree: the splash, the main menu, the first level
+after a swap that makes a line candy, and the main menu with the promotion
+card fetched from the test's server and the engine's Update alert.
+
+Tolerance: a pixel counts as different when a colour channel differs by more
+than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
+over every channel stays under MAX_MEAN, and averaged over blocks of 4 x 4
+pixels no channel differs by more than MAX_BLOCK. Text is drawn by another
+rasteriser (the browser's, with the same fonts), and pictures are sampled
+by the GPU instead of a software blitter, which moves edges by a pixel here
+and there (on this machine: under 3% of pixels, a mean under 3, blocks
+under 60); a missing picture, text a size too large or out of place, an
+unmade swap or a frame from another moment is outside it.
+
+Then the offline check: the page is opened plainly, its service worker
+keeps the site, the server stops, and a reload still starts the game, with
+the saved settings read back from IndexedDB; on it, a touch and a key play
+as they should.
+
+Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import chromium  # noqa: E402
+import png  # noqa: E402
+
+WIDTH, HEIGHT = 320, 480
+SEED = "7"
+THRESHOLD = 64
+MAX_SHARE = 0.03
+MAX_MEAN = 4.0
+MAX_BLOCK = 72
+# The promotion shot is a third text (the alert's dense lines, where the two
+# rasterisers differ most: under 4%, a mean under 7, blocks under 120 here);
+# without the fetched card and the alert its mean difference is far above.
+LOOSER = {"promo": (0.06, 10.0, 140)}
+
+RUNS = {
+    "menu": ([], ["at 1500 shot {splash}", "at 7000 shot {menu}", "at 7100 quit"]),
+    # The intro's button, then a swap of the third column's top two candies
+    # that lines up four reds: a line candy and a cascade.
+    "level": (["--level", "1", "1"],
+              ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board}", "at 4600 quit"]),
+    # The promotion fetched from the test's server (tools/promo_site): the
+    # card with its downloaded picture and the Update alert drawn by the engine.
+    "promo": (["--config", "promotions.url={base}promote/", "--config", "probehost=127.0.0.1",
+               "--config", "probeport={port}"],
+              ["at 5600 network", "at 10400 shot {promo}", "at 10500 quit"]),
+    # The same board on a screen of two device pixels per CSS pixel: the
+    # "@2x" pictures, text rasterised at twice the size (the native run
+    # shoots at 640x960).
+    "level2x": (["--level", "1", "1"],
+                ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board2x}", "at 4600 quit"]),
+}
+SHOTS = ("splash", "menu", "board", "promo", "board2x")
+SCALE = {"level2x": 2}
+
+
+def run_args(run, server):
+    return [a.format(base=server.url(), port=server.port) for a in RUNS[run][0]]
+
+
+def fail(message):
+    print(f"browser test: FAILED: {message}")
+    sys.exit(1)
+
+
+def native_shots(exe, out, work, server):
+    shots = {}
+    for run, (_, lines) in RUNS.items():
+        args = run_args(run, server)
+        names = {}
+        for line in lines:
+            for key in SHOTS:
+                if "{" + key + "}" in line:
+                    names[key] = str(out / f"native-{key}.png")
+        script = work / f"{run}.txt"
+        script.write_text("\n".join(lines).format(**names) + "\n")
+        docs = work / f"docs-{run}"
+        docs.mkdir()
+        size = f"{WIDTH * SCALE.get(run, 1)}x{HEIGHT * SCALE.get(run, 1)}"
+        r = subprocess.run([exe, "--headless", "--seed", SEED, "--size", size, "--documents", str(docs),
+                            "--script", str(script)] + args,
+                           capture_output=True, text=True, timeout=120)
+        if r.returncode != 0:
+            fail(f"the native headless run '{run}' ended with {r.returncode}: {r.stderr.strip()}")
+        shots.update(names)
+    return shots
+
+
+def page_url(server, args, script=None, hold=False):
+    query = [("arg", a) for a in args]
+    if script is not None:
+        query.append(("script", script))
+    if hold:
+        query.append(("hold", "1"))
+    return server.url("index.html") + ("?" + urllib.parse.urlencode(query) if query else "")
+
+
+def state(browser):
+    return browser.evaluate(
+        "window.BP ? {status: BP.status, shot: BP.pendingShot, code: BP.exitCode, first: BP.firstFrameMs} : null")
+
+
+def browser_run(browser, server, run, out):
+    args, lines = run_args(run, server), RUNS[run][1]
+    browser.set_scale(WIDTH, HEIGHT, SCALE.get(run, 1))
+    script = "\n".join(lines).format(**{k: k for k in SHOTS}) + "\n"
+    browser.navigate(page_url(server, ["--headless", "--seed", SEED] + args, script, hold=True))
+    shots, deadline = {}, time.monotonic() + 120
+    while time.monotonic() < deadline:
+        s = state(browser)
+        if s and s["shot"]:
+            path = out / f"browser-{s['shot']}.png"
+            path.write_bytes(browser.screenshot(WIDTH, HEIGHT))
+            shots[s["shot"]] = str(path)
+            browser.evaluate("BP.resume()")
+            continue
+        if s and s["status"] == "failed":
+            fail(f"the page could not start the run '{run}'")
+        if s and s["status"] == "ended":
+            if s["code"] != 0:
+                fail(f"the scripted run '{run}' ended with {s['code']}")
+            return shots
+        time.sleep(0.05)
+    fail(f"the scripted run '{run}' did not end within two minutes")
+
+
+def offline_check(browser, server, out):
+    """Opens the page plainly, lets the service worker keep the site, stops
+    the server and reloads: the game must still draw its first frame."""
+    browser.set_scale(WIDTH, HEIGHT, 1)
+    browser.navigate(page_url(server, ["--seed", SEED]))
+    ready = "navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated')"
+    deadline = time.monotonic() + 60
+    while not browser.evaluate(ready, timeout=60):
+        if time.monotonic() > deadline:
+            fail("the service worker did not become active")
+        time.sleep(0.2)
+    first = None
+    while time.monotonic() < deadline:
+        s = state(browser)
+        if s and s["first"] is not None:
+            first = s["first"]
+            break
+        time.sleep(0.1)
+    # The saved files reached IndexedDB whole: the settings the game saved
+    # are there, and no temporary file of an atomic save.
+    keys = browser.evaluate("""new Promise(done => {
+        const q = indexedDB.open('/documents');
+        q.onerror = () => done(null);
+        q.onsuccess = () => { const k = q.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+                              k.onsuccess = () => done(k.result); k.onerror = () => done(null); }; })""")
+    names = sorted(k.rsplit("/", 1)[-1] for k in keys or [])
+    if "settings.json" not in names or any(".tmp-" in n for n in names):
+        fail(f"the browser's storage holds {names}, not the saved files alone")
+    server.stop()
+    browser.reload()
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        s = state(browser)
+        if s and s["status"] == "failed":
+            fail("the page did not start again with the server stopped")
+        if s and s["first"] is not None:
+            break
+        time.sleep(0.1)
+    else:
+        fail("no frame was drawn after reloading with the server stopped")
+    kept = browser.evaluate("FS.readdir('/documents')")
+    if "settings.json" not in kept:
+        fail(f"the saved files were not read back from the browser's storage: {kept}")
+    time.sleep(1.5)
+    shot = out / "browser-offline.png"
+    shot.write_bytes(browser.screenshot(WIDTH, HEIGHT))
+    _, _, rows = png.read(shot.read_bytes())
+    lit = sum(1 for row in rows for x in range(0, len(row), 3) if max(row[x:x + 3]) > 40)
+    if lit < WIDTH * HEIGHT // 50:
+        fail(f"the page reloaded offline but drew almost nothing (see {shot})")
+    return first
+
+
+def input_check(browser, out, native_menu):
+    """On the page running in real time: a finger on Play opens the mode
+    selection (and lets the page make sound); Escape, and then the
+    browser's own back (a phone's back gesture), go back to the menu. Each
+    step waits, up to ten seconds, for the screen it should bring."""
+    def picture(name):
+        data = browser.screenshot(WIDTH, HEIGHT)
+        (out / f"browser-{name}.png").write_bytes(data)
+        return png.read(data)
+
+    def until(name, ok, what):
+        deadline = time.monotonic() + 10
+        while True:
+            p = picture(name)
+            if ok(p):
+                return p
+            if time.monotonic() > deadline:
+                fail(f"{what} (see {out}/browser-{name}.png)")
+            time.sleep(0.3)
+
+    def far(a, b):
+        return png.compare(a, b, THRESHOLD)[1]
+
+    # The menu is up once the page is within a loose bound of the native
+    # menu (its windmill turns in real time here).
+    until("input-menu", lambda p: far(p, native_menu) < 14, "the main menu did not show")
+    time.sleep(2)  # its entrance ends
+    menu = picture("input-menu")
+    browser.tap(160, 320)
+    until("input-modes", lambda p: far(p, menu) > 25, "a touch on Play did not open the mode selection")
+    time.sleep(1.5)  # the buttons settle, so the back key is taken
+    modes = picture("input-modes")
+    if not browser.evaluate("BP.audio !== null && BP.audio.state === 'running' && BP.sounds.some(Boolean)"):
+        fail("the page cannot make sound after a touch (no running AudioContext or no decoded sound)")
+    browser.key("Escape", "Escape", 27)
+    gap = far(modes, menu)
+
+    # Back on the menu: nearer to it than to the mode selection (its logos
+    # drop in again and the windmill has turned on, so not equal).
+    def on_menu(p):
+        return far(p, menu) < far(p, modes) / 2
+
+    until("input-back", on_menu, "Escape did not go back to the main menu")
+    time.sleep(1.5)
+    browser.tap(160, 320)
+    until("input-modes-again", lambda p: far(p, modes) < far(p, menu) / 2,
+          "a touch on Play did not open the mode selection again")
+    time.sleep(1.5)
+    browser.evaluate("history.back()")
+    until("input-history-back", on_menu, "the browser's back did not go back to the menu")
+    print(f"browser test: a touch on Play opens the mode selection (a difference of {gap:.0f}) with "
+          "sound running; Escape and the browser's back bring the menu back")
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    site, exe = Path(sys.argv[1]), sys.argv[2]
+    out = Path(sys.argv[3]) if len(sys.argv) == 4 else Path(tempfile.mkdtemp(prefix="brindlepop-web-"))
+    out.mkdir(parents=True, exist_ok=True)
+    executable = chromium.find_chromium()
+    if not executable:
+        fail("no chromium on PATH")
+    if not (site / "index.html").is_file():
+        fail(f"no site in {site} (tools/build-web makes it)")
+    started = time.monotonic()
+    root = Path(__file__).resolve().parent.parent.parent
+    server = chromium.SiteServer(site, {"/promote/": root / "tools" / "promo_site"})
+    browser = None
+    failures = []
+    try:
+        with tempfile.TemporaryDirectory(prefix="brindlepop-native-") as work:
+            native = native_shots(exe, out, Path(work), server)
+        browser = chromium.Browser(executable, WIDTH, HEIGHT)
+        shots = {}
+        for run in RUNS:
+            shots.update(browser_run(browser, server, run, out))
+        for name in SHOTS:
+            if name not in shots:
+                fail(f"the browser took no '{name}' shot")
+            a, b = png.read(Path(native[name]).read_bytes()), png.read(Path(shots[name]).read_bytes())
+            share, mean = png.compare(a, b, THRESHOLD)
+            block = png.worst_block(a, b)
+            max_share, max_mean, max_block = LOOSER.get(name, (MAX_SHARE, MAX_MEAN, MAX_BLOCK))
+            ok = share <= max_share and mean <= max_mean and block <= max_block
+            print(f"browser test: {name}: {share * 100:.2f}% of pixels differ by more than {THRESHOLD}, "
+                  f"mean difference {mean:.2f}, worst 4x4 block {block:.0f} ({'ok' if ok else 'too different'})")
+            if not ok:
+                (out / f"diff-{name}.png").write_bytes(png.diff_image(a, b))
+                failures.append(name)
+        first = offline_check(browser, server, out)
+        print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
+        input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))
+    except Exception:
+        if browser:
+            print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
+        raise
+    finally:
+        if browser:
+            browser.close()
+        server.stop()
+    if failures:
+        print("browser console:\n  " + "\n  ".join(browser.console[-30:]))
+        fail(f"{', '.join(failures)} differ from the native headless shots; pictures and differences in {out}")
+    print(f"browser test: passed in {time.monotonic() - started:.0f} s; pictures in {out}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,198 @@
+"""Headless Chromium driven over its DevTools pipe (--remote-debugging-pipe:
+commands in on fd 3, answers and events out on fd 4, each a JSON text ended
+by a NUL), and a loopback static server for the site. Standard library only."""
+import functools
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+
+FLAGS = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--disable-extensions", "--mute-audio",
+    # WebGL on the software rasteriser, for our own trusted page only.
+    "--enable-unsafe-swiftshader",
+    # Nothing but loopback resolves: no request of the page can leave the machine.
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+]
+
+
+def find_chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+class SiteServer:
+    """python3's static server on 127.0.0.1 and a free port, in a thread."""
+
+    def __init__(self, folder, mounts=None):
+        """mounts: URL prefix -> another folder served under it."""
+        handler = functools.partial(_QuietHandler, directory=str(folder))
+        _QuietHandler.mounts = {k: str(v) for k, v in (mounts or {}).items()}
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path=""):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+    def stop(self):
+        if self.httpd:
+            self.httpd.shutdown()
+            self.httpd.server_close()
+            self.httpd = None
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
+                      ".js": "text/javascript"}
+
+    mounts = {}
+
+    def translate_path(self, path):
+        for prefix, folder in self.mounts.items():
+            if path.startswith(prefix):
+                rest = urllib.parse.unquote(path[len(prefix):].split("?", 1)[0])
+                name = os.path.basename(rest)
+                return os.path.join(folder, name) if name else folder
+        return super().translate_path(path)
+
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    def __init__(self, executable, width, height, profile=None, scale=1, mobile=False):
+        self.profile = profile or tempfile.mkdtemp(prefix="brindlepop-chromium-")
+        self.own_profile = profile is None
+        to_child_r, self._to_child = os.pipe()
+        self._from_child, from_child_w = os.pipe()
+        flags = list(FLAGS) + [f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
+                               "--remote-debugging-pipe", "about:blank"]
+        if os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")
+
+        def fds():
+            # Out of the way first, so that neither lands on the other's number.
+            r, w = os.dup(to_child_r) + 100, os.dup(from_child_w) + 100
+            os.dup2(to_child_r, r)
+            os.dup2(from_child_w, w)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
+
+        self.proc = subprocess.Popen([executable] + flags, preexec_fn=fds, pass_fds=(3, 4),
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(to_child_r)
+        os.close(from_child_w)
+        self._buf = b""
+        self._next = 1
+        self.events = []
+        self.console = []
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        self.call("Runtime.enable", session=True)
+        self.call("Page.enable", session=True)
+        self.set_scale(width, height, scale, mobile)
+
+    def set_scale(self, width, height, scale, mobile=False):
+        """The page's size in CSS pixels and its device pixels per CSS pixel."""
+        self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile)
+
+    def _send(self, message):
+        os.write(self._to_child, json.dumps(message).encode() + b"\0")
+
+    def _read(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\0" not in self._buf:
+            if time.monotonic() > deadline:
+                raise TimeoutError("no answer from Chromium")
+            import select
+            ready, _, _ = select.select([self._from_child], [], [], 0.5)
+            if ready:
+                chunk = os.read(self._from_child, 1 << 20)
+                if not chunk:
+                    raise RuntimeError("Chromium closed its DevTools pipe")
+                self._buf += chunk
+        raw, self._buf = self._buf.split(b"\0", 1)
+        return json.loads(raw)
+
+    def call(self, method, session=False, timeout=60, **params):
+        mid = self._next
+        self._next += 1
+        message = {"id": mid, "method": method, "params": params}
+        if session:
+            message["sessionId"] = self.session
+        self._send(message)
+        while True:
+            reply = self._read(timeout)
+            if reply.get("id") == mid:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+            self._event(reply)
+
+    def _event(self, message):
+        if message.get("method") == "Runtime.consoleAPICalled":
+            args = message["params"].get("args", [])
+            self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+        elif message.get("method") == "Runtime.exceptionThrown":
+            d = message["params"]["exceptionDetails"]
+            self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
+        else:
+            self.events.append(message)
+
+    def evaluate(self, expression, timeout=60):
+        r = self.call("Runtime.evaluate", session=True, timeout=timeout, expression=expression,
+                      returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in r:
+            raise RuntimeError(f"{expression}: {r['exceptionDetails'].get('text')}")
+        return r["result"].get("value")
+
+    def navigate(self, url):
+        self.call("Page.navigate", session=True, url=url)
+
+    def reload(self):
+        self.call("Page.reload", session=True, ignoreCache=False)
+
+    def screenshot(self, width, height, scale=1):
+        import base64
+        r = self.call("Page.captureScreenshot", session=True, format="png",
+                      clip={"x": 0, "y": 0, "width": width, "height": height, "scale": scale})
+        return base64.b64decode(r["data"])
+
+    def tap(self, x, y):
+        """A finger down and up at a page position (pointer events of type touch)."""
+        point = [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", session=True, type="touchStart", touchPoints=point)
+        self.call("Input.dispatchTouchEvent", session=True, type="touchEnd", touchPoints=[])
+
+    def key(self, key, code, keycode):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=keycode)
+
+    def close(self):
+        try:
+            self._send({"id": 0, "method": "Browser.close", "params": {}})
+            self.proc.wait(timeout=10)
+        except Exception:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self._to_child)
+        os.close(self._from_child)
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)

@@ -1,0 +1,46 @@
+// The page shell: the address becomes the game's command line, the service
+// worker is registered for offline play, and the status line says what is
+// happening until the first frame.
+//
+//   index.html?arg=--seed&arg=7&arg=--level&arg=1&arg=3   any of the game's options, one per arg
+//   index.html?script=at%204000%20shot%20splash.png...     a scripted run (lines as in --script files)
+//   index.html?arg=--level&arg=3&arg=1&board=...           a board written as text over the level (--board)
+//   &hold=1                                                stop at each shot until BP.resume() (the browser test)
+(function () {
+  var params = new URLSearchParams(location.search);
+  var args = params.getAll('arg');
+  var script = params.get('script');
+  if (script !== null) args.push('--script', '/script.txt');
+  var board = params.get('board');
+  if (board !== null) args.push('--board', '/board.txt');
+  var status = document.getElementById('status');
+  function say(text) {
+    status.textContent = text;
+    status.className = text ? '' : 'hidden';
+  }
+  window.Module = {
+    arguments: args,
+    holdShots: params.get('hold') === '1',
+    preRun: [function () {
+      if (script !== null) FS.writeFile('/script.txt', script);
+      if (board !== null) FS.writeFile('/board.txt', board);
+    }],
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.warn(t); },
+    onFail: function (why) { say('Brindlepop cannot start: ' + why); },
+    onEnded: function (code, why) {
+      say(code === 0 ? 'Thanks for playing. Tap to play again.' : 'Brindlepop stopped: ' + why);
+      if (script === null) document.addEventListener('pointerup', function () { location.reload(); }, {once: true});
+    },
+  };
+  // The first drawn frame hides the status line.
+  var watch = setInterval(function () {
+    if (window.BP && BP.firstFrameMs !== null) {
+      say('');
+      clearInterval(watch);
+    }
+  }, 50);
+  if ('serviceWorker' in navigator && params.get('nosw') !== '1') {
+    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline play: ' + e); });
+  }
+})();
