@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, playing and testing need,
 # only those that are missing. Uses apt-get as root, sudo otherwise.
-# With arguments, installs those packages instead (the asset generators use this).
+# With --web, also what the browser build and its test need. With package
+# names as arguments, installs those packages instead (the asset generators use this).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -12,8 +13,14 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   python3
-  emscripten nodejs chromium
 )
+# The browser build and its test; only ./run-tests and tools/build-web ask for
+# these (`setup.sh --web`), so ./play never installs a browser.
+web_packages=(emscripten nodejs chromium)
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web_packages[@]}")
+  shift
+fi
 [ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
