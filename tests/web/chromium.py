@@ -18,9 +18,13 @@ FLAGS = [
     "--disable-component-update", "--disable-sync", "--disable-extensions", "--mute-audio",
     # WebGL on the software rasteriser, for our own trusted page only.
     "--enable-unsafe-swiftshader",
-    # Nothing but loopback resolves: no request of the page can leave the machine.
-    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+    # Nothing but loopback resolves: no request of the page can leave the
+    # machine. PUBLISHED_HOST stands for a published site, on loopback too.
+    "--host-resolver-rules=MAP brindlepop.test 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
 ]
+
+
+PUBLISHED_HOST = "brindlepop.test"
 
 
 def find_chromium():
