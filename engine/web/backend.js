@@ -443,7 +443,8 @@ var BP = {
       push(1, e);
       e.preventDefault();
     });
-    c.addEventListener('pointerup', function (e) { push(2, e); e.preventDefault(); });
+    // A finger lifted is what browsers count as the touch that may start sound.
+    c.addEventListener('pointerup', function (e) { BP.unlockAudio(); push(2, e); e.preventDefault(); });
     c.addEventListener('pointercancel', function (e) { push(3, e); });
     c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     // No scrolling, zooming or text selection while playing.
