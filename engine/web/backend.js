@@ -132,7 +132,7 @@ var BP = {
   },
 
   // ---- drawing -----------------------------------------------------------
-  initGraphics: function (virtualClock) {
+  initGraphics: function () {
     var canvas = document.getElementById('canvas');
     BP.canvas = canvas;
     var gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
@@ -175,7 +175,6 @@ var BP = {
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
     BP.white = BP.newTexture();
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
-    BP.virtualClock = !!virtualClock;
     BP.holdShots = !!Module.holdShots;
     BP.fitCanvas();
     return 1;

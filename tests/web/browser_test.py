@@ -26,7 +26,6 @@ as they should.
 
 Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
-import os
 import subprocess
 import sys
 import tempfile
