@@ -30,6 +30,7 @@ struct Loop {
     bool virtualClock = false;
     bool scripted = false;
     double start = 0;
+    double lastFrame = -1000;
     double networkUntil = 0;  // a script's "network" line holds the clock until then (real time)
 };
 Loop* loop = nullptr;  // lives as long as the page
@@ -63,8 +64,12 @@ void tick(void*) {
         return;
     }
     const double t = emscripten_get_now() - loop->start;
-    // Still screens cost nothing: a frame runs only when something is due or input came.
+    // At most 60 frames a second, as on the desktop, even where the screen
+    // refreshes faster; still screens cost nothing: a frame runs only when
+    // something is due or input came.
+    if (t - loop->lastFrame < eng::kFrameMs * 0.75) return;
     if (e.nextWake() <= t + eng::kFrameMs || bp_events_waiting() > 0) {
+        loop->lastFrame = t;
         e.frame(t);
         bp_frame_time(emscripten_get_now() - loop->start - t);
     }

@@ -6,12 +6,20 @@
 //   index.html?script=at%204000%20shot%20splash.png...     a scripted run (lines as in --script files)
 //   index.html?arg=--level&arg=3&arg=1&board=...           a board written as text over the level (--board)
 //   &hold=1                                                stop at each shot until BP.resume() (the browser test)
+//
+// The address's options are taken only on a page served from this machine
+// (development and the tests): elsewhere a link could point the game's
+// requests at another host or have a script overwrite the player's saved
+// files, so a published page ignores them.
 (function () {
   var params = new URLSearchParams(location.search);
-  var args = params.getAll('arg');
-  var script = params.get('script');
+  var local = /^(127\.\d+\.\d+\.\d+|localhost|\[::1\])$/.test(location.hostname);
+  if (!local && (params.has('arg') || params.has('script') || params.has('board')))
+    console.warn('Brindlepop: options in the address are only taken on a page served from this machine');
+  var args = local ? params.getAll('arg') : [];
+  var script = local ? params.get('script') : null;
   if (script !== null) args.push('--script', '/script.txt');
-  var board = params.get('board');
+  var board = local ? params.get('board') : null;
   if (board !== null) args.push('--board', '/board.txt');
   var status = document.getElementById('status');
   function say(text) {

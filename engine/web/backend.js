@@ -132,7 +132,7 @@ var BP = {
   },
 
   // ---- drawing -----------------------------------------------------------
-  initGraphics: function (virtualClock) {
+  initGraphics: function () {
     var canvas = document.getElementById('canvas');
     BP.canvas = canvas;
     var gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
@@ -175,7 +175,6 @@ var BP = {
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
     BP.white = BP.newTexture();
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
-    BP.virtualClock = !!virtualClock;
     BP.holdShots = !!Module.holdShots;
     BP.fitCanvas();
     return 1;
@@ -443,7 +442,15 @@ var BP = {
       push(1, e);
       e.preventDefault();
     });
-    c.addEventListener('pointerup', function (e) { push(2, e); e.preventDefault(); });
+    // A finger lifted is what browsers count as the touch that may start
+    // sound, or take the screen: a phone's browser tab goes full screen with
+    // the first touch (an installed app already is, by its manifest).
+    c.addEventListener('pointerup', function (e) {
+      BP.unlockAudio();
+      if (e.pointerType === 'touch') BP.fullScreen();
+      push(2, e);
+      e.preventDefault();
+    });
     c.addEventListener('pointercancel', function (e) { push(3, e); });
     c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     // No scrolling, zooming or text selection while playing.
@@ -476,6 +483,15 @@ var BP = {
       else BP.events.push({type: 7});
     });
     window.addEventListener('resize', BP.fitCanvas);
+  },
+
+  fullScreen: function () {
+    var root = document.documentElement;
+    if (document.fullscreenElement || !root.requestFullscreen) return;
+    if (window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches) return;
+    root.requestFullscreen({navigationUI: 'hide'}).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
+    }).catch(function () {});
   },
 
   // Fills the C++ event's fields; 0 when no event is left.

@@ -15,7 +15,7 @@ EM_JS(double, bp_seed, (), { return Math.floor(Math.random() * 4294967296) + Dat
 namespace eng {
 
 std::unique_ptr<Engine> makeWebEngine(const Options& o, WebGraphics** graphics) {
-    auto window = makeWebWindow(o.headless);
+    auto window = makeWebWindow();
     if (!window) return nullptr;
     if (graphics) *graphics = &window->webGraphics();
     EngineSetup s;

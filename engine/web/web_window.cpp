@@ -5,7 +5,7 @@
 #include "engine/log.hpp"
 
 // clang-format off
-EM_JS(int, bp_init_graphics, (int virtualClock), { return BP.initGraphics(virtualClock); });
+EM_JS(int, bp_init_graphics, (), { return BP.initGraphics(); });
 EM_JS(void, bp_init_input, (), { BP.initInput(); });
 EM_JS(int, bp_next_event, (int* out, char* key, int keyMax), { return BP.nextEvent(out, key, keyMax); });
 EM_JS(void, bp_open_url, (const char* url), { BP.openURL(UTF8ToString(url)); });
@@ -38,8 +38,8 @@ bool WebWindow::openURL(const std::string& url) {
     return true;
 }
 
-std::unique_ptr<WebWindow> makeWebWindow(bool virtualClock) {
-    if (!bp_init_graphics(virtualClock ? 1 : 0)) {
+std::unique_ptr<WebWindow> makeWebWindow() {
+    if (!bp_init_graphics()) {
         logLine("graphics: the page has no WebGL canvas");
         return nullptr;
     }

@@ -29,6 +29,6 @@ private:
 };
 
 // Null (and logged) when the page has no canvas with WebGL.
-std::unique_ptr<WebWindow> makeWebWindow(bool virtualClock);
+std::unique_ptr<WebWindow> makeWebWindow();
 
 }  // namespace eng

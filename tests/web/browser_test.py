@@ -26,7 +26,6 @@ as they should.
 
 Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
-import os
 import subprocess
 import sys
 import tempfile
@@ -138,6 +137,22 @@ def browser_run(browser, server, run, out):
             return shots
         time.sleep(0.05)
     fail(f"the scripted run '{run}' did not end within two minutes")
+
+
+def published_check(browser, server):
+    """A page served under another name than this machine's takes no options
+    from its address (a link could aim the game elsewhere)."""
+    url = page_url(server, ["--level", "1", "1", "--config", "promotions.url=http://127.0.0.1:1/"], "at 0 quit\n")
+    browser.navigate(url.replace("127.0.0.1", chromium.PUBLISHED_HOST, 1))
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        args = browser.evaluate("window.Module && window.BP ? Module.arguments : null")
+        if args is not None:
+            if args:
+                fail(f"a published page took options from its address: {args}")
+            return
+        time.sleep(0.1)
+    fail("the page under another host name did not load")
 
 
 def offline_check(browser, server, out):
@@ -283,6 +298,7 @@ def main():
             if not ok:
                 (out / f"diff-{name}.png").write_bytes(png.diff_image(a, b))
                 failures.append(name)
+        published_check(browser, server)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))

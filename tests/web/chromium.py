@@ -1,12 +1,13 @@
 """Headless Chromium driven over its DevTools pipe (--remote-debugging-pipe:
 commands in on fd 3, answers and events out on fd 4, each a JSON text ended
 by a NUL), and a loopback static server for the site. Standard library only."""
+import base64
 import functools
 import http.server
 import json
 import os
+import select
 import shutil
-import socket
 import subprocess
 import tempfile
 import threading
@@ -18,9 +19,13 @@ FLAGS = [
     "--disable-component-update", "--disable-sync", "--disable-extensions", "--mute-audio",
     # WebGL on the software rasteriser, for our own trusted page only.
     "--enable-unsafe-swiftshader",
-    # Nothing but loopback resolves: no request of the page can leave the machine.
-    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+    # Nothing but loopback resolves: no request of the page can leave the
+    # machine. PUBLISHED_HOST stands for a published site, on loopback too.
+    "--host-resolver-rules=MAP brindlepop.test 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
 ]
+
+
+PUBLISHED_HOST = "brindlepop.test"
 
 
 def find_chromium():
@@ -120,7 +125,6 @@ class Browser:
         while b"\0" not in self._buf:
             if time.monotonic() > deadline:
                 raise TimeoutError("no answer from Chromium")
-            import select
             ready, _, _ = select.select([self._from_child], [], [], 0.5)
             if ready:
                 chunk = os.read(self._from_child, 1 << 20)
@@ -169,7 +173,6 @@ class Browser:
         self.call("Page.reload", session=True, ignoreCache=False)
 
     def screenshot(self, width, height, scale=1):
-        import base64
         r = self.call("Page.captureScreenshot", session=True, format="png",
                       clip={"x": 0, "y": 0, "width": width, "height": height, "scale": scale})
         return base64.b64decode(r["data"])

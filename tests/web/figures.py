@@ -32,10 +32,12 @@ def two_vacuums():
     return "\n".join(rows) + "\n"
 
 
-def rss_kb(pid):
+def rss_kb(pid, field="Rss:"):
+    """Resident memory of a process (Rss), or its proportional share (Pss:
+    pages shared with Chromium's other processes counted in part)."""
     try:
-        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("VmRSS:"):
+        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+            if line.startswith(field):
                 return int(line.split()[1])
     except OSError:
         pass
@@ -118,11 +120,13 @@ def main():
               f"frame interval mean {sum(intervals) / max(1, len(intervals)):.1f} ms, "
               f"99th percentile {percentile(intervals, 0.99):.1f} ms, worst {max(intervals or [0]):.1f} ms")
         # The tab is the largest renderer; the others are Chromium's own (spare, service worker).
-        r_kb = sorted((rss_kb(p) for p in renderer), reverse=True)
-        g_kb = sum(rss_kb(p) for p in gpu)
-        print(f"memory: the tab's renderer {r_kb[0] / 1024:.0f} MB resident (other renderers: "
-              f"{', '.join(f'{k / 1024:.0f}' for k in r_kb[1:]) or 'none'} MB), GPU process {g_kb / 1024:.0f} MB "
-              f"resident, wasm heap {heap / 2**20:.0f} MB, JS heap used {metrics.get('JSHeapUsedSize', 0) / 2**20:.1f} MB")
+        tab = max(renderer, key=rss_kb)
+        others = [p for p in renderer if p != tab]
+        print(f"memory: the tab's renderer {rss_kb(tab) / 1024:.0f} MB resident, {rss_kb(tab, 'Pss:') / 1024:.0f} MB "
+              f"proportional; GPU process {sum(rss_kb(p) for p in gpu) / 1024:.0f} MB resident, "
+              f"{sum(rss_kb(p, 'Pss:') for p in gpu) / 1024:.0f} MB proportional; other renderers "
+              f"{sum(rss_kb(p, 'Pss:') for p in others) / 1024:.0f} MB proportional; wasm heap {heap / 2**20:.0f} MB, "
+              f"JS heap used {metrics.get('JSHeapUsedSize', 0) / 2**20:.1f} MB")
     finally:
         browser.close()
         server.stop()

@@ -9,7 +9,8 @@ missing=()
 command -v emcc >/dev/null || missing+=("emscripten (emcc)")
 command -v chromium >/dev/null || command -v chromium-browser >/dev/null || missing+=("chromium")
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "browser test: SKIPPED: ${missing[*]} not installed (tools/setup.sh installs them)"
+  list=$(printf '%s and ' "${missing[@]}")
+  echo "browser test: SKIPPED: ${list% and } not installed (tools/setup.sh installs them)"
   exit 0
 fi
 start=$(date +%s)
