@@ -6,7 +6,9 @@
 
 #include "board/board_text.hpp"
 #include "engine/headless/recording_audio.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "engine/script.hpp"
 
 namespace bp {
 
@@ -36,6 +38,17 @@ Game::Game(eng::Engine& e, const eng::Options& o)
 Game::~Game() { level.free(); }
 
 std::string Game::optionError() const { return optionError(options.rest, levels.count()); }
+
+std::string Game::launchError(const eng::Options& options, const std::string& resourceDir,
+                              std::optional<std::string>& script) {
+    std::string error = options.error;
+    if (error.empty()) error = optionError(options.rest, Levels::countIn(resourceDir));
+    if (error.empty() && !options.scriptFile.empty()) {
+        script = eng::Files::readPath(options.scriptFile);
+        error = !script ? "cannot read " + options.scriptFile : eng::parseScript(*script).error;
+    }
+    return error;
+}
 
 std::string Game::optionError(const std::vector<std::string>& rest, int levelCount) {
     bool level = false, board = false;

@@ -5,6 +5,7 @@
 // never through globals, so a test can build a fresh game on a headless
 // engine with its own documents folder, seed and clock.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     // The same check on a command line's leftover options against a table of
     // levelCount levels, for use before the engine (and its window) exists.
     static std::string optionError(const std::vector<std::string>& rest, int levelCount);
+    // Every check a launch makes before the engine exists: the engine's own
+    // options, the game's against the levels table in resourceDir, and the
+    // script file, read into `script`. "" when all is in form.
+    static std::string launchError(const eng::Options& options, const std::string& resourceDir,
+                                   std::optional<std::string>& script);
     // The name of the screen the player sees: "splash", "mainscreen",
     // "choosemain", "levelchoose", "level" or "exitdialog" (dumps name it).
     std::string shownScreen() const;

@@ -17,16 +17,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Every option is checked before a window opens.
-    std::string error = options.error;
-    if (error.empty()) {
-        const std::string resources = options.resourcesDir.empty() ? eng::defaultResourceDir() : options.resourcesDir;
-        error = bp::Game::optionError(options.rest, bp::Levels::countIn(resources));
-    }
+    const std::string resources = options.resourcesDir.empty() ? eng::defaultResourceDir() : options.resourcesDir;
     std::optional<std::string> script;
-    if (error.empty() && !options.scriptFile.empty()) {
-        script = eng::Files::readPath(options.scriptFile);
-        error = !script ? "cannot read " + options.scriptFile : eng::parseScript(*script).error;
-    }
+    std::string error = bp::Game::launchError(options, resources, script);
     if (!error.empty()) {
         std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
         return 2;

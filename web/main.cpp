@@ -80,13 +80,8 @@ void tick(void*) {
 
 int main(int argc, char** argv) {
     eng::Options options = eng::parseOptions(argc, argv);
-    std::string error = options.error;
-    if (error.empty()) error = bp::Game::optionError(options.rest, bp::Levels::countIn(eng::kWebResourceDir));
     std::optional<std::string> script;
-    if (error.empty() && !options.scriptFile.empty()) {
-        script = eng::Files::readPath(options.scriptFile);
-        error = !script ? "cannot read " + options.scriptFile : eng::parseScript(*script).error;
-    }
+    std::string error = bp::Game::launchError(options, eng::kWebResourceDir, script);
     if (!error.empty()) {
         std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
         bp_ended(2, error.c_str());

@@ -17,14 +17,8 @@ add_library(engine STATIC ${ENGINE_CORE} ${ENGINE_WEB})
 target_include_directories(engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(engine SYSTEM PUBLIC ${BRINDLEPOP_JSON_INCLUDE})
 target_link_libraries(engine PUBLIC Threads::Threads)
-set_source_files_properties(engine/options.cpp PROPERTIES COMPILE_DEFINITIONS
-  "BRINDLEPOP_VERSION=\"${PROJECT_VERSION}\"")
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS app/*.cpp screens/*.cpp board/*.cpp flow/*.cpp promo/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
-add_library(brindlepop_game STATIC ${GAME_SOURCES})
-target_include_directories(brindlepop_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(brindlepop_game PUBLIC engine)
+include(app/game.cmake)
 
 add_executable(brindlepop web/main.cpp)
 target_link_libraries(brindlepop PRIVATE brindlepop_game)
