@@ -331,9 +331,10 @@ struct SdlGraphics::Impl {
         for (int i = 0; i < count; ++i)
             corners.push_back({v[i].position.x, v[i].position.y, v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a});
         SDL_RenderFlush(renderer);
-        softTriangles(corners.data(), count, out);
+        softTriangles(corners.data(), count, out, &triangleRuns);
     }
     std::vector<SoftCorner> corners;
+    SoftTriangleCache triangleRuns;
 
     // Two triangles p00 p10 p11, p00 p11 p01 of one colour making a turned
     // (not mirrored) rectangle with the whole texture on it: the rectangle

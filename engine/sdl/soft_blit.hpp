@@ -7,7 +7,9 @@
 // Each output pixel is computed from where its centre falls in the picture
 // (bilinear, edges clamped), so a clip changes which pixels are drawn, never
 // their values.
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -58,10 +60,34 @@ struct SoftCorner {
     uint8_t r, g, b, a;
 };
 
+// The pixel runs of triangles of one colour, kept by their corners relative
+// to a whole pixel: the board's rounded cells are the same few triangles
+// moved by whole pixels, so each is rasterised once, not every frame.
+class SoftTriangleCache {
+public:
+    struct Run {
+        int dy, x0, x1;  // a row's run [x0, x1), from the whole pixel at the top-left of the bounds
+    };
+    // For softTriangles: the runs of corners c[0..2], made ready as `setup`.
+    const std::vector<Run>& runsOf(const SoftCorner* c, const void* setup);
+
+private:
+    static constexpr size_t kMaxTriangles = 4096;  // then it starts again (a few MB at most)
+    struct Key {
+        double rel[6];
+        bool operator==(const Key& o) const { return std::equal(rel, rel + 6, o.rel); }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, std::vector<Run>, KeyHash> runs_;
+};
+
 // Fills triangles (three corners each), their colours interpolated across
 // them and blended by alpha. A pixel belongs to a triangle when its centre
 // lies inside, or on a top or left edge, so triangles sharing an edge (a fan)
-// cover each pixel once.
-void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst);
+// cover each pixel once. With a cache, triangles of one colour are filled
+// from their kept runs (the same pixels).
+void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst, SoftTriangleCache* cache = nullptr);
 
 }  // namespace eng
