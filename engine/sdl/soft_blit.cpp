@@ -121,18 +121,22 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, ui
 }  // namespace
 
 float softReach(const SoftPicture& p) {
+    if (p.w <= 0 || p.h <= 0) return 0;
     const double cx = p.w / 2.0, cy = p.h / 2.0;
     double far2 = 0;
     const auto* base = reinterpret_cast<const uint8_t*>(p.pixels);
+    auto clear = [&](const uint32_t* row, int x) { return p.alpha && (row[x] >> 24) == 0; };
     for (int y = 0; y < p.h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * p.pitch);
-        // The corner of the texel farthest from the centre, on either side.
+        // Along a row the farthest texel corners are those of its first and
+        // last texels that are not clear.
+        int first = 0, last = p.w - 1;
+        while (first < p.w && clear(row, first)) ++first;
+        if (first == p.w) continue;
+        while (clear(row, last)) --last;
         const double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
-        for (int x = 0; x < p.w; ++x) {
-            if (p.alpha && (row[x] >> 24) == 0) continue;
-            const double dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
-            far2 = std::max(far2, dx * dx + dy * dy);
-        }
+        const double dx = std::max(std::fabs(first - cx), std::fabs(last + 1 - cx));
+        far2 = std::max(far2, dx * dx + dy * dy);
     }
     return static_cast<float>(std::sqrt(far2));
 }
@@ -514,11 +518,20 @@ const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftC
     Key k;
     for (int j = 0; j < 3; ++j) k.rel[2 * j] = c[j].x - ox, k.rel[2 * j + 1] = c[j].y - oy;
     if (auto found = runs_.find(k); found != runs_.end()) return found->second;
-    if (runs_.size() >= kMaxTriangles) runs_.clear();
     std::vector<Run> out;
     const int ix = static_cast<int>(ox), iy = static_cast<int>(oy);
     t.flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2,
                [&](int y, int xl, int xr) { out.push_back({y - iy, xl - ix, xr - ix}); });
+    if (seen_.size() >= kMaxSeen) seen_.clear();
+    if (seen_.insert(k).second) {
+        scratch_ = std::move(out);
+        return scratch_;
+    }
+    if (kept_ + out.size() > kMaxRuns) {
+        runs_.clear();
+        kept_ = 0;
+    }
+    kept_ += out.size();
     return runs_.emplace(k, std::move(out)).first->second;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -72,7 +73,10 @@ public:
     const std::vector<Run>& runsOf(const SoftCorner* c, const void* setup);
 
 private:
-    static constexpr size_t kMaxTriangles = 4096;  // then it starts again (a few MB at most)
+    // A triangle's runs are kept from its second sighting on, so a shape
+    // sliding across the screen (new corners every frame) keeps nothing; both
+    // stores start again when full (a few hundred kB at most).
+    static constexpr size_t kMaxSeen = 1024, kMaxRuns = 1 << 14;
     struct Key {
         double rel[6];
         bool operator==(const Key& o) const { return std::equal(rel, rel + 6, o.rel); }
@@ -81,6 +85,9 @@ private:
         size_t operator()(const Key& k) const;
     };
     std::unordered_map<Key, std::vector<Run>, KeyHash> runs_;
+    std::unordered_set<Key, KeyHash> seen_;
+    size_t kept_ = 0;  // runs in runs_
+    std::vector<Run> scratch_;
 };
 
 // Fills triangles (three corners each), their colours interpolated across
