@@ -482,7 +482,8 @@ void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst, 
     for (int i = 0; i + 3 <= count; i += 3) {
         TriangleSetup t;
         if (!t.make(corners[i], corners[i + 1], corners[i + 2])) continue;
-        if (!cache || !t.flat()) {
+        // Runs are kept in 16 bits: a triangle larger than that (none we draw) is filled anew.
+        if (!cache || !t.flat() || t.maxx - t.minx > 30000 || t.maxy - t.miny > 30000) {
             fillTriangle(t, dst);
             continue;
         }
@@ -520,8 +521,9 @@ const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftC
     if (auto found = runs_.find(k); found != runs_.end()) return found->second;
     std::vector<Run> out;
     const int ix = static_cast<int>(ox), iy = static_cast<int>(oy);
-    t.flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2,
-               [&](int y, int xl, int xr) { out.push_back({y - iy, xl - ix, xr - ix}); });
+    t.flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
+        out.push_back({static_cast<int16_t>(y - iy), static_cast<int16_t>(xl - ix), static_cast<int16_t>(xr - ix)});
+    });
     if (seen_.size() >= kMaxSeen) seen_.clear();
     if (seen_.insert(k).second) {
         scratch_ = std::move(out);

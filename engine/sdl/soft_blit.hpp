@@ -67,7 +67,7 @@ struct SoftCorner {
 class SoftTriangleCache {
 public:
     struct Run {
-        int dy, x0, x1;  // a row's run [x0, x1), from the whole pixel at the top-left of the bounds
+        int16_t dy, x0, x1;  // a row's run [x0, x1), from the whole pixel at the top-left of the bounds
     };
     // For softTriangles: the runs of corners c[0..2], made ready as `setup`.
     const std::vector<Run>& runsOf(const SoftCorner* c, const void* setup);
@@ -75,8 +75,10 @@ public:
 private:
     // A triangle's runs are kept from its second sighting on, so a shape
     // sliding across the screen (new corners every frame) keeps nothing; both
-    // stores start again when full (a few hundred kB at most).
-    static constexpr size_t kMaxSeen = 1024, kMaxRuns = 1 << 14;
+    // stores start again when full.
+    // The board's 81 cells sit a fraction of a pixel apart, so each of their
+    // 1640 triangles is its own: room for all of them, and about 1 MB at most.
+    static constexpr size_t kMaxSeen = 4096, kMaxRuns = 1 << 16;
     struct Key {
         double rel[6];
         bool operator==(const Key& o) const { return std::equal(rel, rel + 6, o.rel); }
