@@ -98,7 +98,7 @@ struct SdlGraphics::Impl {
     std::unordered_map<TextureId, SDL_Texture*> textures;
     // In the software path every texture's pixels, read in place for softBlit.
     std::unordered_map<TextureId, SoftPicture> pictures;
-    std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of those with alpha
+    std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of each
     std::unordered_map<TextureId, float> reaches;                        // contentReach() of those with alpha
     SDL_Rect clip{};
     bool clipped = false;
@@ -161,12 +161,10 @@ struct SdlGraphics::Impl {
         TextureId id = nextId++;
         textures[id] = tex;
         if (pic.pixels) {
-            if (pic.alpha) {
-                std::vector<uint8_t>& blocks = pictureBlocks[id];
-                blocks = softBlocks(pic);
-                pic.blocks = blocks.data();
-                reaches[id] = softReach(pic);
-            }
+            std::vector<uint8_t>& blocks = pictureBlocks[id];
+            blocks = softBlocks(pic);
+            pic.blocks = blocks.data();
+            if (pic.alpha) reaches[id] = softReach(pic);
             pictures[id] = pic;
         }
         return id;

@@ -191,8 +191,11 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
     const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
-    const uint8_t* blocks = src.blocks;
     const int blocksW = (src.w + 7) >> kSoftBlockShift;
+    // Without a summary every block counts as mixed (tested texel by texel).
+    std::vector<uint8_t> allMixed;
+    if (!src.blocks) allMixed.assign(static_cast<size_t>(blocksW) * ((src.h + 7) >> kSoftBlockShift), kBlockMixed);
+    const uint8_t* blocks = src.blocks ? src.blocks : allMixed.data();
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
 
     for (int y = by0; y < by1; ++y) {
@@ -258,22 +261,39 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         int32_t cy = static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768);
         uint32_t* out = row + ia;
         uint32_t* const end = row + ib;
-        for (; out < end; ++out, cx += stepX, cy += stepY) {
-            const int ix = cx >> 16, iy = cy >> 16;
-            const uint8_t block = blocks ? blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)]
-                                         : kBlockMixed;
-            if (block == kBlockClear) continue;
-            const uint32_t fx = static_cast<uint32_t>(cx >> 8) & 0xff, fy = static_cast<uint32_t>(cy >> 8) & 0xff;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+        // One output pixel from the texels at r0 and r1 (the row below), in the given block.
+        auto pixel = [&](uint32_t* o, const uint32_t* r0, const uint32_t* r1, uint8_t block, uint32_t fx, uint32_t fy) {
             const uint32_t c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
             if (block == kBlockOpaque && plain) {
                 // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
-                *out = (*out & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
-                continue;
+                *o = (*o & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
+                return;
             }
-            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
-            blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;  // clear all round
+            blendSample(o, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+        };
+        if (stepY == 0) {
+            // Upright (a picture resized, not turned): one row of texels and of blocks for the whole run.
+            const int iy = cy >> 16;
+            const uint32_t fy = static_cast<uint32_t>(cy >> 8) & 0xff;
+            const uint8_t* blockRow = blocks + (iy >> kSoftBlockShift) * blocksW;
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch);
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+            for (; out < end; ++out, cx += stepX) {
+                const int ix = cx >> 16;
+                const uint8_t block = blockRow[ix >> kSoftBlockShift];
+                if (block == kBlockClear) continue;
+                pixel(out, r0 + ix, r1 + ix, block, static_cast<uint32_t>(cx >> 8) & 0xff, fy);
+            }
+            continue;
+        }
+        for (; out < end; ++out, cx += stepX, cy += stepY) {
+            const int ix = cx >> 16, iy = cy >> 16;
+            const uint8_t block = blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)];
+            if (block == kBlockClear) continue;
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+            pixel(out, r0, r1, block, static_cast<uint32_t>(cx >> 8) & 0xff, static_cast<uint32_t>(cy >> 8) & 0xff);
         }
     }
 }
