@@ -1,5 +1,6 @@
 #include "engine/sdl/sdl_graphics.hpp"
 #include "engine/sdl/soft_blit.hpp"
+#include "engine/sdl/soft_fill.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/sdl/soft_blit.hpp"
+#include "engine/sdl/soft_fill.hpp"
 
 namespace {
 
