@@ -211,8 +211,12 @@ struct SdlGraphics::Impl {
     std::vector<SDL_Rect> uncleared;
     Uint32 clearPixel = 0;
 
+    // On whole pixels only: the renderer cuts a fractional rectangle to whole
+    // pixels its own way, which might leave a pixel of the clip undrawn.
     static bool contains(const SDL_FRect& r, const SDL_Rect& c) {
-        return r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
+        const bool whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.w == std::floor(r.w) &&
+                           r.h == std::floor(r.h);
+        return whole && r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
     }
 
     void fillRect(const SDL_Rect& r) {
