@@ -136,7 +136,9 @@ void BM_TurnedSails(benchmark::State& state) {
     for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
     const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
     long drawn = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
+        const double cpu = eng::processCpuSeconds();
         for (int deg = 0; deg < 360; ++deg) {
             const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
             const float cx = 367.5f, cy = 180;
@@ -146,9 +148,9 @@ void BM_TurnedSails(benchmark::State& state) {
             ++drawn;
         }
         benchmark::DoNotOptimize(screen.data());
+        cpuSeconds += eng::processCpuSeconds() - cpu;
     }
-    state.counters["us/picture"] = benchmark::Counter(static_cast<double>(drawn) * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
     SDL_FreeSurface(sails);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(loaded);

@@ -1,5 +1,6 @@
 #include "engine/sdl/sdl_graphics.hpp"
 #include "engine/sdl/soft_blit.hpp"
+#include "engine/sdl/soft_fill.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -98,7 +99,7 @@ struct SdlGraphics::Impl {
     std::unordered_map<TextureId, SDL_Texture*> textures;
     // In the software path every texture's pixels, read in place for softBlit.
     std::unordered_map<TextureId, SoftPicture> pictures;
-    std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of those with alpha
+    std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of each
     std::unordered_map<TextureId, float> reaches;                        // contentReach() of those with alpha
     SDL_Rect clip{};
     bool clipped = false;
@@ -161,12 +162,10 @@ struct SdlGraphics::Impl {
         TextureId id = nextId++;
         textures[id] = tex;
         if (pic.pixels) {
-            if (pic.alpha) {
-                std::vector<uint8_t>& blocks = pictureBlocks[id];
-                blocks = softBlocks(pic);
-                pic.blocks = blocks.data();
-                reaches[id] = softReach(pic);
-            }
+            std::vector<uint8_t>& blocks = pictureBlocks[id];
+            blocks = softBlocks(pic);
+            pic.blocks = blocks.data();
+            if (pic.alpha) reaches[id] = softReach(pic);
             pictures[id] = pic;
         }
         return id;
@@ -212,8 +211,12 @@ struct SdlGraphics::Impl {
     std::vector<SDL_Rect> uncleared;
     Uint32 clearPixel = 0;
 
+    // On whole pixels only: the renderer cuts a fractional rectangle to whole
+    // pixels its own way, which might leave a pixel of the clip undrawn.
     static bool contains(const SDL_FRect& r, const SDL_Rect& c) {
-        return r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
+        const bool whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.w == std::floor(r.w) &&
+                           r.h == std::floor(r.h);
+        return whole && r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
     }
 
     void fillRect(const SDL_Rect& r) {
@@ -331,9 +334,10 @@ struct SdlGraphics::Impl {
         for (int i = 0; i < count; ++i)
             corners.push_back({v[i].position.x, v[i].position.y, v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a});
         SDL_RenderFlush(renderer);
-        softTriangles(corners.data(), count, out);
+        softTriangles(corners.data(), count, out, &triangleRuns);
     }
     std::vector<SoftCorner> corners;
+    SoftTriangleCache triangleRuns;
 
     // Two triangles p00 p10 p11, p00 p11 p01 of one colour making a turned
     // (not mirrored) rectangle with the whole texture on it: the rectangle

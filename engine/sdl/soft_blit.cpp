@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -119,18 +120,22 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, ui
 }  // namespace
 
 float softReach(const SoftPicture& p) {
+    if (p.w <= 0 || p.h <= 0) return 0;
     const double cx = p.w / 2.0, cy = p.h / 2.0;
     double far2 = 0;
     const auto* base = reinterpret_cast<const uint8_t*>(p.pixels);
+    auto clear = [&](const uint32_t* row, int x) { return p.alpha && (row[x] >> 24) == 0; };
     for (int y = 0; y < p.h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * p.pitch);
-        // The corner of the texel farthest from the centre, on either side.
+        // Along a row the farthest texel corners are those of its first and
+        // last texels that are not clear.
+        int first = 0, last = p.w - 1;
+        while (first < p.w && clear(row, first)) ++first;
+        if (first == p.w) continue;
+        while (clear(row, last)) --last;
         const double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
-        for (int x = 0; x < p.w; ++x) {
-            if (p.alpha && (row[x] >> 24) == 0) continue;
-            const double dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
-            far2 = std::max(far2, dx * dx + dy * dy);
-        }
+        const double dx = std::max(std::fabs(first - cx), std::fabs(last + 1 - cx));
+        far2 = std::max(far2, dx * dx + dy * dy);
     }
     return static_cast<float>(std::sqrt(far2));
 }
@@ -185,8 +190,11 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
     const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
-    const uint8_t* blocks = src.blocks;
     const int blocksW = (src.w + 7) >> kSoftBlockShift;
+    // Without a summary every block counts as mixed (tested texel by texel).
+    std::vector<uint8_t> allMixed;
+    if (!src.blocks) allMixed.assign(static_cast<size_t>(blocksW) * ((src.h + 7) >> kSoftBlockShift), kBlockMixed);
+    const uint8_t* blocks = src.blocks ? src.blocks : allMixed.data();
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
 
     for (int y = by0; y < by1; ++y) {
@@ -252,22 +260,39 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         int32_t cy = static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768);
         uint32_t* out = row + ia;
         uint32_t* const end = row + ib;
-        for (; out < end; ++out, cx += stepX, cy += stepY) {
-            const int ix = cx >> 16, iy = cy >> 16;
-            const uint8_t block = blocks ? blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)]
-                                         : kBlockMixed;
-            if (block == kBlockClear) continue;
-            const uint32_t fx = static_cast<uint32_t>(cx >> 8) & 0xff, fy = static_cast<uint32_t>(cy >> 8) & 0xff;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+        // One output pixel from the texels at r0 and r1 (the row below), in the given block.
+        auto pixel = [&](uint32_t* o, const uint32_t* r0, const uint32_t* r1, uint8_t block, uint32_t fx, uint32_t fy) {
             const uint32_t c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
             if (block == kBlockOpaque && plain) {
                 // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
-                *out = (*out & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
-                continue;
+                *o = (*o & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
+                return;
             }
-            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // clear all round
-            blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;  // clear all round
+            blendSample(o, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+        };
+        if (stepY == 0) {
+            // Upright (a picture resized, not turned): one row of texels and of blocks for the whole run.
+            const int iy = cy >> 16;
+            const uint32_t fy = static_cast<uint32_t>(cy >> 8) & 0xff;
+            const uint8_t* blockRow = blocks + (iy >> kSoftBlockShift) * blocksW;
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch);
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+            for (; out < end; ++out, cx += stepX) {
+                const int ix = cx >> 16;
+                const uint8_t block = blockRow[ix >> kSoftBlockShift];
+                if (block == kBlockClear) continue;
+                pixel(out, r0 + ix, r1 + ix, block, static_cast<uint32_t>(cx >> 8) & 0xff, fy);
+            }
+            continue;
+        }
+        for (; out < end; ++out, cx += stepX, cy += stepY) {
+            const int ix = cx >> 16, iy = cy >> 16;
+            const uint8_t block = blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)];
+            if (block == kBlockClear) continue;
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
+            pixel(out, r0, r1, block, static_cast<uint32_t>(cx >> 8) & 0xff, static_cast<uint32_t>(cy >> 8) & 0xff);
         }
     }
 }
@@ -319,127 +344,6 @@ void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8
             *out = (dr << 16) | (dg << 8) | db;
         }
     }
-}
-
-namespace {
-inline uint32_t blendOver(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint32_t k = a + (a >> 7), l = 256 - k;
-    const uint32_t s = (r << 16) | (g << 8) | b;
-    const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
-    const uint32_t gg = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
-    return (d & 0xff000000u) | rb | gg;
-}
-
-// blendOver of one colour along a run of pixels, its sums made once.
-void blendRun(uint32_t* px, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint32_t k = a + (a >> 7), l = 256 - k;
-    const uint32_t s = (r << 16) | (g << 8) | b;
-    const uint32_t srb = (s & 0x00ff00ffu) * k, sg = (s & 0x0000ff00u) * k;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t d = px[i];
-        const uint32_t rb = ((srb + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
-        const uint32_t gg = ((sg + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
-        px[i] = (d & 0xff000000u) | rb | gg;
-    }
-}
-
-void fillTriangle(SoftCorner p0, SoftCorner p1, SoftCorner p2, const SoftTarget& dst) {
-    // Counter-clockwise on screen (y down) after this, so inside means all edges >= 0.
-    double area = (static_cast<double>(p1.x) - p0.x) * (static_cast<double>(p2.y) - p0.y) -
-                  (static_cast<double>(p1.y) - p0.y) * (static_cast<double>(p2.x) - p0.x);
-    if (area == 0) return;
-    if (area < 0) {
-        std::swap(p1, p2);
-        area = -area;
-    }
-    const SoftCorner* v[3] = {&p0, &p1, &p2};
-    // Edge i runs from v[i] to v[i+1]; its function at a point, and whether it is top or left.
-    double ex[3], ey[3], ec[3];
-    bool topLeft[3];
-    for (int i = 0; i < 3; ++i) {
-        const SoftCorner& a = *v[i];
-        const SoftCorner& b = *v[(i + 1) % 3];
-        ex[i] = static_cast<double>(b.x) - a.x;
-        ey[i] = static_cast<double>(b.y) - a.y;
-        ec[i] = ey[i] * a.x - ex[i] * a.y;  // f(x, y) = ex*y - ey*x + ec ... see below
-        topLeft[i] = (ey[i] == 0 && ex[i] < 0) || ey[i] > 0;
-    }
-    auto edge = [&](int i, double x, double y) { return ex[i] * (y - v[i]->y) - ey[i] * (x - v[i]->x); };
-    (void)ec;
-    const float minx = std::min({p0.x, p1.x, p2.x}), maxx = std::max({p0.x, p1.x, p2.x});
-    const float miny = std::min({p0.y, p1.y, p2.y}), maxy = std::max({p0.y, p1.y, p2.y});
-    const int x0 = std::max({static_cast<int>(std::floor(minx)), dst.clipX0, 0});
-    const int x1 = std::min({static_cast<int>(std::ceil(maxx)) + 1, dst.clipX1, dst.w});
-    const int y0 = std::max({static_cast<int>(std::floor(miny)), dst.clipY0, 0});
-    const int y1 = std::min({static_cast<int>(std::ceil(maxy)) + 1, dst.clipY1, dst.h});
-    const double inv = 1.0 / area;
-    const bool flat = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
-                      p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
-        const double cy = y + 0.5;
-        // Each edge is linear along the row: bound the run of centres inside
-        // all three (a pixel to spare), then test those pixels exactly.
-        double lo = x0, hi = x1;
-        for (int i = 0; i < 3; ++i) {
-            const double a = ex[i] * (cy - v[i]->y) + ey[i] * v[i]->x;  // edge = a - ey * cx
-            if (ey[i] > 0) hi = std::min(hi, a / ey[i]);
-            else if (ey[i] < 0) lo = std::max(lo, a / ey[i]);
-            else if (a < 0) hi = lo - 1;
-        }
-        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
-        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
-        if (flat) {
-            // Each edge passes a half-line of the row's centres, so the pixels
-            // in are one run: its ends are found by the exact test, pixel by
-            // pixel inwards, and the run between is blended untested.
-            auto in = [&](int x) {
-                const double cx = x + 0.5;
-                if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
-                for (int i = 0; i < 3; ++i) {
-                    const double w = edge(i, cx, cy);
-                    if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
-                }
-                return true;
-            };
-            int xl = xa, xr = xb;
-            while (xl < xr && !in(xl)) ++xl;
-            while (xr > xl && !in(xr - 1)) --xr;
-            if (p0.a) blendRun(row + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
-            continue;
-        }
-        for (int x = xa; x < xb; ++x) {
-            const double cx = x + 0.5;
-            double w[3];
-            // A pixel well inside the run needs no test; one near its ends is tested exactly.
-            bool in = cx > lo + 1 && cx < hi - 1;
-            if (!in || !flat) {
-                in = true;
-                for (int i = 0; i < 3 && in; ++i) {
-                    w[i] = edge(i, cx, cy);
-                    in = w[i] > 0 || (w[i] == 0 && topLeft[i]);
-                }
-                in = in || (cx > lo + 1 && cx < hi - 1);
-            }
-            if (!in) continue;
-            uint32_t r = p0.r, g = p0.g, b = p0.b, a = p0.a;
-            if (!flat) {
-                // Weight of a corner: the edge opposite it (edge 1 faces v0, 2 faces v1, 0 faces v2).
-                const double k0 = w[1] * inv, k1 = w[2] * inv, k2 = w[0] * inv;
-                auto mix = [&](uint8_t c0, uint8_t c1, uint8_t c2) {
-                    return static_cast<uint32_t>(std::clamp(c0 * k0 + c1 * k1 + c2 * k2 + 0.5, 0.0, 255.0));
-                };
-                r = mix(p0.r, p1.r, p2.r), g = mix(p0.g, p1.g, p2.g), b = mix(p0.b, p1.b, p2.b);
-                a = mix(p0.a, p1.a, p2.a);
-            }
-            if (a) row[x] = blendOver(row[x], r, g, b, a);
-        }
-    }
-}
-}  // namespace
-
-void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst) {
-    for (int i = 0; i + 3 <= count; i += 3) fillTriangle(corners[i], corners[i + 1], corners[i + 2], dst);
 }
 
 }  // namespace eng

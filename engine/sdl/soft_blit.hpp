@@ -52,16 +52,4 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
 void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
               uint8_t modB);
 
-// A corner of a filled triangle: position in pixels, colour as 0..255 bytes.
-struct SoftCorner {
-    float x, y;
-    uint8_t r, g, b, a;
-};
-
-// Fills triangles (three corners each), their colours interpolated across
-// them and blended by alpha. A pixel belongs to a triangle when its centre
-// lies inside, or on a top or left edge, so triangles sharing an edge (a fan)
-// cover each pixel once.
-void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst);
-
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/sdl/soft_blit.hpp"
+#include "engine/sdl/soft_fill.hpp"
 
 namespace {
 
@@ -119,6 +120,45 @@ TEST(SoftBlit, AFadedOrTintedCopyDrawsWhatTheRenderersBlenderDraws) {
     }
     SDL_FreeSurface(want);
     SDL_FreeSurface(src);
+}
+
+}  // namespace
+
+namespace {
+
+// A fan of one colour (a rounded box's corner) and a shaded triangle, at
+// (dx, dy), drawn into a clip.
+std::vector<uint32_t> filled(float dx, float dy, eng::SoftTriangleCache* cache, int clipX0) {
+    std::vector<uint32_t> out(80 * 60, 0x00336699u);
+    const eng::SoftTarget dst{out.data(), 80, 60, 80 * 4, clipX0, 0, 80, 60};
+    std::vector<eng::SoftCorner> c;
+    const eng::SoftCorner centre{20.3f + dx, 20.7f + dy, 200, 40, 90, 160};
+    for (int i = 0; i < 6; ++i) {
+        auto at = [&](int k) {
+            const float a = 0.3f * k;
+            return eng::SoftCorner{centre.x + 14 * std::cos(a), centre.y + 11 * std::sin(a), 200, 40, 90, 160};
+        };
+        c.insert(c.end(), {centre, at(i), at(i + 1)});
+    }
+    c.insert(c.end(), {{5 + dx, 30 + dy, 255, 0, 0, 255}, {30 + dx, 34 + dy, 0, 255, 0, 128}, {12 + dx, 50 + dy, 0, 0, 255, 200}});
+    eng::softTriangles(c.data(), static_cast<int>(c.size()), dst, cache);
+    return out;
+}
+
+TEST(SoftBlit, TrianglesFromKeptRunsDrawWhatTheyDrawAnew) {
+    eng::SoftTriangleCache cache;
+    struct Case {
+        float dx, dy;
+        int clipX0;
+    };
+    // The first draw fills the cache; then moved by whole pixels (kept runs
+    // used), by a fraction (new runs), off the left edge and clipped.
+    for (const Case k : {Case{0, 0, 0}, Case{7, 3, 0}, Case{7.25f, 3, 0}, Case{-12, 1, 0}, Case{2, 5, 19}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "at " << k.dx << ", " << k.dy << ", clip from " << k.clipX0);
+        const std::vector<uint32_t> want = filled(k.dx, k.dy, nullptr, k.clipX0);
+        EXPECT_EQ(filled(k.dx, k.dy, &cache, k.clipX0), want);
+        EXPECT_NE(want, std::vector<uint32_t>(80 * 60, 0x00336699u));
+    }
 }
 
 }  // namespace
