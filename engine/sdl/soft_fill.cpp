@@ -140,9 +140,11 @@ void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
             const double cx = x + 0.5;
             double w[3];
             bool in = true;
-            for (int i = 0; i < 3 && in; ++i) {
+            // All three weights, even once one edge says out: a pixel well
+            // inside is drawn with them whatever that edge's rounding said.
+            for (int i = 0; i < 3; ++i) {
                 w[i] = t.edge(i, cx, cy);
-                in = w[i] > 0 || (w[i] == 0 && t.topLeft[i]);
+                in = in && (w[i] > 0 || (w[i] == 0 && t.topLeft[i]));
             }
             // A pixel well inside the run is in whatever rounding says.
             in = in || (cx > lo + 1 && cx < hi - 1);
