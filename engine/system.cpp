@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/log.hpp"
 
@@ -15,6 +16,8 @@ System::System(Display& display, Input& input, std::function<bool(const std::str
     : display_(display), input_(input), opener_(std::move(opener)) {}
 
 namespace {
+constexpr float kAlertTitleWidth = 250, kAlertTitleMinSize = 12;
+
 bool isWebLink(const std::string& url) {
     std::string lower = url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -75,7 +78,13 @@ void System::build() {
     card->setFillColor(0.97f, 0.97f, 0.97f);
     card->strokeWidth = 1;
     card->setStrokeColor(0.6f, 0.6f, 0.6f);
-    auto title = display_.newText(g, {a.title, 160, 190, titleFont_, 17, 250, 0, TextAlign::Center});
+    // The title keeps to one line above the message: a long one is set
+    // smaller to fit the card, and only one too long even then wraps.
+    auto title = display_.newText(g, {a.title, 160, 190, titleFont_, 17, 0, 0, TextAlign::Center});
+    if (const float w = title->width(); w > kAlertTitleWidth) {
+        title->fontSize = std::max(kAlertTitleMinSize, std::floor(title->fontSize * kAlertTitleWidth / w));
+        if (title->width() > kAlertTitleWidth) title->boxWidth = kAlertTitleWidth;
+    }
     title->setFillColor(0.1f, 0.1f, 0.1f);
     auto msg = display_.newText(g, {a.message, 160, 228, font_, 13, 240, 44, TextAlign::Center});
     msg->setFillColor(0.2f, 0.2f, 0.2f);

@@ -55,6 +55,27 @@ TEST(Engine, AnAlertTakesEveryTouchUntilAnsweredWhileTheGameRuns) {
     EXPECT_FALSE(h->system.exitRequested());
 }
 
+TEST(Engine, AnAlertsLongTitleStaysOnOneLineAboveItsMessage) {
+    HeadlessEngine h;
+    fonts(*h);
+    h->system.setFonts("slab", "hand");
+    h->system.showAlert("Brindlepop - New Version Available", "There is a new version available in the app store.", {"OK"},
+                        nullptr);
+    const Text *title = nullptr, *message = nullptr;
+    for (const auto& g : h->display.overlay()->children())
+        if (g->kind() == ObjectKind::Group)
+            for (const auto& o : static_cast<Group&>(*g).children())
+                if (o->kind() == ObjectKind::Text) {
+                    const auto* t = static_cast<const Text*>(o.get());
+                    if (t->text.rfind("Brindlepop", 0) == 0) title = t;
+                    if (t->text.rfind("There is", 0) == 0) message = t;
+                }
+    ASSERT_TRUE(title && message);
+    EXPECT_LE(title->width(), 250);
+    EXPECT_LT(title->height(), 1.6f * title->fontSize) << "one line";
+    EXPECT_LE(title->y + title->height() / 2, message->y - message->height() / 2);
+}
+
 TEST(Engine, OpensOnlyWebLinks) {
     HeadlessEngine h;
     EXPECT_TRUE(h->system.openURL("https://example.org/page"));
