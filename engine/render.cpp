@@ -556,24 +556,21 @@ void Renderer::submit() {
     trimTextCache();
 }
 void Renderer::trimTextCache() {
-    // Texts that change every few frames (a counting score) would otherwise pile up.
+    // Texts that change every few frames (a counting score) would otherwise
+    // pile up, and so would the resized copies of pictures that grow or shrink.
     if (frame_ % 120 != 0) return;
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > 240) {
-            if (it->second.id) graphics_->freeTexture(it->second.id);
-            it = texts_.erase(it);
-        } else {
-            ++it;
+    auto trim = [this](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame_ - it->second.lastUsed > 240) {
+                if (it->second.id) graphics_->freeTexture(it->second.id);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frame_ - it->second.lastUsed > 240) {
-            if (it->second.id) graphics_->freeTexture(it->second.id);
-            it = scaled_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    };
+    trim(texts_);
+    trim(scaled_);
 }
 
 }  // namespace eng
