@@ -195,6 +195,11 @@ public:
     // One step of the displayed score towards `scorebuffer`; with a popup
     // text, that text shows the score too.
     void tickscore(const std::shared_ptr<eng::Text>& popupText = nullptr);
+    // Starts a 20 ms score ticker; the frame loop does not wake for it while
+    // a step would do nothing (see scoreIdle).
+    eng::Handle startScoreTicker(const std::shared_ptr<eng::Text>& popupText = nullptr);
+    // True when a ticker step does nothing: the displayed score has caught up, or the game is over.
+    bool scoreIdle() const { return status.score == status.scorebuffer || status.status == "gameover"; }
     void showbanner(const std::string& text);
     // Hints and reshuffle (hints.cpp, reshuffle.cpp).
     // The first possible move in search order: its hint cells, the swiped cell

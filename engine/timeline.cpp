@@ -52,6 +52,11 @@ void Timeline::resume(Handle h) {
     }
 }
 
+void Timeline::setQuiet(Handle h, std::function<bool()> quiet) {
+    if (h.kind != Handle::Kind::Timer) return;
+    if (auto* t = findTimer(h.id)) t->quiet = std::move(quiet);
+}
+
 bool Timeline::isPaused(Handle h) const {
     if (h.kind != Handle::Kind::Timer) return false;
     const auto* t = findTimer(h.id);
@@ -183,7 +188,7 @@ double Timeline::nextWake() const {
         wake = std::min(wake, t.start);
     }
     for (const auto& t : timers_)
-        if (!t.dead && !t.paused) wake = std::min(wake, t.due);
+        if (!t.dead && !t.paused && !(t.quiet && t.quiet())) wake = std::min(wake, t.due);
     return wake;
 }
 

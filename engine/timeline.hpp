@@ -44,6 +44,12 @@ public:
     bool isPaused(Handle h) const;
     // The time left before the next firing (of a paused timer: when it was paused).
     double remaining(Handle h) const;
+    // For a repeating timer whose firings do nothing while `quiet` holds (a
+    // counter that has caught up, say): the frame loop does not wake for it
+    // then. It still fires as before whenever a frame runs, so the game does
+    // exactly what it did; only the idle wake-ups go. `quiet` is asked from
+    // nextWake(): it must be cheap and change nothing.
+    void setQuiet(Handle h, std::function<bool()> quiet);
 
     // Moves the object's properties linearly to the given values over timeMs
     // (after delayMs). The start values are read when the motion starts.
@@ -66,8 +72,8 @@ public:
 
     // The earliest clock time at which update() has something to do: now for
     // a running transition or any per-frame listener, else the start of the
-    // first delayed transition or the first due timer (paused ones never);
-    // infinity when nothing is scheduled. The frame loop sleeps until then.
+    // first delayed transition or the first due timer (paused ones never,
+    // quiet ones not while they are quiet); infinity when nothing is scheduled. The frame loop sleeps until then.
     double nextWake() const;
 
     size_t timerCount() const { return timers_.size(); }
@@ -84,6 +90,7 @@ private:
         double left = 0;  // while paused
         bool dead = false;
         std::function<void(const TimerEvent&)> fn;
+        std::function<bool()> quiet;
     };
     struct TransitionEntry {
         uint64_t id;

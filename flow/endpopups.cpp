@@ -128,8 +128,7 @@ void Level::tallystep(int step) {
     switch (step) {
         case 1: {
             e.timeline.cancel(flow.ticker);
-            std::weak_ptr<eng::Text> text = flow.popupscore;
-            flow.ticker = e.timeline.timer(20, [this, text](const eng::TimerEvent&) { tickscore(text.lock()); }, 0);
+            flow.ticker = startScoreTicker(flow.popupscore);
             if (status.hasscorecap)
                 row("Reached " + GameConfig::comma_value(current.scorecap) + " points", 1000);
             break;

@@ -128,7 +128,7 @@ void Level::startplay() {
     layers.candy->toFront();
 
     tl.cancel(flow.ticker);
-    flow.ticker = tl.timer(20, [this](const eng::TimerEvent&) { tickscore(); }, 0);
+    flow.ticker = startScoreTicker();
 
     // The drop and the fade are popup transitions, not board ones: a swipe
     // during the drop cancels the board's transitions and must not freeze the

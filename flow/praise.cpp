@@ -35,8 +35,18 @@ constexpr Praise kFiveOrMore[] = {
 };
 }  // namespace
 
+eng::Handle Level::startScoreTicker(const std::shared_ptr<eng::Text>& popupText) {
+    auto& tl = game.engine.timeline;
+    std::weak_ptr<eng::Text> text = popupText;
+    const eng::Handle ticker = popupText
+        ? tl.timer(20, [this, text](const eng::TimerEvent&) { tickscore(text.lock()); }, 0)
+        : tl.timer(20, [this](const eng::TimerEvent&) { tickscore(); }, 0);
+    tl.setQuiet(ticker, [this] { return scoreIdle(); });
+    return ticker;
+}
+
 void Level::tickscore(const std::shared_ptr<eng::Text>& popupText) {
-    if (status.score == status.scorebuffer || status.status == "gameover") return;
+    if (scoreIdle()) return;
     const long long gap = status.scorebuffer - status.score;
     status.score += gap > 0 ? (gap + 4) / 5 : gap;  // a fifth of the gap, rounded up
     if (status.score >= status.scorebuffer) {

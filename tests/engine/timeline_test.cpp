@@ -120,6 +120,28 @@ TEST(Timer, RepeatingFiresAtMostOncePerFrameAndCountsItsFirings) {
     EXPECT_EQ(n, 3);
 }
 
+TEST(Timer, AQuietTimerWakesNothingButStillFiresInEveryFrame) {
+    Clock c;
+    int gap = 0, firings = 0;
+    Handle h = c.tl.timer(20, [&](const TimerEvent&) {
+        ++firings;
+        if (gap > 0) --gap;
+    }, 0);
+    c.tl.setQuiet(h, [&] { return gap == 0; });
+    c.tl.timer(1000, [](const TimerEvent&) {}, 0);
+    EXPECT_DOUBLE_EQ(c.tl.nextWake(), 1000) << "caught up: only the other timer is waited for";
+    c.advance(200);
+    EXPECT_EQ(firings, 10) << "frames that run still fire it, as before";
+    gap = 3;
+    EXPECT_DOUBLE_EQ(c.tl.nextWake(), c.tl.now() + c.tl.remaining(h)) << "with work to do it is waited for again";
+    c.advance(100);
+    EXPECT_EQ(gap, 0);
+    EXPECT_DOUBLE_EQ(c.tl.nextWake(), 1000);
+    c.tl.pause(h);
+    gap = 1;
+    EXPECT_DOUBLE_EQ(c.tl.nextWake(), 1000) << "paused, it wakes nothing either way";
+}
+
 TEST(Timeline, CallbacksMayCancelAndStartOthersSafely) {
     Clock c;
     auto o = box();

@@ -143,9 +143,16 @@ TEST_F(BoardCascade, AStillBoardWakesOnlyForItsNextTimer) {
         ASSERT_TRUE(atRest()) << when;
         ASSERT_TRUE(tl.isActive(level().flow.hintdelay)) << when << ": the hint delay is pending";
         EXPECT_GT(tl.nextWake(), tl.now()) << when << ": something runs every frame";
-        EXPECT_LE(tl.nextWake(), tl.now() + tl.remaining(level().flow.hintdelay)) << when;
+        // Only the hint delay and the level clock are waited for: the score
+        // ticker, caught up, wakes nothing.
+        double next = tl.now() + tl.remaining(level().flow.hintdelay);
+        if (tl.isActive(level().flow.clock) && !tl.isPaused(level().flow.clock))
+            next = std::min(next, tl.now() + tl.remaining(level().flow.clock));
+        EXPECT_DOUBLE_EQ(tl.nextWake(), next) << when;
+        EXPECT_TRUE(tl.isActive(level().flow.ticker)) << when << ": the score ticker still runs";
     };
     level().starthint();
+    level().flow.ticker = level().startScoreTicker();  // as closing the intro starts it
     still("before a move");
     for (int move = 1; move <= 2; ++move) {
         const int score = status().scorebuffer;
@@ -155,6 +162,7 @@ TEST_F(BoardCascade, AStillBoardWakesOnlyForItsNextTimer) {
         ASSERT_TRUE(settle());
         EXPECT_GT(status().scorebuffer, score) << "move " << move << " made its run";
         still("after a move");
+        EXPECT_EQ(status().score, status().scorebuffer) << "the ticker counted the score up";
         // The same board again: the next move's chain runs as the first did.
         std::string error;
         ASSERT_TRUE(bp::layBoard(level(), boardWith(run), &error)) << error;
