@@ -219,6 +219,19 @@ struct SdlGraphics::Impl {
         return whole && r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
     }
 
+    // An opaque picture's pixels onto the target, clipped, top-left at (x, y).
+    static void copyRows(const SoftPicture& pic, const SoftTarget& out, int x, int y) {
+        const int x0 = std::max({x, out.clipX0, 0}), x1 = std::min({x + pic.w, out.clipX1, out.w});
+        const int y0 = std::max({y, out.clipY0, 0}), y1 = std::min({y + pic.h, out.clipY1, out.h});
+        if (x0 >= x1 || y0 >= y1) return;
+        const auto* in = reinterpret_cast<const uint8_t*>(pic.pixels);
+        auto* to = reinterpret_cast<uint8_t*>(out.pixels);
+        for (int row = y0; row < y1; ++row)
+            std::memcpy(to + static_cast<std::ptrdiff_t>(row) * out.pitch + static_cast<std::ptrdiff_t>(x0) * 4,
+                        in + static_cast<std::ptrdiff_t>(row - y) * pic.pitch + static_cast<std::ptrdiff_t>(x0 - x) * 4,
+                        static_cast<size_t>(x1 - x0) * 4);
+    }
+
     void fillRect(const SDL_Rect& r) {
         SoftTarget out;
         if (!softTarget(out)) return;
@@ -296,6 +309,13 @@ struct SdlGraphics::Impl {
                 const SDL_Vertex* q = v + i;
                 softBlit(*pic, out, q[0].position.x, q[0].position.y, q[1].position.x, q[1].position.y,
                          q[5].position.x, q[5].position.y, c.a, c.r, c.g, c.b);
+            } else if (pic && !pic->alpha && upright && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255 &&
+                       rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) && softTarget(out)) {
+                // Opaque, unscaled and untinted (the backdrop under every damaged
+                // rectangle): whole rows copied, which the renderer's own copy
+                // does eight bytes at a time.
+                SDL_RenderFlush(renderer);
+                copyRows(*pic, out, static_cast<int>(rect.x), static_cast<int>(rect.y));
             } else if (pic && pic->alpha && upright && (c.a != 255 || c.r != 255 || c.g != 255 || c.b != 255) &&
                        rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) && softTarget(out)) {
                 // Faded or tinted, unscaled: the renderer's general blender is
