@@ -7,6 +7,7 @@
 // the tests all behave alike. A backend reports ends of playback, possibly from
 // its own thread; `Audio` matches each report to the play it belongs to and
 // runs the play's onComplete on the event thread inside `update`.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ public:
     // False for backends with no audio device behind them (recording, the
     // silent fallback).
     virtual bool hasDevice() const = 0;
+    // Bytes of decoded sound held in memory (0 where nothing is decoded).
+    virtual size_t decodedBytes() const { return 0; }
 };
 
 class Audio {

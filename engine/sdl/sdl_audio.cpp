@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <list>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ struct Started {
 struct Shared {
     std::mutex m;
     std::deque<Started> started[kN + 1];
+    std::deque<Started> music;  // the streamed plays, on channel musicChannel
+    int musicChannel = 0;
     std::vector<EndNotice> ends;
 };
 std::atomic<Shared*> g_shared{nullptr};  // the hook has no user pointer
@@ -54,6 +57,22 @@ void SDLCALL channelFinished(int mixerChannel) {
         s->ends.push_back({c, st.playId});
         // Wakes a frame loop asleep on the event queue, so the notice is
         // delivered now rather than at the next input.
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+}
+
+// The music's hook, like channelFinished for the one streamed sound.
+void SDLCALL musicFinished() {
+    Shared* s = g_shared.load();
+    if (!s) return;
+    std::lock_guard<std::mutex> lock(s->m);
+    if (s->music.empty()) return;
+    Started st = s->music.front();
+    s->music.pop_front();
+    if (!st.quiet) {
+        s->ends.push_back({s->musicChannel, st.playId});
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
@@ -82,7 +101,7 @@ void resample(const T* in, size_t frames, int channels, double pitch, T* out, si
 
 class SdlAudio : public AudioBackend {
 public:
-    SdlAudio() = default;
+    explicit SdlAudio(size_t streamFromBytes) : streamFrom_(streamFromBytes) {}
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -91,13 +110,19 @@ public:
 
     int load(const std::string& fullPath, std::string* error) override;
     bool start(const BackendPlay& play) override;
-    void stop(int channel) override { Mix_HaltChannel(channel - 1); }
+    void stop(int channel) override;
     void fadeOut(int channel, int ms) override;
-    void setVolume(int channel, float volume) override { Mix_Volume(channel - 1, toMix(volume)); }
-    void setMasterVolume(float volume) override { Mix_MasterVolume(toMix(volume)); }
+    void setVolume(int channel, float volume) override;
+    void setMasterVolume(float volume) override;
     void repitch(int channel, float pitch) override;
     void takeEnds(std::vector<EndNotice>& out) override;
     bool hasDevice() const override { return true; }
+    size_t decodedBytes() const override {
+        size_t n = cacheBytes_;
+        for (const Sound& s : sounds_)
+            if (s.chunk) n += s.chunk->alen;
+        return n;
+    }
 
 private:
     struct Cached {
@@ -109,9 +134,22 @@ private:
     struct Current {
         BackendPlay play;
         Mix_Chunk* chunk = nullptr;
+        bool streamed = false;
+    };
+    // A long sound (the music) stays encoded and is streamed; it is decoded
+    // whole only if it is ever wanted as a chunk (pitched, timed, counted
+    // loops, or while the stream is busy).
+    struct Sound {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;
     };
 
+    Mix_Chunk* decoded(int sound);
     Mix_Chunk* chunkFor(int sound, float pitch);
+    bool startStream(const BackendPlay& play);
+    bool streaming(int channel) const { return current_[channel].streamed && Mix_PlayingMusic(); }
+    void applyMusicVolume() { Mix_VolumeMusic(toMix(musicVolume_ * master_)); }
     bool inUse(const Mix_Chunk* chunk) const;
     void evict();
     void pushStarted(int channel, std::uint64_t playId);
@@ -121,7 +159,9 @@ private:
     int frequency_ = 0, outChannels_ = 0;
     Uint16 format_ = 0;
     Shared shared_;
-    std::vector<Mix_Chunk*> sounds_;  // handle n is sounds_[n - 1]
+    std::vector<Sound> sounds_;  // handle n is sounds_[n - 1]
+    size_t streamFrom_ = 0;      // files at least this long are streamed
+    float master_ = 1, musicVolume_ = 1;
     std::list<Cached> cache_;         // most recently used first
     size_t cacheBytes_ = 0;
     Current current_[kN + 1];
@@ -148,29 +188,48 @@ bool SdlAudio::open(std::string* why) {
     opened_ = true;
     g_shared.store(&shared_);
     Mix_ChannelFinished(channelFinished);
+    Mix_HookMusicFinished(musicFinished);
     return true;
 }
 
 SdlAudio::~SdlAudio() {
     if (!opened_) return;
     Mix_ChannelFinished(nullptr);  // takes the mixer's lock: no hook runs after this
+    Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     g_shared.store(nullptr);
     for (Cached& c : cache_) Mix_FreeChunk(c.chunk);  // the struct only; data is ours
-    for (Mix_Chunk* chunk : sounds_) Mix_FreeChunk(chunk);
+    for (Sound& sound : sounds_) {
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);
+        if (sound.music) Mix_FreeMusic(sound.music);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int SdlAudio::load(const std::string& fullPath, std::string* error) {
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) {
+    Sound sound{fullPath};
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(fullPath, ec);
+    if (!ec && bytes >= streamFrom_) sound.music = Mix_LoadMUS(fullPath.c_str());
+    if (!sound.music) sound.chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!sound.music && !sound.chunk) {
         if (error) *error = Mix_GetError();
         return 0;
     }
-    sounds_.push_back(chunk);
+    sounds_.push_back(sound);
     return static_cast<int>(sounds_.size());
+}
+
+Mix_Chunk* SdlAudio::decoded(int sound) {
+    Sound& s = sounds_[sound - 1];
+    if (!s.chunk) {
+        s.chunk = Mix_LoadWAV(s.path.c_str());
+        if (!s.chunk) logOnce("audio-decode:" + s.path, "audio: cannot decode " + s.path + ": " + Mix_GetError());
+    }
+    return s.chunk;
 }
 
 bool SdlAudio::inUse(const Mix_Chunk* chunk) const {
@@ -198,7 +257,8 @@ void SdlAudio::evict() {
 }
 
 Mix_Chunk* SdlAudio::chunkFor(int sound, float pitch) {
-    Mix_Chunk* base = sounds_[sound - 1];
+    Mix_Chunk* base = decoded(sound);
+    if (!base) return nullptr;
     long key = std::lround(pitch * 1000.0);
     if (key == 1000) return base;
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {
@@ -253,9 +313,42 @@ void SdlAudio::dropStarted(int channel, std::uint64_t playId) {
     if (!q.empty() && q.back().playId == playId && !q.back().quiet) q.pop_back();
 }
 
+bool SdlAudio::startStream(const BackendPlay& play) {
+    Mix_Music* music = sounds_[play.sound - 1].music;
+    int mc = play.channel - 1;
+    if (Mix_Playing(mc)) Mix_HaltChannel(mc);
+    // The stream that plays now was settled already (as the chunk above): its hook ends its entry.
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    {
+        std::lock_guard<std::mutex> lock(shared_.m);
+        shared_.musicChannel = play.channel;
+        shared_.music.push_back({play.playId, false});
+    }
+    musicVolume_ = play.volume;
+    applyMusicVolume();
+    if (Mix_PlayMusic(music, play.loops) < 0) {
+        std::lock_guard<std::mutex> lock(shared_.m);
+        if (!shared_.music.empty() && shared_.music.back().playId == play.playId) shared_.music.pop_back();
+        logOnce("audio-play", std::string("audio: cannot play: ") + Mix_GetError());
+        return false;
+    }
+    for (Current& c : current_) c.streamed = false;
+    current_[play.channel] = {play, nullptr, true};
+    return true;
+}
+
 bool SdlAudio::start(const BackendPlay& play) {
     int mc = play.channel - 1;
+    // Played to the end or forever at its own pitch, the music streams; the
+    // one stream may move between channels, but not be in two at once.
+    const Sound& sound = sounds_[play.sound - 1];
+    if (sound.music && play.pitch == 1 && play.durationMs == 0 && (play.loops == -1 || play.loops == 0) &&
+        (!Mix_PlayingMusic() || current_[play.channel].streamed))
+        return startStream(play);
+    if (streaming(play.channel)) Mix_HaltMusic();
+    current_[play.channel].streamed = false;
     Mix_Chunk* chunk = chunkFor(play.sound, play.pitch);
+    if (!chunk) return false;
     // Audio starts only on channels it sees idle; a sound the mixer still
     // holds there was settled already, and halting it ends its entry first.
     if (Mix_Playing(mc)) Mix_HaltChannel(mc);
@@ -272,7 +365,32 @@ bool SdlAudio::start(const BackendPlay& play) {
     return true;
 }
 
+void SdlAudio::stop(int channel) {
+    if (streaming(channel)) Mix_HaltMusic();
+    else Mix_HaltChannel(channel - 1);
+}
+
+void SdlAudio::setVolume(int channel, float volume) {
+    Mix_Volume(channel - 1, toMix(volume));
+    if (current_[channel].streamed) {
+        musicVolume_ = volume;
+        applyMusicVolume();
+    }
+}
+
+void SdlAudio::setMasterVolume(float volume) {
+    // The mixer's master volume leaves the music alone: it is applied to the music here.
+    Mix_MasterVolume(toMix(volume));
+    master_ = volume;
+    applyMusicVolume();
+}
+
 void SdlAudio::fadeOut(int channel, int ms) {
+    if (streaming(channel)) {
+        // Music at volume 0 fades as well: its fade ends with the hook.
+        Mix_FadeOutMusic(ms);
+        return;
+    }
     int mc = channel - 1;
     // The mixer ignores a fade on a channel at volume 0, so that one just
     // stops when the fade would have ended.
@@ -287,6 +405,25 @@ void SdlAudio::repitch(int channel, float pitch) {
     Current& cur = current_[channel];
     if (cur.play.playId == 0) return;
     Mix_Chunk* chunk = chunkFor(cur.play.sound, pitch);
+    if (!chunk) return;
+    if (streaming(channel)) {
+        // A stream has no pitch: the play goes on decoded, as one of the channel's chunks.
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            if (shared_.music.empty() || shared_.music.back().playId != cur.play.playId || shared_.music.back().quiet)
+                return;
+            shared_.music.back().quiet = true;
+        }
+        Mix_HaltMusic();
+        cur.streamed = false;
+        BackendPlay p = cur.play;
+        p.pitch = pitch;
+        if (!start(p)) {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.ends.push_back({channel, p.playId});
+        }
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(shared_.m);
         std::deque<Started>& q = shared_.started[channel];
@@ -319,8 +456,8 @@ void SdlAudio::takeEnds(std::vector<EndNotice>& out) {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeSdlAudioBackend() {
-    auto sdl = std::make_unique<SdlAudio>();
+std::unique_ptr<AudioBackend> makeSdlAudioBackend(size_t streamFromBytes) {
+    auto sdl = std::make_unique<SdlAudio>(streamFromBytes);
     std::string why;
     if (sdl->open(&why)) return sdl;
     logLine("audio: no audio device (" + why + "); sounds play silently");

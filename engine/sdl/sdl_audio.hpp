@@ -1,12 +1,15 @@
 #pragma once
 // Audio on SDL2_mixer: 44100 Hz stereo, 32 mixer channels (engine channel n is
-// mixer channel n - 1), every sound decoded whole into memory at load.
+// mixer channel n - 1), every sound decoded whole into memory at load but a
+// long one (the music loop, some megabytes decoded), which is streamed from
+// its file while it plays once or forever at its own pitch.
 // The mixer has no pitch control, so a pitch other than 1 plays a resampled
 // copy of the sound, built on first use and kept in a bounded cache.
 //
 // When no audio device opens (no sound card, no server), the factory returns
 // the silent recording backend with its log off instead: nothing is heard,
 // but sounds still last as long as their files say and end on time.
+#include <cstddef>
 #include <memory>
 
 #include "engine/audio.hpp"
@@ -15,6 +18,8 @@ namespace eng {
 
 // Opens the audio subsystem itself (SDL_InitSubSystem), so it works with or
 // without a window. Only one SDL audio backend may exist at a time.
-std::unique_ptr<AudioBackend> makeSdlAudioBackend();
+// Files of at least streamFromBytes are streamed.
+constexpr size_t kStreamFromBytes = 256 * 1024;
+std::unique_ptr<AudioBackend> makeSdlAudioBackend(size_t streamFromBytes = kStreamFromBytes);
 
 }  // namespace eng

@@ -540,6 +540,84 @@ TEST(SdlAudio, DummyDevicePlaysPitchesAndStops) {
     EXPECT_EQ(plain.total() + pitched.total() + replaced.total(), 3);
 }
 
+// A long sound streams from its file; the mixer's music then stands in for
+// a channel: it ends once or never as asked, stops, fades even when silent,
+// takes a pitch by going over to a decoded copy, and a second long sound
+// while one streams plays decoded beside it.
+TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
+    TempDir dir;
+    writeFile(dir.file("short.wav"), wav(44100, 2, 4410, 4410 * 4, false));     // 100 ms, decoded
+    writeFile(dir.file("long.wav"), wav(44100, 2, 13230, 13230 * 4, false));    // 300 ms, streamed
+    writeFile(dir.file("other.wav"), wav(44100, 2, 13230, 13230 * 4, false));   // 300 ms, streamed
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<eng::AudioBackend> backend = eng::makeSdlAudioBackend(20000);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!backend->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    Audio audio(std::move(backend));
+    const eng::SoundId shortSound = audio.loadSound(dir.file("short.wav"));
+    const eng::SoundId longSound = audio.loadSound(dir.file("long.wav"));
+    const eng::SoundId other = audio.loadSound(dir.file("other.wav"));
+    ASSERT_NE(shortSound, 0);
+    ASSERT_NE(longSound, 0);
+    ASSERT_NE(other, 0);
+    const size_t shortBytes = 4410 * 4;
+    EXPECT_EQ(audio.backend().decodedBytes(), shortBytes) << "the long sounds stay encoded";
+    auto since = [t0 = std::chrono::steady_clock::now()] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+
+    // Once: it ends after its length, not twice that.
+    Ends once;
+    audio.play(longSound, on(3, once.callback()));
+    audio.update(0);
+    EXPECT_TRUE(pollUntil(audio, [&] { return once.total() > 0; }));
+    EXPECT_EQ(once.completed, 1);
+    EXPECT_GT(since(), 250);
+    EXPECT_LT(since(), 550) << "played more than once";
+
+    // Forever: still going past its length, until stopped; beside it a
+    // second long sound, decoded, ends on its own.
+    Ends forever, beside;
+    Audio::PlayOptions loop = on(3, forever.callback());
+    loop.loops = -1;
+    audio.play(longSound, loop);
+    audio.play(other, on(4, beside.callback()));
+    EXPECT_TRUE(pollUntil(audio, [&] { return beside.total() > 0; }));
+    EXPECT_EQ(beside.completed, 1);
+    EXPECT_EQ(audio.backend().decodedBytes(), shortBytes + 13230 * 4) << "only the second one was decoded";
+    EXPECT_FALSE(pollUntil(audio, [&] { return forever.total() > 0; }));  // ~2 s
+    audio.stop(3);
+    EXPECT_TRUE(pollUntil(audio, [&] { return forever.total() > 0; }));
+    EXPECT_EQ(forever.cut, 1);
+
+    // A fade ends it even at volume 0 (the mixer skips fading silent channels).
+    Ends faded;
+    audio.setVolume(3, 0);
+    loop.onComplete = faded.callback();
+    audio.play(longSound, loop);
+    audio.fadeOut(3, 50);
+    EXPECT_TRUE(pollUntil(audio, [&] { return faded.total() > 0; }));
+    EXPECT_EQ(faded.cut, 1);
+    audio.setVolume(3, 1);
+
+    // A pitch in the frame it starts: the play goes on decoded and ends at
+    // half the length, once.
+    Ends pitched;
+    const int ch = audio.play(longSound, on(3, pitched.callback()));
+    audio.setPitch(ch, 2);
+    audio.update(0);
+    EXPECT_TRUE(audio.isPlaying(ch)) << "the move to a decoded copy is no end";
+    EXPECT_TRUE(pollUntil(audio, [&] { return pitched.total() > 0; }));
+    EXPECT_EQ(pitched.completed, 1);
+    EXPECT_EQ(pitched.total(), 1);
+
+    // Decoded sounds are untouched by all this.
+    Ends plain;
+    audio.play(shortSound, on(5, plain.callback()));
+    EXPECT_TRUE(pollUntil(audio, [&] { return plain.total() > 0; }));
+    EXPECT_EQ(plain.completed, 1);
+}
+
 }  // namespace
 
 TEST(RecordingAudioLog, KeepsABoundedWindowOfTheLatestEntries) {
