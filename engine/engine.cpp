@@ -129,8 +129,13 @@ void Engine::frame(double t) {
     if (window_) drawn = draw();
     if (stats_) {
         stats_->add((wallSeconds() - start) * 1000, drawn, drawn ? renderer_->pixelsDrawn() : 0);
-        if (const std::string line = stats_->interval(); !line.empty()) logLine(line);
+        if (const std::string line = stats_->interval(); !line.empty()) logLine(line + memoryLine());
     }
+}
+
+std::string Engine::memoryLine() {
+    return memoryFigures(graphics_ ? graphics_->textureCount() : 0, graphics_ ? graphics_->textureBytes() : 0,
+                         audio.backend().decodedBytes());
 }
 
 bool Engine::draw() {
@@ -175,7 +180,7 @@ int Engine::run(double maxMs) {
             if (script_.size() > 0 && scriptDone()) break;
             frame(static_cast<double>(std::llround(now() / kFrameMs) + 1) * kFrameMs);
         }
-        if (stats_) logLine(stats_->total());
+        if (stats_) logLine(stats_->total() + memoryLine());
         return scriptErrors_ ? 1 : 0;
     }
     using Clock = std::chrono::steady_clock;
@@ -199,7 +204,7 @@ int Engine::run(double maxMs) {
             deadline = elapsed();
         }
     }
-    if (stats_) logLine(stats_->total());
+    if (stats_) logLine(stats_->total() + memoryLine());
     return 0;
 }
 

@@ -114,6 +114,7 @@ private:
     void runScript();
     void runAction(const ScriptLine& line);
     bool draw();  // false when nothing changed
+    std::string memoryLine();  // the memory figures that end each --stats line
     std::vector<GroupPtr> roots() const { return {display.stage(), display.overlay()}; }
 
     std::unique_ptr<Window> window_;

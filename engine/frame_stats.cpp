@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace eng {
 
@@ -67,6 +70,28 @@ std::string FrameStats::interval() {
     span_.wallStart = now;
     span_.cpuStart = cpu;
     return out;
+}
+
+size_t residentBytes() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // The second field of statm: resident pages.
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long size = 0, resident = 0;
+        const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+        std::fclose(f);
+        if (read == 2) return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    }
+#endif
+    return 0;
+}
+
+std::string memoryFigures(size_t textures, size_t textureBytes, size_t decodedSoundBytes) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "; memory: resident %.1f MiB, %zu textures %.1f MiB, decoded sound %.1f MiB",
+                  static_cast<double>(residentBytes()) / kMiB, textures, static_cast<double>(textureBytes) / kMiB,
+                  static_cast<double>(decodedSoundBytes) / kMiB);
+    return buf;
 }
 
 std::string FrameStats::total() { return run_.line("whole run", wallSeconds(), processCpuSeconds()); }

@@ -4,6 +4,7 @@
 // being everything one turn of the loop does: input, timers, drawing).
 // Printed every ten seconds for those ten seconds, and for the whole run at exit.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,5 +36,9 @@ private:
 // Seconds of CPU used by this process so far (all threads), and of a steady wall clock.
 double processCpuSeconds();
 double wallSeconds();
+// The process's resident memory in bytes (0 where the system does not tell).
+size_t residentBytes();
+// What the memory is made of, for the stats lines: "; memory: resident 40.8 MiB, ...".
+std::string memoryFigures(size_t textures, size_t textureBytes, size_t decodedSoundBytes);
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // output pixels; a backend only loads textures, rasterises text and submits
 // triangles. engine/sdl/ has the SDL renderer (window or offscreen software);
 // another platform adds its own beside it.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     // clear; negative when unknown. A turned picture damages no more than
     // that circle (the windmill's sails sweep a circle, not their square).
     virtual float contentReach(TextureId id) const { (void)id; return -1; }
+    // The textures held and their pixels' bytes, for the memory figures (0 where unknown).
+    virtual size_t textureCount() const { return 0; }
+    virtual size_t textureBytes() const { return 0; }
     // Size of what is drawn into, in pixels (the window's drawable, or the offscreen target).
     virtual TextureSize outputSize() const = 0;
     virtual void beginFrame(Color clear) = 0;

@@ -24,7 +24,7 @@ std::string usageText(const std::string& program) {
            "  --script FILE          a scripted run: lines 'at MS tap X Y', 'at MS key NAME', 'at MS shot FILE.png', ...\n"
            "  --size WxH             window size, or the size of headless shots (each 32 to 8192)\n"
            "  --duration MS          a headless run without a script stops after this much virtual time\n"
-           "  --stats                print frames, pixels drawn and frame times every ten seconds and at exit\n"
+           "  --stats                print frames, pixels, frame times and memory every ten seconds and at exit\n"
            "  --level MODE POSITION  jump straight to a level: MODE 1 to 5, POSITION in the levels table\n"
            "  --board FILE           with --level: lay a board written as text over the level\n";
 }

@@ -521,6 +521,17 @@ float SdlGraphics::contentReach(TextureId id) const {
     return found == impl_->reaches.end() ? -1 : found->second;
 }
 
+size_t SdlGraphics::textureCount() const { return impl_->textures.size(); }
+
+size_t SdlGraphics::textureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, tex] : impl_->textures) {
+        int w = 0, h = 0;
+        if (SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) == 0) bytes += static_cast<size_t>(w) * h * 4;
+    }
+    return bytes;
+}
+
 TextureSize SdlGraphics::outputSize() const {
     TextureSize out;
     if (SDL_GetRendererOutputSize(impl_->renderer, &out.w, &out.h) != 0) return TextureSize{};

@@ -40,6 +40,8 @@ public:
     void freeTexture(TextureId id) override;
     TextureId scaledTexture(TextureId src, int w, int h) override;
     float contentReach(TextureId id) const override;
+    size_t textureCount() const override;
+    size_t textureBytes() const override;
     TextureSize outputSize() const override;
     void beginFrame(Color clear) override;
     bool keepsFrame() const override;

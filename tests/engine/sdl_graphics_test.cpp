@@ -125,6 +125,8 @@ TEST_F(SdlGraphicsTest, TexturedQuadIsTintedByVertexColourAndFreedTexturesDrawNo
     ASSERT_NE(tex, 0);
     EXPECT_EQ(size.w, 4);
     EXPECT_EQ(size.h, 4);
+    EXPECT_EQ(gfx_->textureCount(), 1u);
+    EXPECT_EQ(gfx_->textureBytes(), 4u * 4 * 4) << "the memory figures count its pixels";
 
     auto q = quad(16, 16, 48, 48, eng::Color{0.5f, 1, 0.25f, 1});
     gfx_->beginFrame(kBlack);
@@ -137,6 +139,7 @@ TEST_F(SdlGraphicsTest, TexturedQuadIsTintedByVertexColourAndFreedTexturesDrawNo
     expectNear(quad_png.at(8, 8), {0, 0, 0, 255}, 0, "outside the quad");
 
     gfx_->freeTexture(tex);
+    EXPECT_EQ(gfx_->textureBytes(), 0u);
     gfx_->beginFrame(kBlack);
     gfx_->drawTriangles(tex, q.data(), static_cast<int>(q.size()));
     gfx_->endFrame();
