@@ -5,9 +5,12 @@
 //   menu:                 the main menu for 600 frames (the windmill turning)
 //   two vacuum candies:   a level board from the swap of two vacuum candies
 //                         until the board is at rest again
+//   still level:          a level at rest, built again with nothing changed
+//                         (the scene walk that finds nothing to draw)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,8 +107,32 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
     g.report(state);
 }
 
+// The walk that finds a still scene unchanged, as each wake of a resting
+// level pays it. Reported: time per walk and the objects walked.
+void BM_StillLevelSceneWalk(benchmark::State& state) {
+    DrawnGame g;
+    bp::Level& level = g.game->level;
+    level.jumpstart("3", 1);
+    level.closeintro();
+    for (int i = 0; i < 200; ++i) g.frame();
+    auto& r = g.h->renderer();
+    const std::vector<eng::GroupPtr> roots{g.h->display.stage(), g.h->display.overlay()};
+    long changed = 0;
+    for (auto _ : state) changed += r.build(roots);
+    long objects = 0;
+    std::function<void(const eng::DisplayObject&)> count = [&](const eng::DisplayObject& o) {
+        ++objects;
+        if (o.kind() == eng::ObjectKind::Group)
+            for (const auto& c : static_cast<const eng::Group&>(o).children()) count(*c);
+    };
+    for (const auto& root : roots) count(*root);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["walks that drew"] = static_cast<double>(changed);
+}
+
 }  // namespace
 
+BENCHMARK(BM_StillLevelSceneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_MenuFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
