@@ -75,7 +75,7 @@ struct TriangleSetup {
             const double a = ex[i] * (cy - p[i].y) + ey[i] * p[i].x;  // edge = a - ey * cx
             if (ey[i] > 0) hi = std::min(hi, a / ey[i]);
             else if (ey[i] < 0) lo = std::max(lo, a / ey[i]);
-            else if (a < 0) hi = lo - 1;
+            else if (!(a > 0 || (a == 0 && topLeft[i]))) hi = lo - 1;  // a row on a level edge, or beyond it
         }
     }
     // For one colour: each edge passes a half-line of a row's centres, so
@@ -160,65 +160,127 @@ void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
         }
     }
 }
+
+// A run of pixels in one colour: blended, or written outright when opaque
+// (what blendRun gives at alpha 255, the top byte kept as it does).
+void colourRun(uint32_t* px, int n, const SoftCorner& c) {
+    if (c.a != 255) return blendRun(px, n, c.r, c.g, c.b, c.a);
+    const uint32_t s = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    for (int i = 0; i < n; ++i) px[i] = (px[i] & 0xff000000u) | s;
+}
+
+bool oneColour(const SoftCorner* c) {
+    return c[0].r == c[1].r && c[0].r == c[2].r && c[0].g == c[1].g && c[0].g == c[2].g && c[0].b == c[1].b &&
+           c[0].b == c[2].b && c[0].a == c[1].a && c[0].a == c[2].a;
+}
+// Triangle b goes with triangle a into one fan: one colour, one first corner.
+bool sameFan(const SoftCorner* a, const SoftCorner* b) {
+    return oneColour(b) && b[0].x == a[0].x && b[0].y == a[0].y && b[0].r == a[0].r && b[0].g == a[0].g &&
+           b[0].b == a[0].b && b[0].a == a[0].a;
+}
 }  // namespace
 
 void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst, SoftTriangleCache* cache) {
-    for (int i = 0; i + 3 <= count; i += 3) {
-        TriangleSetup t;
-        if (!t.make(corners[i], corners[i + 1], corners[i + 2])) continue;
-        // Runs are kept in 16 bits: a triangle larger than that (none we draw) is filled anew.
-        if (!cache || !t.flat() || t.maxx - t.minx > 30000 || t.maxy - t.miny > 30000) {
-            fillTriangle(t, dst);
+    const int cx0 = std::max(dst.clipX0, 0), cx1 = std::min(dst.clipX1, dst.w);
+    const int cy0 = std::max(dst.clipY0, 0), cy1 = std::min(dst.clipY1, dst.h);
+    std::vector<TriangleSetup> setups;
+    for (int i = 0; i + 3 <= count;) {
+        const SoftCorner* c = corners + i;
+        if (!cache || !oneColour(c)) {
+            TriangleSetup t;
+            if (t.make(c[0], c[1], c[2])) fillTriangle(t, dst);
+            i += 3;
             continue;
         }
-        if (t.p[0].a == 0) continue;
-        const std::vector<SoftTriangleCache::Run>& runs = cache->runsOf(corners + i, &t);
-        const int ox = static_cast<int>(std::floor(t.minx)), oy = static_cast<int>(std::floor(t.miny));
-        const int cx0 = std::max(dst.clipX0, 0), cx1 = std::min(dst.clipX1, dst.w);
-        const int cy0 = std::max(dst.clipY0, 0), cy1 = std::min(dst.clipY1, dst.h);
-        for (const SoftTriangleCache::Run& r : runs) {
+        int n = 1;
+        while (i + 3 * (n + 1) <= count && sameFan(c, c + 3 * n)) ++n;
+        i += 3 * n;
+        if (c[0].a == 0) continue;  // clear: draws nothing
+        float minx = c[0].x, maxx = minx, miny = c[0].y, maxy = miny;
+        for (int k = 1; k < 3 * n; ++k) {
+            minx = std::min(minx, c[k].x), maxx = std::max(maxx, c[k].x);
+            miny = std::min(miny, c[k].y), maxy = std::max(maxy, c[k].y);
+        }
+        setups.resize(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) setups[static_cast<size_t>(k)].make(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
+        // Runs are kept in 16 bits: a shape larger than that (none we draw) is filled anew.
+        if (!(maxx - minx <= 30000 && maxy - miny <= 30000)) {
+            for (int k = 0; k < n; ++k)
+                if (setups[static_cast<size_t>(k)].area != 0) fillTriangle(setups[static_cast<size_t>(k)], dst);
+            continue;
+        }
+        const int ox = static_cast<int>(std::floor(minx)), oy = static_cast<int>(std::floor(miny));
+        for (const SoftTriangleCache::Run& r : cache->runsOf(c, n, setups.data(), ox, oy)) {
             const int y = oy + r.dy;
             if (y < cy0 || y >= cy1) continue;
             const int xl = std::max(ox + r.x0, cx0), xr = std::min(ox + r.x1, cx1);
-            if (xl < xr) blendRun(rowOf(dst, y) + xl, xr - xl, t.p[0].r, t.p[0].g, t.p[0].b, t.p[0].a);
+            if (xl < xr) colourRun(rowOf(dst, y) + xl, xr - xl, c[0]);
         }
     }
 }
 
-size_t SoftTriangleCache::KeyHash::operator()(const Key& k) const {
-    uint64_t h = 1469598103934665603ULL;
-    for (double d : k.rel) {
-        uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        h = (h ^ bits) * 1099511628211ULL;
-    }
-    return static_cast<size_t>(h);
-}
-
-const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftCorner* c, const void* setup) {
-    const auto& t = *static_cast<const TriangleSetup*>(setup);
-    // Relative to the whole pixel at the top-left of its bounds: a triangle
+const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftCorner* c, int n, const void* setups,
+                                                                     int ox, int oy) {
+    const auto* t = static_cast<const TriangleSetup*>(setups);
+    // Relative to the whole pixel at the top-left of the bounds: a shape
     // moved by whole pixels keeps these exactly, and so its runs.
-    const double ox = std::floor(t.minx), oy = std::floor(t.miny);
-    Key k;
-    for (int j = 0; j < 3; ++j) k.rel[2 * j] = c[j].x - ox, k.rel[2 * j + 1] = c[j].y - oy;
-    if (auto found = runs_.find(k); found != runs_.end()) return found->second;
-    std::vector<Run> out;
-    const int ix = static_cast<int>(ox), iy = static_cast<int>(oy);
-    t.flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
-        out.push_back({static_cast<int16_t>(y - iy), static_cast<int16_t>(xl - ix), static_cast<int16_t>(xr - ix)});
-    });
+    key_.resize(static_cast<size_t>(6 * n));
+    uint64_t h = 1469598103934665603ULL ^ static_cast<uint64_t>(n);
+    for (int k = 0; k < 3 * n; ++k) {
+        const double rx = c[k].x - static_cast<double>(ox), ry = c[k].y - static_cast<double>(oy);
+        key_[static_cast<size_t>(2 * k)] = rx, key_[static_cast<size_t>(2 * k + 1)] = ry;
+        uint64_t bx, by;
+        std::memcpy(&bx, &rx, sizeof bx);
+        std::memcpy(&by, &ry, sizeof by);
+        h = (h ^ bx) * 0x9E3779B97F4A7C15ULL;
+        h = (h ^ by) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 31;
+    }
+    const auto found = runs_.find(h);
+    if (found != runs_.end() && found->second.rel == key_) return found->second.runs;
+    scratch_.clear();
+    for (int k = 0; k < n; ++k) {
+        if (t[k].area == 0) continue;
+        t[k].flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
+            scratch_.push_back({static_cast<int16_t>(y - oy), static_cast<int16_t>(xl - ox), static_cast<int16_t>(xr - ox)});
+        });
+    }
     if (seen_.size() >= kMaxSeen) seen_.clear();
-    if (seen_.insert(k).second) {
-        scratch_ = std::move(out);
-        return scratch_;
+    if (seen_.insert(h).second) return scratch_;
+    // Seen before: kept, its runs in row order and joined where they meet.
+    // Only abutting runs are joined: one colour blended over a pixel twice
+    // (where two triangles both claim it) stays blended twice.
+    int rows = 0;
+    for (const Run& r : scratch_) rows = std::max(rows, r.dy + 1);
+    rowStarts_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const Run& r : scratch_) ++rowStarts_[static_cast<size_t>(r.dy) + 1];
+    for (int y = 0; y < rows; ++y) rowStarts_[static_cast<size_t>(y) + 1] += rowStarts_[static_cast<size_t>(y)];
+    sorted_.resize(scratch_.size());
+    {
+        std::vector<int> at(rowStarts_.begin(), rowStarts_.end() - 1);
+        for (const Run& r : scratch_) sorted_[static_cast<size_t>(at[static_cast<size_t>(r.dy)]++)] = r;
+    }
+    std::vector<Run> out;
+    out.reserve(static_cast<size_t>(rows));
+    for (int y = 0; y < rows; ++y) {
+        const auto b = sorted_.begin() + rowStarts_[static_cast<size_t>(y)], e = sorted_.begin() + rowStarts_[static_cast<size_t>(y) + 1];
+        std::sort(b, e, [](const Run& p, const Run& q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.x1 < q.x1); });
+        const size_t rowFirst = out.size();
+        for (auto it = b; it != e; ++it) {
+            if (out.size() > rowFirst && out.back().x1 == it->x0) out.back().x1 = it->x1;
+            else out.push_back(*it);
+        }
     }
     if (kept_ + out.size() > kMaxRuns) {
         runs_.clear();
         kept_ = 0;
     }
     kept_ += out.size();
-    return runs_.emplace(k, std::move(out)).first->second;
+    Kept& k = runs_[h];
+    kept_ -= k.runs.size();
+    k.rel = key_;
+    k.runs = std::move(out);
+    return k.runs;
 }
 
 }  // namespace eng
