@@ -82,7 +82,7 @@ void BM_BoardFrameTiles(benchmark::State& state) {
     double cpuSeconds = 0;
     for (auto _ : state) {
         if (fresh || pass == 0) {
-            board->scale(1 + 0.0007f * static_cast<float>(pass % 100));
+            board->scale(1 + 1e-5f * static_cast<float>(pass % 20000));
             renderer.invalidate();
             renderer.build({display.stage()});
             renderer.submit();

@@ -84,6 +84,53 @@ struct TriangleSetup {
     // (the same runs, cut to the bounds, whatever the bounds).
     template <class Run>
     void flatRuns(int bx0, int by0, int bx1, int by1, Run run) const {
+        // An edge all but level (a corner a thousandth of a pixel above
+        // another) is searched from farther out, its bounds being less sure.
+        for (int i = 0; i < 3; ++i)
+            if (ey[i] != 0 && std::fabs(ey[i]) < 1e-3) return scannedRuns(bx0, by0, bx1, by1, run);
+        const int x0 = std::max(static_cast<int>(std::floor(minx)), bx0);
+        const int x1 = std::min(static_cast<int>(std::ceil(maxx)) + 1, bx1);
+        const int y0 = std::max(static_cast<int>(std::floor(miny)), by0);
+        const int y1 = std::min(static_cast<int>(std::ceil(maxy)) + 1, by1);
+        double slope[3];
+        for (int i = 0; i < 3; ++i) slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
+        auto floorInt = [](double v) {
+            const int i = static_cast<int>(v);
+            return i - (v < i);
+        };
+        for (int y = y0; y < y1; ++y) {
+            const double cy = y + 0.5;
+            // Where each edge crosses the row, to well within half a pixel
+            // (a multiply, not a division): a centre half a pixel beyond it
+            // is out by the exact test, and one a pixel inside it is in.
+            double lo = x0, hi = x1;
+            bool level = false;
+            for (int i = 0; i < 3; ++i) {
+                if (ey[i] > 0) hi = std::min(hi, p[i].x + (cy - p[i].y) * slope[i]);
+                else if (ey[i] < 0) lo = std::max(lo, p[i].x + (cy - p[i].y) * slope[i]);
+                else if (const double a = ex[i] * (cy - p[i].y); !(a > 0 || (a == 0 && topLeft[i]))) level = true;
+            }
+            if (level) continue;  // on or beyond a level edge: no centre of this row is in
+            lo = std::min(lo, static_cast<double>(x1)), hi = std::max(hi, static_cast<double>(x0) - 1);
+            auto in = [&](int x) {
+                const double cx = x + 0.5;
+                if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
+                for (int i = 0; i < 3; ++i) {
+                    const double w = edge(i, cx, cy);
+                    if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
+                }
+                return true;
+            };
+            // From the first centre no more than half a pixel outside each end.
+            int xl = std::max(x0, -floorInt(1 - lo)), xr = std::min(x1, floorInt(hi) + 1);
+            while (xl < xr && !in(xl)) ++xl;
+            while (xr > xl && !in(xr - 1)) --xr;
+            if (xl < xr) run(y, xl, xr);
+        }
+    }
+    // The same runs, each searched from a pixel and more outside its bounds.
+    template <class Run>
+    void scannedRuns(int bx0, int by0, int bx1, int by1, Run run) const {
         const int x0 = std::max(static_cast<int>(std::floor(minx)), bx0);
         const int x1 = std::min(static_cast<int>(std::ceil(maxx)) + 1, bx1);
         const int y0 = std::max(static_cast<int>(std::floor(miny)), by0);
