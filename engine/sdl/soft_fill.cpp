@@ -92,31 +92,44 @@ struct TriangleSetup {
         const int x1 = std::min(static_cast<int>(std::ceil(maxx)) + 1, bx1);
         const int y0 = std::max(static_cast<int>(std::floor(miny)), by0);
         const int y1 = std::min(static_cast<int>(std::ceil(maxy)) + 1, by1);
-        double slope[3];
-        for (int i = 0; i < 3; ++i) slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
+        // Each edge bounds a row's run on the left (rising), on the right
+        // (falling) or not at all (level, in or out for the whole row).
+        int left[3], right[3], nl = 0, nr = 0, level = -1;
+        double slope[3], px[3], py[3];
+        for (int i = 0; i < 3; ++i) {
+            px[i] = p[i].x, py[i] = p[i].y;
+            slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
+            if (ey[i] > 0) right[nr++] = i;
+            else if (ey[i] < 0) left[nl++] = i;
+            else level = i;
+        }
         auto floorInt = [](double v) {
             const int i = static_cast<int>(v);
             return i - (v < i);
         };
         for (int y = y0; y < y1; ++y) {
             const double cy = y + 0.5;
+            if (level >= 0) {
+                // Its edge function is the same all along the row.
+                const double a = ex[level] * (cy - py[level]);
+                if (!(a > 0 || (a == 0 && topLeft[level]))) continue;
+            }
             // Where each edge crosses the row, to well within half a pixel
             // (a multiply, not a division): a centre half a pixel beyond it
             // is out by the exact test, and one a pixel inside it is in.
             double lo = x0, hi = x1;
-            bool level = false;
-            for (int i = 0; i < 3; ++i) {
-                if (ey[i] > 0) hi = std::min(hi, p[i].x + (cy - p[i].y) * slope[i]);
-                else if (ey[i] < 0) lo = std::max(lo, p[i].x + (cy - p[i].y) * slope[i]);
-                else if (const double a = ex[i] * (cy - p[i].y); !(a > 0 || (a == 0 && topLeft[i]))) level = true;
-            }
-            if (level) continue;  // on or beyond a level edge: no centre of this row is in
-            lo = std::min(lo, static_cast<double>(x1)), hi = std::max(hi, static_cast<double>(x0) - 1);
+            for (int k = 0; k < nl; ++k) lo = std::max(lo, px[left[k]] + (cy - py[left[k]]) * slope[left[k]]);
+            for (int k = 0; k < nr; ++k) hi = std::min(hi, px[right[k]] + (cy - py[right[k]]) * slope[right[k]]);
+            if (hi < lo - 1) continue;  // every centre half a pixel beyond one end or the other
+            double rowPart[3];  // the edge functions' part that is the same along the row
+            for (int i = 0; i < 3; ++i) rowPart[i] = ex[i] * (cy - py[i]);
+            // The exact test, as edge() makes it; a level edge passes all along the row.
             auto in = [&](int x) {
                 const double cx = x + 0.5;
                 if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
                 for (int i = 0; i < 3; ++i) {
-                    const double w = edge(i, cx, cy);
+                    if (i == level) continue;
+                    const double w = rowPart[i] - ey[i] * (cx - px[i]);
                     if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
                 }
                 return true;
