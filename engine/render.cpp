@@ -482,11 +482,18 @@ void hashObject(const DisplayObject& o, SceneHash& h) {
 
 namespace {
 // A fingerprint of what an item draws: equal texture and vertices, equal pixels.
+// Two floats a word: the board's 7000 vertices are fingerprinted every frame built.
 uint64_t lookOf(TextureId texture, const Vertex* v, int count) {
+    static_assert(sizeof(Vertex) % sizeof(uint64_t) == 0);
     uint64_t h = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(texture);
-    const auto* words = reinterpret_cast<const uint32_t*>(v);
-    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint32_t);
-    for (size_t i = 0; i < n; ++i) h = (h ^ words[i]) * 0x100000001B3ULL;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v);
+    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint64_t);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
     return h;
 }
 // Every pixel the triangles may touch, with a pixel to spare for filtering.
