@@ -75,7 +75,7 @@ struct TriangleSetup {
             const double a = ex[i] * (cy - p[i].y) + ey[i] * p[i].x;  // edge = a - ey * cx
             if (ey[i] > 0) hi = std::min(hi, a / ey[i]);
             else if (ey[i] < 0) lo = std::max(lo, a / ey[i]);
-            else if (!(a > 0 || (a == 0 && topLeft[i]))) hi = lo - 1;  // a row on a level edge, or beyond it
+            else if (a < 0) hi = lo - 1;
         }
     }
     // For one colour: each edge passes a half-line of a row's centres, so
@@ -110,9 +110,15 @@ struct TriangleSetup {
         for (int y = y0; y < y1; ++y) {
             const double cy = y + 0.5;
             if (level >= 0) {
-                // Its edge function is the same all along the row.
+                // Its edge function is the same all along the row: beyond
+                // it, no centre is in; on it (and not its owner), only those
+                // well inside the others are, found as the search finds them.
                 const double a = ex[level] * (cy - py[level]);
-                if (!(a > 0 || (a == 0 && topLeft[level]))) continue;
+                if (a < 0) continue;
+                if (a == 0 && !topLeft[level]) {
+                    scannedRow(x0, x1, y, run);
+                    continue;
+                }
             }
             // Where each edge crosses the row, to well within half a pixel
             // (a multiply, not a division): a centre half a pixel beyond it
@@ -148,26 +154,28 @@ struct TriangleSetup {
         const int x1 = std::min(static_cast<int>(std::ceil(maxx)) + 1, bx1);
         const int y0 = std::max(static_cast<int>(std::floor(miny)), by0);
         const int y1 = std::min(static_cast<int>(std::ceil(maxy)) + 1, by1);
-        for (int y = y0; y < y1; ++y) {
-            const double cy = y + 0.5;
-            double lo, hi;
-            bounds(x0, x1, cy, lo, hi);
-            const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
-            const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
-            auto in = [&](int x) {
-                const double cx = x + 0.5;
-                if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
-                for (int i = 0; i < 3; ++i) {
-                    const double w = edge(i, cx, cy);
-                    if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
-                }
-                return true;
-            };
-            int xl = xa, xr = xb;
-            while (xl < xr && !in(xl)) ++xl;
-            while (xr > xl && !in(xr - 1)) --xr;
-            if (xl < xr) run(y, xl, xr);
-        }
+        for (int y = y0; y < y1; ++y) scannedRow(x0, x1, y, run);
+    }
+    template <class Run>
+    void scannedRow(int x0, int x1, int y, Run run) const {
+        const double cy = y + 0.5;
+        double lo, hi;
+        bounds(x0, x1, cy, lo, hi);
+        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
+        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        auto in = [&](int x) {
+            const double cx = x + 0.5;
+            if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
+            for (int i = 0; i < 3; ++i) {
+                const double w = edge(i, cx, cy);
+                if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
+            }
+            return true;
+        };
+        int xl = xa, xr = xb;
+        while (xl < xr && !in(xl)) ++xl;
+        while (xr > xl && !in(xr - 1)) --xr;
+        if (xl < xr) run(y, xl, xr);
     }
 };
 
@@ -176,15 +184,19 @@ uint32_t* rowOf(const SoftTarget& dst, int y) {
 }
 
 void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
-    const int x0 = std::max({static_cast<int>(std::floor(t.minx)), dst.clipX0, 0});
-    const int x1 = std::min({static_cast<int>(std::ceil(t.maxx)) + 1, dst.clipX1, dst.w});
+    // A row's bounds come from the triangle's own, not the clip's: what is
+    // "well inside" (drawn whatever the exact test's rounding says) must not
+    // move with a clip, or a clip would change what a pixel is.
+    const int bx0 = static_cast<int>(std::floor(t.minx)), bx1 = static_cast<int>(std::ceil(t.maxx)) + 1;
+    const int cx0 = std::max(dst.clipX0, 0), cx1 = std::min(dst.clipX1, dst.w);
     const int y0 = std::max({static_cast<int>(std::floor(t.miny)), dst.clipY0, 0});
     const int y1 = std::min({static_cast<int>(std::ceil(t.maxy)) + 1, dst.clipY1, dst.h});
     const SoftCorner &p0 = t.p[0], &p1 = t.p[1], &p2 = t.p[2];
     if (t.flat()) {
         if (p0.a)
-            t.flatRuns(x0, y0, x1, y1, [&](int y, int xl, int xr) {
-                blendRun(rowOf(dst, y) + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
+            t.flatRuns(INT32_MIN / 2, y0, INT32_MAX / 2, y1, [&](int y, int xl, int xr) {
+                xl = std::max(xl, cx0), xr = std::min(xr, cx1);
+                if (xl < xr) blendRun(rowOf(dst, y) + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
             });
         return;
     }
@@ -193,9 +205,9 @@ void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
         uint32_t* row = rowOf(dst, y);
         const double cy = y + 0.5;
         double lo, hi;
-        t.bounds(x0, x1, cy, lo, hi);
-        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
-        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        t.bounds(bx0, bx1, cy, lo, hi);
+        const int xa = std::max({bx0, static_cast<int>(std::floor(lo - 0.5)) - 1, cx0});
+        const int xb = std::min({bx1, static_cast<int>(std::ceil(hi - 0.5)) + 2, cx1});
         for (int x = xa; x < xb; ++x) {
             const double cx = x + 0.5;
             double w[3];

@@ -99,8 +99,8 @@ TEST(SoftFill, ShapesFromKeptRunsDrawWhatTheirTrianglesDrawOneByOne) {
     }
 }
 
-// Triangles meeting on a level edge through a row of pixel centres (the
-// translucent fans at y 33.5) share that row without both claiming it.
+// A row of pixel centres on a level edge (the translucent fans at y 33.5)
+// included: what is drawn there must not depend on where a clip starts.
 TEST(SoftFill, AClipChangesWhichPixelsAreDrawnNeverTheirValues) {
     for (const Scene& scene : scenes())
         for (const int clipX0 : {19, 27, 40}) {
