@@ -28,6 +28,7 @@ struct DrawnGame {
     long frames = 0;
     long long pixels = 0;
     double worstMs = 0, cpuSeconds = 0;
+    double worstCpuMs = 0;  // the worst frame's CPU time, which other work on the machine disturbs less
 
     explicit DrawnGame(bool splash = false) {
         game = std::make_unique<bp::Game>(*h, options);
@@ -43,6 +44,7 @@ struct DrawnGame {
             pixels += r.pixelsDrawn();
         }
         cpuSeconds += eng::processCpuSeconds() - cpu;
+        worstCpuMs = std::max(worstCpuMs, (eng::processCpuSeconds() - cpu) * 1000);
         worstMs = std::max(worstMs, (eng::wallSeconds() - wall) * 1000);
         ++frames;
     }
@@ -51,6 +53,7 @@ struct DrawnGame {
         state.counters["CPU ms/frame"] = cpuSeconds * 1000 / n;
         state.counters["pixels/frame"] = static_cast<double>(pixels) / n;
         state.counters["worst frame ms"] = worstMs;
+        state.counters["worst frame CPU ms"] = worstCpuMs;
         state.counters["frames"] = static_cast<double>(frames);
     }
 };
@@ -59,7 +62,7 @@ void BM_MenuFrames(benchmark::State& state) {
     DrawnGame g(true);
     for (int i = 0; i < 7 * 60; ++i) g.frame();  // through the splash to the menu
     for (auto _ : state) {
-        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0;
+        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0, g.worstCpuMs = 0;
         for (int i = 0; i < 600; ++i) g.frame();
     }
     g.report(state);
@@ -90,7 +93,7 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) g.frame();
         if (!bp::layBoard(level, twoVacuums())) state.SkipWithError("cannot lay the board");
         for (int i = 0; i < 30; ++i) g.frame();
-        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0;
+        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0, g.worstCpuMs = 0;
         state.ResumeTiming();
         const bp::Grid grid = level.grid();
         const eng::Vec2 p = level.cell(grid.index(4, 5)).candy->group->localToContent(0, 0);
