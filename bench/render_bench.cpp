@@ -5,9 +5,12 @@
 //   menu:                 the main menu for 600 frames (the windmill turning)
 //   two vacuum candies:   a level board from the swap of two vacuum candies
 //                         until the board is at rest again
+//   still level:          a level at rest, built again with nothing changed
+//                         (the scene walk that finds nothing to draw)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,7 @@ struct DrawnGame {
     long frames = 0;
     long long pixels = 0;
     double worstMs = 0, cpuSeconds = 0;
+    double worstCpuMs = 0;  // the worst frame's CPU time, which other work on the machine disturbs less
 
     explicit DrawnGame(bool splash = false) {
         game = std::make_unique<bp::Game>(*h, options);
@@ -40,6 +44,7 @@ struct DrawnGame {
             pixels += r.pixelsDrawn();
         }
         cpuSeconds += eng::processCpuSeconds() - cpu;
+        worstCpuMs = std::max(worstCpuMs, (eng::processCpuSeconds() - cpu) * 1000);
         worstMs = std::max(worstMs, (eng::wallSeconds() - wall) * 1000);
         ++frames;
     }
@@ -48,6 +53,7 @@ struct DrawnGame {
         state.counters["CPU ms/frame"] = cpuSeconds * 1000 / n;
         state.counters["pixels/frame"] = static_cast<double>(pixels) / n;
         state.counters["worst frame ms"] = worstMs;
+        state.counters["worst frame CPU ms"] = worstCpuMs;
         state.counters["frames"] = static_cast<double>(frames);
     }
 };
@@ -56,7 +62,7 @@ void BM_MenuFrames(benchmark::State& state) {
     DrawnGame g(true);
     for (int i = 0; i < 7 * 60; ++i) g.frame();  // through the splash to the menu
     for (auto _ : state) {
-        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0;
+        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0, g.worstCpuMs = 0;
         for (int i = 0; i < 600; ++i) g.frame();
     }
     g.report(state);
@@ -87,7 +93,7 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) g.frame();
         if (!bp::layBoard(level, twoVacuums())) state.SkipWithError("cannot lay the board");
         for (int i = 0; i < 30; ++i) g.frame();
-        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0;
+        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0, g.worstCpuMs = 0;
         state.ResumeTiming();
         const bp::Grid grid = level.grid();
         const eng::Vec2 p = level.cell(grid.index(4, 5)).candy->group->localToContent(0, 0);
@@ -104,8 +110,32 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
     g.report(state);
 }
 
+// The walk that finds a still scene unchanged, as each wake of a resting
+// level pays it. Reported: time per walk and the objects walked.
+void BM_StillLevelSceneWalk(benchmark::State& state) {
+    DrawnGame g;
+    bp::Level& level = g.game->level;
+    level.jumpstart("3", 1);
+    level.closeintro();
+    for (int i = 0; i < 200; ++i) g.frame();
+    auto& r = g.h->renderer();
+    const std::vector<eng::GroupPtr> roots{g.h->display.stage(), g.h->display.overlay()};
+    long changed = 0;
+    for (auto _ : state) changed += r.build(roots);
+    long objects = 0;
+    std::function<void(const eng::DisplayObject&)> count = [&](const eng::DisplayObject& o) {
+        ++objects;
+        if (o.kind() == eng::ObjectKind::Group)
+            for (const auto& c : static_cast<const eng::Group&>(o).children()) count(*c);
+    };
+    for (const auto& root : roots) count(*root);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["walks that drew"] = static_cast<double>(changed);
+}
+
 }  // namespace
 
+BENCHMARK(BM_StillLevelSceneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_MenuFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

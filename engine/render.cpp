@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.hpp"
 
@@ -396,50 +397,83 @@ void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha)
 }
 
 namespace {
-// FNV-1a over everything that decides what an object looks like.
+// A hash of everything that decides what the scene looks like, a 64-bit word
+// at a time (two floats make one word): a still level walks some 700 objects
+// on every wake of the frame loop, and a multiply per byte made that walk the
+// larger part of an idle frame.
 struct SceneHash {
     uint64_t h = 1469598103934665603ULL;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    void word(uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
     }
-    template <class T>
-    void add(const T& v) { bytes(&v, sizeof v); }
-    void add(const std::string& s) { add(s.size()); bytes(s.data(), s.size()); }
-    void add(const Color& c) { add(c.r); add(c.g); add(c.b); add(c.a); }
-};
-void hashObject(const DisplayObject& o, SceneHash& h) {
-    h.add(&o);
-    h.add(o.isVisible);
-    if (!o.isVisible) return;
-    h.add(o.x); h.add(o.y); h.add(o.rotation); h.add(o.xScale); h.add(o.yScale); h.add(o.alpha);
-    if (o.alpha <= 0) return;
-    h.add(o.fill); h.add(o.hasGradient); h.add(o.gradientTop); h.add(o.gradientBottom);
-    h.add(o.stroke); h.add(o.strokeWidth);
-    switch (o.kind()) {
-        case ObjectKind::Group: {
-            const auto& kids = static_cast<const Group&>(o).children();
-            h.add(kids.size());
-            for (const auto& c : kids) hashObject(*c, h);
-            return;
+    static uint64_t bits(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    void pair(float a, float b) { word(bits(a) | bits(b) << 32); }
+    void add(const Color& c) { pair(c.r, c.g), pair(c.b, c.a); }
+    void add(const std::string& s) {
+        word(s.size());
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, sizeof w);
+            word(w);
         }
+        if (i < s.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            word(w);
+        }
+    }
+};
+// Only what the drawing reads: a group's colours, a stroke of no width and
+// the gradient of a shape without one draw nothing.
+void hashObject(const DisplayObject& o, SceneHash& h) {
+    h.word(reinterpret_cast<uintptr_t>(&o));
+    h.word(o.isVisible);
+    if (!o.isVisible) return;
+    h.pair(o.x, o.y), h.pair(o.rotation, o.xScale), h.pair(o.yScale, o.alpha);
+    if (o.alpha <= 0) return;
+    const ObjectKind kind = o.kind();
+    if (kind == ObjectKind::Group) {
+        const auto& kids = static_cast<const Group&>(o).children();
+        h.word(kids.size());
+        for (const auto& c : kids) hashObject(*c, h);
+        return;
+    }
+    h.add(o.fill);
+    switch (kind) {
+        case ObjectKind::Group:
+            return;
         case ObjectKind::Image: {
             const auto& i = static_cast<const Image&>(o);
-            h.add(i.file); h.add(i.base); h.add(i.w); h.add(i.h);
+            h.add(i.file), h.word(static_cast<uint64_t>(i.base)), h.pair(i.w, i.h);
             return;
         }
         case ObjectKind::Text: {
             const auto& t = static_cast<const Text&>(o);
-            h.add(t.text); h.add(t.font); h.add(t.fontSize); h.add(t.boxWidth); h.add(t.boxHeight);
-            h.add(t.align); h.add(t.embossed);
+            h.add(t.text), h.add(t.font);
+            h.pair(t.fontSize, t.boxWidth), h.pair(t.boxHeight, static_cast<float>(t.align));
+            h.word(t.embossed);
             return;
         }
-        case ObjectKind::Line:
-            for (const auto& p : static_cast<const Line&>(o).points) { h.add(p.x); h.add(p.y); }
+        case ObjectKind::Line: {
+            const auto& l = static_cast<const Line&>(o);
+            h.add(l.stroke), h.pair(l.strokeWidth, 0), h.word(l.points.size());
+            for (const auto& p : l.points) h.pair(p.x, p.y);
             return;
-        default: {
+        }
+        case ObjectKind::Rect:
+        case ObjectKind::RoundedRect:
+        case ObjectKind::Circle: {
             const auto& sh = static_cast<const Shape&>(o);
-            h.add(sh.w); h.add(sh.h); h.add(sh.radius);
+            h.pair(sh.w, sh.h), h.pair(sh.radius, o.strokeWidth);
+            if (o.strokeWidth > 0) h.add(o.stroke);
+            h.word(o.hasGradient);
+            if (o.hasGradient) h.add(o.gradientTop), h.add(o.gradientBottom);
             return;
         }
     }
@@ -448,11 +482,18 @@ void hashObject(const DisplayObject& o, SceneHash& h) {
 
 namespace {
 // A fingerprint of what an item draws: equal texture and vertices, equal pixels.
+// Two floats a word: the board's 7000 vertices are fingerprinted every frame built.
 uint64_t lookOf(TextureId texture, const Vertex* v, int count) {
+    static_assert(sizeof(Vertex) % sizeof(uint64_t) == 0);
     uint64_t h = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(texture);
-    const auto* words = reinterpret_cast<const uint32_t*>(v);
-    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint32_t);
-    for (size_t i = 0; i < n; ++i) h = (h ^ words[i]) * 0x100000001B3ULL;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v);
+    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint64_t);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
     return h;
 }
 // Every pixel the triangles may touch, with a pixel to spare for filtering.
@@ -475,7 +516,7 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     // A cheap walk first: when nothing that shows has changed, the frame on
     // screen is still right and no geometry is made at all.
     SceneHash h;
-    h.add(vp_.scale); h.add(vp_.offsetX); h.add(vp_.offsetY);
+    h.pair(vp_.scale, vp_.offsetX), h.pair(vp_.offsetY, 0);
     for (const auto& r : roots) hashObject(*r, h);
     const bool forced = forceDraw_;
     forceDraw_ = false;

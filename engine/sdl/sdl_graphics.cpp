@@ -22,8 +22,12 @@ namespace eng {
 
 namespace {
 
+// lround of the scaled channel, without the library call (every vertex of
+// every frame drawn comes through here): in double, x + 0.5 is exact and
+// truncation floors it, as lround rounds a non-negative x.
 Uint8 toByte(float c) {
-    return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+    const float x = std::clamp(c, 0.0f, 1.0f) * 255.0f;
+    return static_cast<Uint8>(static_cast<int>(static_cast<double>(x) + 0.5));
 }
 
 SDL_Color toSdl(const Color& c) {

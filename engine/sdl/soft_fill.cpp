@@ -84,30 +84,98 @@ struct TriangleSetup {
     // (the same runs, cut to the bounds, whatever the bounds).
     template <class Run>
     void flatRuns(int bx0, int by0, int bx1, int by1, Run run) const {
+        // An edge all but level (a corner a thousandth of a pixel above
+        // another) is searched from farther out, its bounds being less sure.
+        for (int i = 0; i < 3; ++i)
+            if (ey[i] != 0 && std::fabs(ey[i]) < 1e-3) return scannedRuns(bx0, by0, bx1, by1, run);
         const int x0 = std::max(static_cast<int>(std::floor(minx)), bx0);
         const int x1 = std::min(static_cast<int>(std::ceil(maxx)) + 1, bx1);
         const int y0 = std::max(static_cast<int>(std::floor(miny)), by0);
         const int y1 = std::min(static_cast<int>(std::ceil(maxy)) + 1, by1);
+        // Each edge bounds a row's run on the left (rising), on the right
+        // (falling) or not at all (level, in or out for the whole row).
+        int left[3], right[3], nl = 0, nr = 0, level = -1;
+        double slope[3], px[3], py[3];
+        for (int i = 0; i < 3; ++i) {
+            px[i] = p[i].x, py[i] = p[i].y;
+            slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
+            if (ey[i] > 0) right[nr++] = i;
+            else if (ey[i] < 0) left[nl++] = i;
+            else level = i;
+        }
+        auto floorInt = [](double v) {
+            const int i = static_cast<int>(v);
+            return i - (v < i);
+        };
         for (int y = y0; y < y1; ++y) {
             const double cy = y + 0.5;
-            double lo, hi;
-            bounds(x0, x1, cy, lo, hi);
-            const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
-            const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+            if (level >= 0) {
+                // Its edge function is the same all along the row: beyond
+                // it, no centre is in; on it (and not its owner), only those
+                // well inside the others are, found as the search finds them.
+                const double a = ex[level] * (cy - py[level]);
+                if (a < 0) continue;
+                if (a == 0 && !topLeft[level]) {
+                    scannedRow(x0, x1, y, run);
+                    continue;
+                }
+            }
+            // Where each edge crosses the row, to well within half a pixel
+            // (a multiply, not a division): a centre half a pixel beyond it
+            // is out by the exact test, and one a pixel inside it is in.
+            double lo = x0, hi = x1;
+            for (int k = 0; k < nl; ++k) lo = std::max(lo, px[left[k]] + (cy - py[left[k]]) * slope[left[k]]);
+            for (int k = 0; k < nr; ++k) hi = std::min(hi, px[right[k]] + (cy - py[right[k]]) * slope[right[k]]);
+            if (hi < lo - 1) continue;  // every centre half a pixel beyond one end or the other
+            double rowPart[3];  // the edge functions' part that is the same along the row
+            for (int i = 0; i < 3; ++i) rowPart[i] = ex[i] * (cy - py[i]);
+            // The exact test, as edge() makes it; a level edge passes all along the row.
             auto in = [&](int x) {
                 const double cx = x + 0.5;
                 if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
                 for (int i = 0; i < 3; ++i) {
-                    const double w = edge(i, cx, cy);
+                    if (i == level) continue;
+                    const double w = rowPart[i] - ey[i] * (cx - px[i]);
                     if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
                 }
                 return true;
             };
-            int xl = xa, xr = xb;
+            // From the first centre no more than half a pixel outside each end.
+            int xl = std::max(x0, -floorInt(1 - lo)), xr = std::min(x1, floorInt(hi) + 1);
             while (xl < xr && !in(xl)) ++xl;
             while (xr > xl && !in(xr - 1)) --xr;
             if (xl < xr) run(y, xl, xr);
         }
+    }
+    // The same runs, each searched from a pixel and more outside its bounds.
+    template <class Run>
+    void scannedRuns(int bx0, int by0, int bx1, int by1, Run run) const {
+        const int x0 = std::max(static_cast<int>(std::floor(minx)), bx0);
+        const int x1 = std::min(static_cast<int>(std::ceil(maxx)) + 1, bx1);
+        const int y0 = std::max(static_cast<int>(std::floor(miny)), by0);
+        const int y1 = std::min(static_cast<int>(std::ceil(maxy)) + 1, by1);
+        for (int y = y0; y < y1; ++y) scannedRow(x0, x1, y, run);
+    }
+    template <class Run>
+    void scannedRow(int x0, int x1, int y, Run run) const {
+        const double cy = y + 0.5;
+        double lo, hi;
+        bounds(x0, x1, cy, lo, hi);
+        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
+        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        auto in = [&](int x) {
+            const double cx = x + 0.5;
+            if (cx > lo + 1 && cx < hi - 1) return true;  // well inside
+            for (int i = 0; i < 3; ++i) {
+                const double w = edge(i, cx, cy);
+                if (!(w > 0 || (w == 0 && topLeft[i]))) return false;
+            }
+            return true;
+        };
+        int xl = xa, xr = xb;
+        while (xl < xr && !in(xl)) ++xl;
+        while (xr > xl && !in(xr - 1)) --xr;
+        if (xl < xr) run(y, xl, xr);
     }
 };
 
@@ -116,15 +184,19 @@ uint32_t* rowOf(const SoftTarget& dst, int y) {
 }
 
 void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
-    const int x0 = std::max({static_cast<int>(std::floor(t.minx)), dst.clipX0, 0});
-    const int x1 = std::min({static_cast<int>(std::ceil(t.maxx)) + 1, dst.clipX1, dst.w});
+    // A row's bounds come from the triangle's own, not the clip's: what is
+    // "well inside" (drawn whatever the exact test's rounding says) must not
+    // move with a clip, or a clip would change what a pixel is.
+    const int bx0 = static_cast<int>(std::floor(t.minx)), bx1 = static_cast<int>(std::ceil(t.maxx)) + 1;
+    const int cx0 = std::max(dst.clipX0, 0), cx1 = std::min(dst.clipX1, dst.w);
     const int y0 = std::max({static_cast<int>(std::floor(t.miny)), dst.clipY0, 0});
     const int y1 = std::min({static_cast<int>(std::ceil(t.maxy)) + 1, dst.clipY1, dst.h});
     const SoftCorner &p0 = t.p[0], &p1 = t.p[1], &p2 = t.p[2];
     if (t.flat()) {
         if (p0.a)
-            t.flatRuns(x0, y0, x1, y1, [&](int y, int xl, int xr) {
-                blendRun(rowOf(dst, y) + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
+            t.flatRuns(INT32_MIN / 2, y0, INT32_MAX / 2, y1, [&](int y, int xl, int xr) {
+                xl = std::max(xl, cx0), xr = std::min(xr, cx1);
+                if (xl < xr) blendRun(rowOf(dst, y) + xl, xr - xl, p0.r, p0.g, p0.b, p0.a);
             });
         return;
     }
@@ -133,9 +205,9 @@ void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
         uint32_t* row = rowOf(dst, y);
         const double cy = y + 0.5;
         double lo, hi;
-        t.bounds(x0, x1, cy, lo, hi);
-        const int xa = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
-        const int xb = std::min(x1, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+        t.bounds(bx0, bx1, cy, lo, hi);
+        const int xa = std::max({bx0, static_cast<int>(std::floor(lo - 0.5)) - 1, cx0});
+        const int xb = std::min({bx1, static_cast<int>(std::ceil(hi - 0.5)) + 2, cx1});
         for (int x = xa; x < xb; ++x) {
             const double cx = x + 0.5;
             double w[3];
@@ -160,65 +232,127 @@ void fillTriangle(const TriangleSetup& t, const SoftTarget& dst) {
         }
     }
 }
+
+// A run of pixels in one colour: blended, or written outright when opaque
+// (what blendRun gives at alpha 255, the top byte kept as it does).
+void colourRun(uint32_t* px, int n, const SoftCorner& c) {
+    if (c.a != 255) return blendRun(px, n, c.r, c.g, c.b, c.a);
+    const uint32_t s = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    for (int i = 0; i < n; ++i) px[i] = (px[i] & 0xff000000u) | s;
+}
+
+bool oneColour(const SoftCorner* c) {
+    return c[0].r == c[1].r && c[0].r == c[2].r && c[0].g == c[1].g && c[0].g == c[2].g && c[0].b == c[1].b &&
+           c[0].b == c[2].b && c[0].a == c[1].a && c[0].a == c[2].a;
+}
+// Triangle b goes with triangle a into one fan: one colour, one first corner.
+bool sameFan(const SoftCorner* a, const SoftCorner* b) {
+    return oneColour(b) && b[0].x == a[0].x && b[0].y == a[0].y && b[0].r == a[0].r && b[0].g == a[0].g &&
+           b[0].b == a[0].b && b[0].a == a[0].a;
+}
 }  // namespace
 
 void softTriangles(const SoftCorner* corners, int count, const SoftTarget& dst, SoftTriangleCache* cache) {
-    for (int i = 0; i + 3 <= count; i += 3) {
-        TriangleSetup t;
-        if (!t.make(corners[i], corners[i + 1], corners[i + 2])) continue;
-        // Runs are kept in 16 bits: a triangle larger than that (none we draw) is filled anew.
-        if (!cache || !t.flat() || t.maxx - t.minx > 30000 || t.maxy - t.miny > 30000) {
-            fillTriangle(t, dst);
+    const int cx0 = std::max(dst.clipX0, 0), cx1 = std::min(dst.clipX1, dst.w);
+    const int cy0 = std::max(dst.clipY0, 0), cy1 = std::min(dst.clipY1, dst.h);
+    std::vector<TriangleSetup> setups;
+    for (int i = 0; i + 3 <= count;) {
+        const SoftCorner* c = corners + i;
+        if (!cache || !oneColour(c)) {
+            TriangleSetup t;
+            if (t.make(c[0], c[1], c[2])) fillTriangle(t, dst);
+            i += 3;
             continue;
         }
-        if (t.p[0].a == 0) continue;
-        const std::vector<SoftTriangleCache::Run>& runs = cache->runsOf(corners + i, &t);
-        const int ox = static_cast<int>(std::floor(t.minx)), oy = static_cast<int>(std::floor(t.miny));
-        const int cx0 = std::max(dst.clipX0, 0), cx1 = std::min(dst.clipX1, dst.w);
-        const int cy0 = std::max(dst.clipY0, 0), cy1 = std::min(dst.clipY1, dst.h);
-        for (const SoftTriangleCache::Run& r : runs) {
+        int n = 1;
+        while (i + 3 * (n + 1) <= count && sameFan(c, c + 3 * n)) ++n;
+        i += 3 * n;
+        if (c[0].a == 0) continue;  // clear: draws nothing
+        float minx = c[0].x, maxx = minx, miny = c[0].y, maxy = miny;
+        for (int k = 1; k < 3 * n; ++k) {
+            minx = std::min(minx, c[k].x), maxx = std::max(maxx, c[k].x);
+            miny = std::min(miny, c[k].y), maxy = std::max(maxy, c[k].y);
+        }
+        setups.resize(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) setups[static_cast<size_t>(k)].make(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
+        // Runs are kept in 16 bits: a shape larger than that (none we draw) is filled anew.
+        if (!(maxx - minx <= 30000 && maxy - miny <= 30000)) {
+            for (int k = 0; k < n; ++k)
+                if (setups[static_cast<size_t>(k)].area != 0) fillTriangle(setups[static_cast<size_t>(k)], dst);
+            continue;
+        }
+        const int ox = static_cast<int>(std::floor(minx)), oy = static_cast<int>(std::floor(miny));
+        for (const SoftTriangleCache::Run& r : cache->runsOf(c, n, setups.data(), ox, oy)) {
             const int y = oy + r.dy;
             if (y < cy0 || y >= cy1) continue;
             const int xl = std::max(ox + r.x0, cx0), xr = std::min(ox + r.x1, cx1);
-            if (xl < xr) blendRun(rowOf(dst, y) + xl, xr - xl, t.p[0].r, t.p[0].g, t.p[0].b, t.p[0].a);
+            if (xl < xr) colourRun(rowOf(dst, y) + xl, xr - xl, c[0]);
         }
     }
 }
 
-size_t SoftTriangleCache::KeyHash::operator()(const Key& k) const {
-    uint64_t h = 1469598103934665603ULL;
-    for (double d : k.rel) {
-        uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        h = (h ^ bits) * 1099511628211ULL;
-    }
-    return static_cast<size_t>(h);
-}
-
-const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftCorner* c, const void* setup) {
-    const auto& t = *static_cast<const TriangleSetup*>(setup);
-    // Relative to the whole pixel at the top-left of its bounds: a triangle
+const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftCorner* c, int n, const void* setups,
+                                                                     int ox, int oy) {
+    const auto* t = static_cast<const TriangleSetup*>(setups);
+    // Relative to the whole pixel at the top-left of the bounds: a shape
     // moved by whole pixels keeps these exactly, and so its runs.
-    const double ox = std::floor(t.minx), oy = std::floor(t.miny);
-    Key k;
-    for (int j = 0; j < 3; ++j) k.rel[2 * j] = c[j].x - ox, k.rel[2 * j + 1] = c[j].y - oy;
-    if (auto found = runs_.find(k); found != runs_.end()) return found->second;
-    std::vector<Run> out;
-    const int ix = static_cast<int>(ox), iy = static_cast<int>(oy);
-    t.flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
-        out.push_back({static_cast<int16_t>(y - iy), static_cast<int16_t>(xl - ix), static_cast<int16_t>(xr - ix)});
-    });
+    key_.resize(static_cast<size_t>(6 * n));
+    uint64_t h = 1469598103934665603ULL ^ static_cast<uint64_t>(n);
+    for (int k = 0; k < 3 * n; ++k) {
+        const double rx = c[k].x - static_cast<double>(ox), ry = c[k].y - static_cast<double>(oy);
+        key_[static_cast<size_t>(2 * k)] = rx, key_[static_cast<size_t>(2 * k + 1)] = ry;
+        uint64_t bx, by;
+        std::memcpy(&bx, &rx, sizeof bx);
+        std::memcpy(&by, &ry, sizeof by);
+        h = (h ^ bx) * 0x9E3779B97F4A7C15ULL;
+        h = (h ^ by) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 31;
+    }
+    const auto found = runs_.find(h);
+    if (found != runs_.end() && found->second.rel == key_) return found->second.runs;
+    scratch_.clear();
+    for (int k = 0; k < n; ++k) {
+        if (t[k].area == 0) continue;
+        t[k].flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
+            scratch_.push_back({static_cast<int16_t>(y - oy), static_cast<int16_t>(xl - ox), static_cast<int16_t>(xr - ox)});
+        });
+    }
     if (seen_.size() >= kMaxSeen) seen_.clear();
-    if (seen_.insert(k).second) {
-        scratch_ = std::move(out);
-        return scratch_;
+    if (seen_.insert(h).second) return scratch_;
+    // Seen before: kept, its runs in row order and joined where they meet.
+    // Only abutting runs are joined: one colour blended over a pixel twice
+    // (where two triangles both claim it) stays blended twice.
+    int rows = 0;
+    for (const Run& r : scratch_) rows = std::max(rows, r.dy + 1);
+    rowStarts_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const Run& r : scratch_) ++rowStarts_[static_cast<size_t>(r.dy) + 1];
+    for (int y = 0; y < rows; ++y) rowStarts_[static_cast<size_t>(y) + 1] += rowStarts_[static_cast<size_t>(y)];
+    sorted_.resize(scratch_.size());
+    {
+        std::vector<int> at(rowStarts_.begin(), rowStarts_.end() - 1);
+        for (const Run& r : scratch_) sorted_[static_cast<size_t>(at[static_cast<size_t>(r.dy)]++)] = r;
+    }
+    std::vector<Run> out;
+    out.reserve(static_cast<size_t>(rows));
+    for (int y = 0; y < rows; ++y) {
+        const auto b = sorted_.begin() + rowStarts_[static_cast<size_t>(y)], e = sorted_.begin() + rowStarts_[static_cast<size_t>(y) + 1];
+        std::sort(b, e, [](const Run& p, const Run& q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.x1 < q.x1); });
+        const size_t rowFirst = out.size();
+        for (auto it = b; it != e; ++it) {
+            if (out.size() > rowFirst && out.back().x1 == it->x0) out.back().x1 = it->x1;
+            else out.push_back(*it);
+        }
     }
     if (kept_ + out.size() > kMaxRuns) {
         runs_.clear();
         kept_ = 0;
     }
     kept_ += out.size();
-    return runs_.emplace(k, std::move(out)).first->second;
+    Kept& k = runs_[h];
+    kept_ -= k.runs.size();
+    k.rel = key_;
+    k.runs = std::move(out);
+    return k.runs;
 }
 
 }  // namespace eng

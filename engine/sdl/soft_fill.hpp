@@ -20,34 +20,36 @@ struct SoftCorner {
 };
 
 // The pixel runs of triangles of one colour, kept by their corners relative
-// to a whole pixel: the board's rounded cells are the same few triangles
-// moved by whole pixels, so each is rasterised once, not every frame.
+// to a whole pixel: the board's cells are the same few shapes moved by whole
+// pixels, so each is rasterised once, not every frame. A shape is kept
+// whole: the triangles of one fan (one colour, one first corner, as the
+// renderer makes a box, a rounded box or a circle), their runs joined where
+// they meet, so a cell costs one look-up and a run a row.
 class SoftTriangleCache {
 public:
     struct Run {
         int16_t dy, x0, x1;  // a row's run [x0, x1), from the whole pixel at the top-left of the bounds
     };
-    // For softTriangles: the runs of corners c[0..2], made ready as `setup`.
-    const std::vector<Run>& runsOf(const SoftCorner* c, const void* setup);
+    // For softTriangles: the runs of the n triangles at c (3n corners), made
+    // ready as `setups`, relative to (ox, oy), the whole pixel at the top-left of their bounds.
+    const std::vector<Run>& runsOf(const SoftCorner* c, int n, const void* setups, int ox, int oy);
 
 private:
-    // A triangle's runs are kept from its second sighting on, so a shape
-    // sliding across the screen (new corners every frame) keeps nothing; both
-    // stores start again when full.
-    // The board's 81 cells sit a fraction of a pixel apart, so each of their
-    // 1640 triangles is its own: room for all of them, and about 1 MB at most.
+    // A shape's runs are kept from its second sighting on, so a shape
+    // sliding or growing across the screen (new corners every frame) keeps
+    // nothing; both stores start again when full. The board's 81 cells sit a
+    // fraction of a pixel apart, so each is its own: room for all of them.
     static constexpr size_t kMaxSeen = 4096, kMaxRuns = 1 << 16;
-    struct Key {
-        double rel[6];
-        bool operator==(const Key& o) const { return std::equal(rel, rel + 6, o.rel); }
+    struct Kept {
+        std::vector<double> rel;  // the corners, relative to the whole pixel at the top-left of their bounds
+        std::vector<Run> runs;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
-    std::unordered_map<Key, std::vector<Run>, KeyHash> runs_;
-    std::unordered_set<Key, KeyHash> seen_;
+    std::unordered_map<uint64_t, Kept> runs_;  // by a hash of rel
+    std::unordered_set<uint64_t> seen_;
     size_t kept_ = 0;  // runs in runs_
-    std::vector<Run> scratch_;
+    std::vector<double> key_;
+    std::vector<Run> scratch_, sorted_;
+    std::vector<int> rowStarts_;
 };
 
 // Fills triangles (three corners each), their colours interpolated across

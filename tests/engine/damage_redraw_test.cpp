@@ -148,6 +148,10 @@ TEST_F(DamagedRedraw, ALevelIntroAndABoardThroughTwoVacuumCandies) {
     h->touch(eng::TouchEvent::Phase::Began, 0, p.x, p.y);
     h->touch(eng::TouchEvent::Phase::Ended, 0, p.x + 20, p.y);
     frames(120, 4);  // the swap, the vacuum's pull, the clearing, the refill in mid-flight
+    if (HasFatalFailure()) return;
+    // The cascades, then the level's end: the whole board grows and turns
+    // (every cell's shape new each frame), then rests.
+    frames(300, 6);
 }
 
 TEST_F(DamagedRedraw, ThingsMovingOverNoBackdropLeaveNoTrail) {

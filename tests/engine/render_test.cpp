@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/display_factory.hpp"
@@ -93,4 +94,86 @@ TEST(Renderer, DrawsAMissingImageAsAPlaceholderAndSkipsUnchangedFrames) {
     EXPECT_TRUE(r.build({d.stage()}));
     // The missing file is asked for once, not every frame.
     EXPECT_EQ(std::count(g.loaded.begin(), g.loaded.end(), "/r/nothere.png"), 1);
+}
+
+namespace {
+// Text textures too: each request its own texture, as wide as its text.
+class TextGraphics : public FakeGraphics {
+public:
+    TextureId next = 100;
+    TextureId renderText(const TextRequest& r, TextureSize* size) override {
+        *size = {static_cast<int>(r.text.size()) * 6, 14};
+        return next++;
+    }
+};
+}  // namespace
+
+// The walk that decides whether anything changed sees every field a drawing
+// reads: each change below (one after the other, on one scene) draws again.
+TEST(Renderer, RedrawsOnEveryChangeThatShows) {
+    TextGraphics g;
+    g.files = {{"/r/0/a.png", 1}, {"/r/0/b.png", 2}, {"/r/1/b.png", 3}};
+    Renderer r(&g, [](BaseDir b, const std::string& n) { return "/r/" + std::to_string(static_cast<int>(b)) + "/" + n; });
+    Display d;
+    auto group = d.newGroup();
+    auto rect = d.newRect(group.get(), 20, 20, 30, 20);
+    auto rounded = d.newRoundedRect(group.get(), 80, 40, 40, 30, 6);
+    auto circle = d.newCircle(group.get(), 150, 60, 15);
+    circle->setGradient({1, 0, 0, 1}, {0, 0, 1, 1});
+    auto line = d.newLine(group.get(), 10, 200, 90, 220);
+    auto image = d.newImage(group.get(), "a.png", 16, 16);
+    image->x = 200, image->y = 200;
+    auto text = d.newText(group.get(), {.text = "score", .x = 100, .y = 300, .font = "f.ttf"});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"group x", [&] { group->x = 3; }},
+        {"group y", [&] { group->y = 4; }},
+        {"group rotation", [&] { group->rotation = 5; }},
+        {"group xScale", [&] { group->xScale = 1.5f; }},
+        {"group yScale", [&] { group->yScale = 1.5f; }},
+        {"group alpha", [&] { group->alpha = 0.5f; }},
+        {"group hidden", [&] { group->isVisible = false; }},
+        {"group shown", [&] { group->isVisible = true; }},
+        {"rect fill", [&] { rect->fill = {0, 1, 0, 1}; }},
+        {"rect width", [&] { rect->w = 31; }},
+        {"rect height", [&] { rect->h = 21; }},
+        {"rect alpha", [&] { rect->alpha = 0.7f; }},
+        {"rounded radius", [&] { rounded->radius = 9; }},
+        {"rounded stroke width", [&] { rounded->strokeWidth = 2; }},
+        {"rounded stroke colour", [&] { rounded->stroke = {1, 1, 0, 1}; }},
+        {"circle radius", [&] { circle->radius = 16; }},
+        {"circle gradient top", [&] { circle->gradientTop = {0, 1, 0, 1}; }},
+        {"circle gradient bottom", [&] { circle->gradientBottom = {0, 1, 1, 1}; }},
+        {"circle gradient off", [&] { circle->hasGradient = false; }},
+        {"line point", [&] { line->points[1].y += 3; }},
+        {"line point added", [&] { line->append(0, 40); }},
+        {"line width", [&] { line->strokeWidth = 3; }},
+        {"line colour", [&] { line->stroke = {0, 0, 1, 1}; }},
+        {"image file", [&] { image->file = "b.png"; }},
+        {"image folder", [&] { image->base = BaseDir::Documents; }},
+        {"image width", [&] { image->w = 20; }},
+        {"image height", [&] { image->h = 20; }},
+        {"image tint", [&] { image->fill = {1, 0.5f, 0.5f, 1}; }},
+        {"text", [&] { text->text = "scores"; }},
+        {"text font", [&] { text->font = "g.ttf"; }},
+        {"text size", [&] { text->fontSize = 14; }},
+        {"text box width", [&] { text->boxWidth = 120; }},
+        {"text box height", [&] { text->boxHeight = 40; }},
+        {"text align", [&] { text->align = TextAlign::Left; }},
+        {"text embossed", [&] { text->embossed = true; }},
+        {"text colour", [&] { text->fill = {0, 0, 0, 1}; }},
+        {"stacking order", [&] { rect->toFront(); }},
+        {"object added", [&] { d.newRect(group.get(), 100, 120, 10, 10); }},
+        {"object removed", [&] { rounded->removeSelf(); }},
+    };
+    ASSERT_TRUE(r.build({d.stage()}));
+    r.submit();
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_TRUE(r.build({d.stage()})) << c.what;
+        r.submit();
+        EXPECT_FALSE(r.build({d.stage()})) << "unchanged after " << c.what;
+    }
 }
