@@ -337,7 +337,7 @@ void Renderer::drawText(const Text& txt, const Transform& t, float alpha) {
 void Renderer::visit(const DisplayObject& o, const Transform& parent, float parentAlpha) {
     if (!o.isVisible) return;
     const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
-    if (alpha <= 0) return;
+    if (alpha <= kUnseenAlpha) return;
     const Transform t = parent.then(o.localTransform());
     if (o.kind() == ObjectKind::Group) {
         for (const auto& c : static_cast<const Group&>(o).children()) visit(*c, t, alpha);

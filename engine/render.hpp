@@ -27,6 +27,10 @@ namespace eng {
 
 constexpr float kContentWidth = 320;
 constexpr float kContentHeight = 480;
+// Objects at 1% opacity or less are not drawn: that is how the game keeps a
+// touch target or a faded-out flash in place unseen, and at that opacity no
+// pixel would move by more than 3 levels of 255.
+constexpr float kUnseenAlpha = 0.0101f;
 
 struct Viewport {
     float scale = 1, offsetX = 0, offsetY = 0;

@@ -96,6 +96,28 @@ TEST(Renderer, DrawsAMissingImageAsAPlaceholderAndSkipsUnchangedFrames) {
     EXPECT_EQ(std::count(g.loaded.begin(), g.loaded.end(), "/r/nothere.png"), 1);
 }
 
+// Opacity 0.01 is the game's "there, but unseen" (touch targets, flashes faded
+// out): such an object, or one inside a group faded that far, is not drawn;
+// a little more and it is.
+TEST(Renderer, LeavesOutWhatIsAtOnePercentOpacityOrLess) {
+    FakeGraphics g;
+    g.files = {{"/r/a.png", 1}, {"/r/b.png", 2}};
+    Renderer r(&g, [](BaseDir, const std::string& n) { return "/r/" + n; });
+    Display d;
+    auto group = d.newGroup(nullptr);
+    auto a = d.newImage(group.get(), "a.png", 10, 10);
+    auto b = d.newImage(nullptr, "b.png", 10, 10);
+    struct Case { float group, a, b; std::vector<TextureId> want; } cases[] = {
+        {1, 1, 1, {1, 2}}, {1, 0.01f, 1, {2}}, {1, 0.02f, 0.01f, {1}}, {0.1f, 0.1f, 0.02f, {2}}, {0.5f, 0.04f, 0, {1}}};
+    for (const auto& c : cases) {
+        group->alpha = c.group, a->alpha = c.a, b->alpha = c.b;
+        r.invalidate();
+        r.build({d.stage()});
+        r.submit();
+        EXPECT_EQ(g.drawn, c.want) << c.group << " " << c.a << " " << c.b;
+    }
+}
+
 namespace {
 // Text textures too: each request its own texture, as wide as its text.
 class TextGraphics : public FakeGraphics {
