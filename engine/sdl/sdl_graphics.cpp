@@ -1,4 +1,5 @@
 #include "engine/sdl/sdl_graphics.hpp"
+#include "engine/sdl/soft_blend.hpp"
 #include "engine/sdl/soft_blit.hpp"
 #include "engine/sdl/soft_fill.hpp"
 
@@ -332,6 +333,12 @@ struct SdlGraphics::Impl {
                 // does eight bytes at a time.
                 SDL_RenderFlush(renderer);
                 copyRows(*pic, out, static_cast<int>(rect.x), static_cast<int>(rect.y));
+            } else if (pic && pic->alpha && upright && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255 &&
+                       rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) && softTarget(out)) {
+                // With alpha, unscaled and untinted (logos, buttons, text):
+                // the renderer's sums, four pixels at a time.
+                SDL_RenderFlush(renderer);
+                softBlend(*pic, out, static_cast<int>(rect.x), static_cast<int>(rect.y));
             } else if (pic && pic->alpha && upright && (c.a != 255 || c.r != 255 || c.g != 255 || c.b != 255) &&
                        rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) && softTarget(out)) {
                 // Faded or tinted, unscaled: the renderer's general blender is

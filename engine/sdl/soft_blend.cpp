@@ -1,0 +1,81 @@
+#include "engine/sdl/soft_blend.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng {
+
+namespace {
+
+inline uint32_t blendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    // The alpha byte is blended as well, with the texel's own alpha taken as 255.
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sc = (s >> shift) & 0xffu, dc = (d >> shift) & 0xffu;
+        out |= (((sc * (shift == 24 ? 255 : a)) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Two pixels' channels in 16-bit lanes: the same sums as blendPixel.
+inline __m128i blendHalf(__m128i s16, __m128i d16) {
+    // Each pixel's alpha in all four of its lanes.
+    __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i sMul = _mm_or_si128(_mm_and_si128(alphaLane, full), _mm_andnot_si128(alphaLane, a));
+    const __m128i dMul = _mm_sub_epi16(full, a);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sMul), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, dMul), 8));
+}
+#endif
+
+}  // namespace
+
+void softBlend(const SoftPicture& src, const SoftTarget& dst, int x, int y) {
+    const int x0 = std::max({x, dst.clipX0, 0}), x1 = std::min({x + src.w, dst.clipX1, dst.w});
+    const int y0 = std::max({y, dst.clipY0, 0}), y1 = std::min({y + src.h, dst.clipY1, dst.h});
+    if (x0 >= x1 || y0 >= y1) return;
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    for (int row = y0; row < y1; ++row) {
+        const auto* in = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(row - y) * src.pitch) +
+                         (x0 - x);
+        auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) +
+                                                static_cast<std::ptrdiff_t>(row) * dst.pitch) +
+                    x0;
+        int n = x1 - x0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; n >= 4; n -= 4, in += 4, out += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i alpha = _mm_and_si128(s, alphaMask);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+            if (_mm_movemask_epi8(clear) == 0xffff) continue;
+            const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+            if (_mm_movemask_epi8(opaque) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            const __m128i lo = blendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            __m128i mixed = _mm_packus_epi16(lo, hi);
+            // Clear texels keep the pixel, opaque ones are copied.
+            mixed = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
+            mixed = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
+        }
+#endif
+        for (; n > 0; --n, ++in, ++out) *out = blendPixel(*in, *out);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/sdl/soft_blend.hpp"
+
+namespace {
+
+// The same blend as the renderer's blitter, for every alpha and a spread of
+// texel and pixel values, rows of odd widths (the vector part and the
+// pixel-by-pixel end) and a clip cutting the picture.
+TEST(SoftBlend, DrawsWhatTheRenderersBlitterDraws) {
+    constexpr int kW = 259, kH = 37;  // not a multiple of four
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, kW + 8, kH + 8, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(src && ref);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    std::vector<uint32_t> ours(static_cast<size_t>(ref->w) * ref->h);
+    long differing = 0;
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        auto* s = static_cast<uint32_t*>(src->pixels);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                // Mostly this alpha, some clear and some opaque texels among them.
+                const uint32_t a = (x % 11 == 0) ? 0u : (x % 13 == 0) ? 255u : static_cast<uint32_t>(alpha);
+                s[y * (src->pitch / 4) + x] = (a << 24) | (static_cast<uint32_t>(x * 37 + y) & 0xff) << 16 |
+                                             (static_cast<uint32_t>(y * 59 + alpha) & 0xff) << 8 |
+                                             (static_cast<uint32_t>(x ^ y) & 0xff);
+            }
+        auto* d = static_cast<uint32_t*>(ref->pixels);
+        for (int i = 0; i < ref->w * ref->h; ++i) d[i] = ours[static_cast<size_t>(i)] = (static_cast<uint32_t>(i) * 2654435761u) >> 8;
+        SDL_Rect clip{5, 3, kW - 9, kH - 2};
+        SDL_SetClipRect(ref, &clip);
+        SDL_Rect at{4, 4, 0, 0};
+        ASSERT_EQ(SDL_BlitSurface(src, nullptr, ref, &at), 0);
+        const eng::SoftPicture pic{static_cast<const uint32_t*>(src->pixels), kW, kH, src->pitch, true};
+        const eng::SoftTarget out{ours.data(), ref->w, ref->h, ref->w * 4, clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+        eng::softBlend(pic, out, 4, 4);
+        for (int y = 0; y < ref->h; ++y)
+            for (int x = 0; x < ref->w; ++x)
+                if ((static_cast<uint32_t*>(ref->pixels)[y * (ref->pitch / 4) + x] & 0xffffffu) !=
+                    (ours[static_cast<size_t>(y * ref->w + x)] & 0xffffffu))
+                    ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(ref);
+    SDL_FreeSurface(src);
+}
+
+}  // namespace
