@@ -237,15 +237,9 @@ struct SdlGraphics::Impl {
 
     // An opaque picture's pixels onto the target, clipped, top-left at (x, y).
     static void copyRows(const SoftPicture& pic, const SoftTarget& out, int x, int y) {
-        const int x0 = std::max({x, out.clipX0, 0}), x1 = std::min({x + pic.w, out.clipX1, out.w});
-        const int y0 = std::max({y, out.clipY0, 0}), y1 = std::min({y + pic.h, out.clipY1, out.h});
-        if (x0 >= x1 || y0 >= y1) return;
-        const auto* in = reinterpret_cast<const uint8_t*>(pic.pixels);
-        auto* to = reinterpret_cast<uint8_t*>(out.pixels);
-        for (int row = y0; row < y1; ++row)
-            std::memcpy(to + static_cast<std::ptrdiff_t>(row) * out.pitch + static_cast<std::ptrdiff_t>(x0) * 4,
-                        in + static_cast<std::ptrdiff_t>(row - y) * pic.pitch + static_cast<std::ptrdiff_t>(x0 - x) * 4,
-                        static_cast<size_t>(x1 - x0) * 4);
+        forClippedRows(pic, out, x, y, [](const uint32_t* in, uint32_t* to, int n) {
+            std::memcpy(to, in, static_cast<size_t>(n) * 4);
+        });
     }
 
     void fillRect(const SDL_Rect& r) {

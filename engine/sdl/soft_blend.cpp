@@ -40,17 +40,7 @@ inline __m128i blendHalf(__m128i s16, __m128i d16) {
 }  // namespace
 
 void softBlend(const SoftPicture& src, const SoftTarget& dst, int x, int y) {
-    const int x0 = std::max({x, dst.clipX0, 0}), x1 = std::min({x + src.w, dst.clipX1, dst.w});
-    const int y0 = std::max({y, dst.clipY0, 0}), y1 = std::min({y + src.h, dst.clipY1, dst.h});
-    if (x0 >= x1 || y0 >= y1) return;
-    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
-    for (int row = y0; row < y1; ++row) {
-        const auto* in = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(row - y) * src.pitch) +
-                         (x0 - x);
-        auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) +
-                                                static_cast<std::ptrdiff_t>(row) * dst.pitch) +
-                    x0;
-        int n = x1 - x0;
+    forClippedRows(src, dst, x, y, [](const uint32_t* in, uint32_t* out, int n) {
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
@@ -75,7 +65,7 @@ void softBlend(const SoftPicture& src, const SoftTarget& dst, int x, int y) {
         }
 #endif
         for (; n > 0; --n, ++in, ++out) *out = blendPixel(*in, *out);
-    }
+    });
 }
 
 }  // namespace eng
