@@ -6,6 +6,8 @@
 namespace eng {
 
 Transform Transform::of(float x, float y, float rotationDeg, float xs, float ys) {
+    // Unturned (most objects, every frame): the same numbers without the library call.
+    if (rotationDeg == 0) return {xs, 0, 0, ys, x, y};
     const float r = rotationDeg * 3.14159265358979f / 180.0f;
     const float cs = std::cos(r), sn = std::sin(r);
     // Scale first, then rotate, then translate. y points down, so a positive
