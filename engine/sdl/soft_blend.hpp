@@ -1,4 +1,7 @@
 #pragma once
+// Unscaled pictures with alpha onto the software target: softCopy (faded or
+// tinted, declared beside softBlit) and softBlend here.
+//
 // An unscaled, untinted picture with alpha blended onto the software target
 // with the very sums of the renderer's own blitter for that copy (per channel
 // s * a / 256 + d * (255 - a) / 256, each sum cut to a whole number; clear

@@ -9,15 +9,25 @@
 
 namespace {
 
-// The same blend as the renderer's blitter, for every alpha and a spread of
-// texel and pixel values, rows of odd widths (the vector part and the
-// pixel-by-pixel end) and a clip cutting the picture.
-TEST(SoftBlend, DrawsWhatTheRenderersBlitterDraws) {
+// The same blends as the renderer's blitters, plain (softBlend) and faded or
+// tinted (softCopy), for every alpha and a spread of texel and pixel values,
+// rows of odd widths (the vector part and the pixel-by-pixel end) and a clip
+// cutting the picture.
+struct Mods {
+    uint8_t a, r, g, b;
+};
+class SoftBlendMods : public testing::TestWithParam<Mods> {};
+
+TEST_P(SoftBlendMods, DrawsWhatTheRenderersBlitterDraws) {
+    const Mods m = GetParam();
+    const bool plain = m.a == 255 && m.r == 255 && m.g == 255 && m.b == 255;
     constexpr int kW = 259, kH = 37;  // not a multiple of four
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, kW + 8, kH + 8, 32, SDL_PIXELFORMAT_RGB888);
     ASSERT_TRUE(src && ref);
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(src, m.a);
+    SDL_SetSurfaceColorMod(src, m.r, m.g, m.b);
     std::vector<uint32_t> ours(static_cast<size_t>(ref->w) * ref->h);
     long differing = 0;
     for (int alpha = 0; alpha < 256; ++alpha) {
@@ -38,7 +48,8 @@ TEST(SoftBlend, DrawsWhatTheRenderersBlitterDraws) {
         ASSERT_EQ(SDL_BlitSurface(src, nullptr, ref, &at), 0);
         const eng::SoftPicture pic{static_cast<const uint32_t*>(src->pixels), kW, kH, src->pitch, true};
         const eng::SoftTarget out{ours.data(), ref->w, ref->h, ref->w * 4, clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
-        eng::softBlend(pic, out, 4, 4);
+        if (plain) eng::softBlend(pic, out, 4, 4);
+        else eng::softCopy(pic, out, 4, 4, m.a, m.r, m.g, m.b);
         for (int y = 0; y < ref->h; ++y)
             for (int x = 0; x < ref->w; ++x)
                 if ((static_cast<uint32_t*>(ref->pixels)[y * (ref->pitch / 4) + x] & 0xffffffu) !=
@@ -49,5 +60,9 @@ TEST(SoftBlend, DrawsWhatTheRenderersBlitterDraws) {
     SDL_FreeSurface(ref);
     SDL_FreeSurface(src);
 }
+
+INSTANTIATE_TEST_SUITE_P(Mods, SoftBlendMods,
+                         testing::Values(Mods{255, 255, 255, 255}, Mods{128, 255, 255, 255}, Mods{230, 255, 255, 255},
+                                         Mods{255, 255, 255, 0}, Mods{200, 90, 255, 17}, Mods{3, 217, 217, 217}));
 
 }  // namespace
