@@ -159,3 +159,47 @@ void BM_TurnedSails(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TurnedSails)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The software blit's upright path: a candy (as the board draws it, 80
+// pixels square) resized through a growing tween, from a fifth of its size
+// to a third over it, at 300 places of a window-sized picture, as when a
+// board's candies grow in; every other one faded. Reported: time per picture.
+namespace {
+
+void BM_ResizedCandies(benchmark::State& state) {
+    SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/candya@2x.png");
+    SDL_Surface* candy = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!candy) {
+        state.SkipWithError("cannot load the candy");
+        return;
+    }
+    eng::SoftPicture pic{static_cast<const uint32_t*>(candy->pixels), candy->w, candy->h, candy->pitch, true};
+    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+    pic.blocks = blocks.data();
+    std::vector<uint32_t> screen(480 * 720);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
+    long drawn = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const double cpu = eng::processCpuSeconds();
+        for (int step = 0; step < 20; ++step) {
+            const float size = 80 * (0.2f + 1.13f * static_cast<float>(step) / 19);
+            for (int i = 0; i < 300; ++i) {
+                const float cx = 40.3f + static_cast<float>(i % 9) * 50, cy = 60.6f + static_cast<float>(i / 9) * 19;
+                const float x0 = cx - size / 2, y0 = cy - size / 2;
+                eng::softBlit(pic, dst, x0, y0, x0 + size, y0, x0, y0 + size, i % 2 ? 160 : 255, 255, 255, 255);
+                ++drawn;
+            }
+        }
+        benchmark::DoNotOptimize(screen.data());
+        cpuSeconds += eng::processCpuSeconds() - cpu;
+    }
+    state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
+    SDL_FreeSurface(candy);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ResizedCandies)->Unit(benchmark::kMillisecond)->Repetitions(5);
