@@ -1,5 +1,7 @@
 #include "engine/sdl/soft_blit.hpp"
 
+#include "engine/sdl/soft_blit_runs.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,94 +14,18 @@ namespace eng {
 
 namespace {
 
-// Two of a pixel's channels at a time: 0x00RR00BB and 0x00AA00GG.
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
+using soft::Mix;
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Bilinear between four texels, fx and fy 0..255: each channel exactly as
-// lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy), which the vector form
-// below computes a channel to a 16-bit lane (no sum exceeds 255 * 256).
 #if defined(__SSE2__)
 inline __m128i widen(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128()); }
 inline uint32_t narrow16(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
-// Channels b, g, r, a in lanes 0 to 3.
-inline __m128i bilinear(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c00)),
-                                                              _mm_cvtsi32_si128(static_cast<int>(c10))), z);
-    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c01)),
-                                                               _mm_cvtsi32_si128(static_cast<int>(c11))), z);
-    const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
-                                                        _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fx)))),
-                                          8);
-    const __m128i below = _mm_unpackhi_epi64(across, across);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                        _mm_mullo_epi16(below, _mm_set1_epi16(static_cast<short>(fy)))),
-                          8);
-}
 #endif
-
-}  // namespace
-
-namespace {
-
-inline uint32_t sample(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
-#if defined(__SSE2__)
-    return narrow16(bilinear(c00, c01, c10, c11, fx, fy));
-#else
-    // Four equal texels blend to themselves exactly: the lerps are skipped.
-    return c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-#endif
-}
-
-// Blends the bilinear sample of four texels onto *out, by its alpha (255
-// without) times modA, its colours multiplied by the mods.
-inline void blendSample(uint32_t* out, uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx,
-                        uint32_t fy, bool alpha, uint32_t modA, bool tint, uint32_t modR, uint32_t modG,
-                        uint32_t modB) {
-#if defined(__SSE2__)
-    if (!tint) {
-        // The same sums as below, a channel to a lane.
-        const __m128i s = bilinear(c00, c01, c10, c11, fx, fy);
-        uint32_t a = alpha ? static_cast<uint32_t>(_mm_extract_epi16(s, 3)) : 255;
-        if (modA != 255) a = a * modA / 255;
-        if (a == 0) return;
-        const uint32_t d = *out;
-        const uint32_t k = a + (a >> 7);
-        const __m128i mixed =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(k))),
-                                         _mm_mullo_epi16(widen(d), _mm_set1_epi16(static_cast<short>(256 - k)))),
-                           8);
-        *out = (d & 0xff000000u) | (narrow16(mixed) & 0x00ffffffu);
-        return;
-    }
-#endif
-    uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-    uint32_t a = alpha ? s >> 24 : 255;
-    if (modA != 255) a = a * modA / 255;
-    if (a == 0) return;
-    if (tint) {
-        const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
-                       b = (s & 0xff) * modB / 255;
-        s = (r << 16) | (g << 8) | b;
-    }
-    const uint32_t d = *out;
-    const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
-    const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
-    const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
-    *out = (d & 0xff000000u) | rb | g;
-}
 
 // A pixel near the picture's edge: its texel position (16.16, before the
 // half-texel shift) may fall outside, and its texels are clamped.
-void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, uint32_t modA, uint32_t modR,
-               uint32_t modG, uint32_t modB) {
+void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, const Mix& m) {
     if (tx < 0 || ty < 0 || tx >= (static_cast<int64_t>(src.w) << 16) || ty >= (static_cast<int64_t>(src.h) << 16))
         return;
     const int64_t cx = tx - 32768, cy = ty - 32768;
@@ -111,13 +37,33 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, ui
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
     const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y0) * src.pitch);
     const auto* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y1) * src.pitch);
-    const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
-    if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;
-    const bool tint = modR != 255 || modG != 255 || modB != 255;
-    blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+    *out = soft::mixed(*out, r0[x0], r0[x1], r1[x0], r1[x1], fx, fy, m);
+}
+
+SoftBlitLoop chosenLoop = SoftBlitLoop::Fastest;
+
+soft::RunFn chosenRun(bool upright) {
+    soft::RunFn run = nullptr;
+    switch (chosenLoop) {
+        case SoftBlitLoop::Fastest:
+            run = soft::avx2Run(upright);
+            if (!run) run = soft::sse2Run(upright);
+            break;
+        case SoftBlitLoop::Sse2: run = soft::sse2Run(upright); break;
+        case SoftBlitLoop::Avx2: run = soft::avx2Run(upright); break;
+        case SoftBlitLoop::Portable: break;
+    }
+    return run ? run : soft::portableRun;
 }
 
 }  // namespace
+
+bool useSoftBlitLoop(SoftBlitLoop loop) {
+    const bool ok = loop == SoftBlitLoop::Fastest || loop == SoftBlitLoop::Portable ||
+                    (loop == SoftBlitLoop::Sse2 && soft::sse2Run(false)) || (loop == SoftBlitLoop::Avx2 && soft::avx2Run(false));
+    if (ok) chosenLoop = loop;
+    return ok;
+}
 
 float softReach(const SoftPicture& p) {
     if (p.w <= 0 || p.h <= 0) return 0;
@@ -189,13 +135,10 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int32_t stepY = static_cast<int32_t>(std::lround(dtyX * kOne));
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
-    const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
-    const int blocksW = (src.w + 7) >> kSoftBlockShift;
-    // Without a summary every block counts as mixed (tested texel by texel).
-    std::vector<uint8_t> allMixed;
-    if (!src.blocks) allMixed.assign(static_cast<size_t>(blocksW) * ((src.h + 7) >> kSoftBlockShift), kBlockMixed);
-    const uint8_t* blocks = src.blocks ? src.blocks : allMixed.data();
-    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    const Mix mix{modA, modR, modG, modB, src.alpha, tint, modA == 255 && !tint};
+    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks,
+                              (src.w + 7) >> kSoftBlockShift};
+    const soft::RunFn run = chosenRun(stepY == 0);
 
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of
@@ -250,50 +193,14 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         ib = std::max(ia, ib);
         while (ia < ib && !(inX(ia) && inY(ia))) ++ia;
         while (ib > ia && !(inX(ib - 1) && inY(ib - 1))) --ib;
-        for (int x = xa; x < ia; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
-                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
-        for (int x = ib; x < xb; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
-                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
+        for (int x = xa; x < ia; ++x)
+            edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX, ty + static_cast<int64_t>(x - xa) * stepY, mix);
+        for (int x = ib; x < xb; ++x)
+            edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX, ty + static_cast<int64_t>(x - xa) * stepY, mix);
         if (ia >= ib) continue;
         // In 32 bits from here: inside, the coordinates fit.
-        int32_t cx = static_cast<int32_t>(tx + static_cast<int64_t>(ia - xa) * stepX - 32768);
-        int32_t cy = static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768);
-        uint32_t* out = row + ia;
-        uint32_t* const end = row + ib;
-        // One output pixel from the texels at r0 and r1 (the row below), in the given block.
-        auto pixel = [&](uint32_t* o, const uint32_t* r0, const uint32_t* r1, uint8_t block, uint32_t fx, uint32_t fy) {
-            const uint32_t c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
-            if (block == kBlockOpaque && plain) {
-                // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
-                *o = (*o & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
-                return;
-            }
-            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;  // clear all round
-            blendSample(o, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
-        };
-        if (stepY == 0) {
-            // Upright (a picture resized, not turned): one row of texels and of blocks for the whole run.
-            const int iy = cy >> 16;
-            const uint32_t fy = static_cast<uint32_t>(cy >> 8) & 0xff;
-            const uint8_t* blockRow = blocks + (iy >> kSoftBlockShift) * blocksW;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch);
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
-            for (; out < end; ++out, cx += stepX) {
-                const int ix = cx >> 16;
-                const uint8_t block = blockRow[ix >> kSoftBlockShift];
-                if (block == kBlockClear) continue;
-                pixel(out, r0 + ix, r1 + ix, block, static_cast<uint32_t>(cx >> 8) & 0xff, fy);
-            }
-            continue;
-        }
-        for (; out < end; ++out, cx += stepX, cy += stepY) {
-            const int ix = cx >> 16, iy = cy >> 16;
-            const uint8_t block = blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)];
-            if (block == kBlockClear) continue;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
-            pixel(out, r0, r1, block, static_cast<uint32_t>(cx >> 8) & 0xff, static_cast<uint32_t>(cy >> 8) & 0xff);
-        }
+        run(texels, mix, row + ia, ib - ia, static_cast<int32_t>(tx + static_cast<int64_t>(ia - xa) * stepX - 32768),
+            static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768), stepX, stepY);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -274,7 +275,24 @@ struct Mods {
     uint8_t a, r, g, b;
 };
 
-TEST(SoftBlit, DrawsWhatAPlainPerPixelModelDraws) {
+// Every inner loop the blit has, then the fastest again.
+class SoftBlitLoops : public testing::TestWithParam<eng::SoftBlitLoop> {
+protected:
+    void SetUp() override {
+        if (!eng::useSoftBlitLoop(GetParam())) GTEST_SKIP() << "not on this machine";
+    }
+    void TearDown() override { eng::useSoftBlitLoop(eng::SoftBlitLoop::Fastest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SoftBlit, SoftBlitLoops,
+                         testing::Values(eng::SoftBlitLoop::Portable, eng::SoftBlitLoop::Sse2, eng::SoftBlitLoop::Avx2),
+                         [](const testing::TestParamInfo<eng::SoftBlitLoop>& info) {
+                             return std::string(info.param == eng::SoftBlitLoop::Portable ? "Portable"
+                                                : info.param == eng::SoftBlitLoop::Sse2   ? "Sse2"
+                                                                                          : "Avx2");
+                         });
+
+TEST_P(SoftBlitLoops, DrawWhatAPlainPerPixelModelDraws) {
     std::vector<TestPicture> pictures;
     for (const auto& [kind, w, h] : std::vector<std::tuple<const char*, int, int>>{
              {"disc", 1, 1}, {"noise", 1, 1}, {"disc", 7, 9}, {"noise", 7, 9}, {"opaque", 7, 9}, {"noise", 2, 3},
