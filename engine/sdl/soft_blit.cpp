@@ -42,17 +42,14 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, co
 
 SoftBlitLoop chosenLoop = SoftBlitLoop::Fastest;
 
-soft::RunFn chosenRun(bool upright) {
+// The run for a picture and mix: the chosen loop where it can draw them.
+soft::RunFn chosenRun(const SoftPicture& src, bool upright, bool plain) {
+    const bool fits = src.w < 32768 && src.h < 32768 && src.pitch >= -32768 && src.pitch < 32768;
     soft::RunFn run = nullptr;
-    switch (chosenLoop) {
-        case SoftBlitLoop::Fastest:
-            run = soft::avx2Run(upright);
-            if (!run) run = soft::sse2Run(upright);
-            break;
-        case SoftBlitLoop::Sse2: run = soft::sse2Run(upright); break;
-        case SoftBlitLoop::Avx2: run = soft::avx2Run(upright); break;
-        case SoftBlitLoop::Portable: break;
-    }
+    if (fits && (chosenLoop == SoftBlitLoop::Fastest || chosenLoop == SoftBlitLoop::Avx2))
+        run = soft::avx2Run(upright, plain);
+    if (fits && !run && (chosenLoop == SoftBlitLoop::Fastest || chosenLoop == SoftBlitLoop::Sse2))
+        run = soft::sse2Run(upright, plain);
     return run ? run : soft::portableRun;
 }
 
@@ -60,7 +57,8 @@ soft::RunFn chosenRun(bool upright) {
 
 bool useSoftBlitLoop(SoftBlitLoop loop) {
     const bool ok = loop == SoftBlitLoop::Fastest || loop == SoftBlitLoop::Portable ||
-                    (loop == SoftBlitLoop::Sse2 && soft::sse2Run(false)) || (loop == SoftBlitLoop::Avx2 && soft::avx2Run(false));
+                    (loop == SoftBlitLoop::Sse2 && soft::sse2Run(false, false)) ||
+                    (loop == SoftBlitLoop::Avx2 && soft::avx2Run(false, false));
     if (ok) chosenLoop = loop;
     return ok;
 }
@@ -138,7 +136,7 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const Mix mix{modA, modR, modG, modB, src.alpha, tint, modA == 255 && !tint};
     const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks,
                               (src.w + 7) >> kSoftBlockShift};
-    const soft::RunFn run = chosenRun(stepY == 0);
+    const soft::RunFn run = chosenRun(src, stepY == 0, mix.plain);
 
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of
