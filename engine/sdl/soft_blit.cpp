@@ -134,9 +134,12 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
     const Mix mix{modA, modR, modG, modB, src.alpha, tint, modA == 255 && !tint};
-    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks,
-                              (src.w + 7) >> kSoftBlockShift};
     const soft::RunFn run = chosenRun(src, stepY == 0, mix.plain);
+    const int blocksW = (src.w + 7) >> kSoftBlockShift;
+    thread_local std::vector<uint8_t> quads;
+    if (src.blocks && run != soft::portableRun)
+        soft::blockQuads(src.blocks, blocksW, (src.h + 7) >> kSoftBlockShift, stepY == 0 ? 1 : 2, quads);
+    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW, quads.data()};
 
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of

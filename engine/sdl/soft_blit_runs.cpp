@@ -9,6 +9,20 @@
 
 namespace eng::soft {
 
+void blockQuads(const uint8_t* blocks, int blocksW, int blocksH, int rows, std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(blocksW) * blocksH);
+    for (int by = 0; by < blocksH; ++by) {
+        const uint8_t* r0 = blocks + by * blocksW;
+        const uint8_t* r1 = rows > 1 && by + 1 < blocksH ? r0 + blocksW : r0;
+        for (int bx = 0; bx < blocksW; ++bx) {
+            const int right = bx + 1 < blocksW ? bx + 1 : bx;
+            const unsigned any = r0[bx] | r0[right] | r1[bx] | r1[right];
+            const unsigned all = r0[bx] & r0[right] & r1[bx] & r1[right];
+            out[static_cast<size_t>(by) * blocksW + bx] = all == kBlockOpaque ? kBlockOpaque : any ? kBlockMixed : kBlockClear;
+        }
+    }
+}
+
 // Pixel by pixel, skipping clear blocks: the run without vectors.
 void portableRun(const Texels& t, const Mix& m, uint32_t* out, int n, int32_t cx, int32_t cy, int32_t stepX,
                  int32_t stepY) {

@@ -5,6 +5,7 @@
 // the pixels the sums of mixed() give.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/sdl/soft_blit.hpp"
 
@@ -55,7 +56,12 @@ struct Texels {
     std::ptrdiff_t pitch;  // in bytes
     const uint8_t* blocks;  // softBlocks(), or null: every block mixed (opaque without alpha)
     int blocksW;
+    const uint8_t* quads;  // with blocks, for a vector run: blockQuads() of them (two rows turned, one upright)
 };
+
+// For each block, the kind of the blocks from it two right and one or two
+// down (those past the picture's edge left out), as softBlocks() tells a block's.
+void blockQuads(const uint8_t* blocks, int blocksW, int blocksH, int rows, std::vector<uint8_t>& out);
 
 // Draws the n pixels from out on, the first sampled at texel position
 // (cx, cy) (16.16, after the half-texel shift), each next one a step on. An
