@@ -18,6 +18,21 @@ using soft::Mix;
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// std::llround without the call: v - trunc(v) is exact.
+inline int64_t roundHalfAway(double v) {
+    if (!(std::fabs(v) < 0x1p62)) return std::llround(v);
+    const auto t = static_cast<int64_t>(v);
+    const double f = v - static_cast<double>(t);
+    return t + (f >= 0.5) - (f <= -0.5);
+}
+
+// floor(v) as an int, v first held to +-2^30 (as far as any run reaches).
+inline int floorInt(double v) {
+    v = std::min(std::max(v, -0x1p30), 0x1p30);
+    const int i = static_cast<int>(v);
+    return i - (v < i);
+}
+
 #if defined(__SSE2__)
 inline __m128i widen(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128()); }
 inline uint32_t narrow16(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
@@ -37,14 +52,16 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, co
     const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
     const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y0) * src.pitch);
     const auto* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y1) * src.pitch);
-    *out = soft::mixed(*out, r0[x0], r0[x1], r1[x0], r1[x1], fx, fy, m);
+    const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+    if (m.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;  // clear all round: as the sums would leave it
+    *out = soft::mixed(*out, c00, c01, c10, c11, fx, fy, m);
 }
 
 SoftBlitLoop chosenLoop = SoftBlitLoop::Fastest;
 
 // The run for a picture and mix: the chosen loop where it can draw them.
 soft::RunFn chosenRun(const SoftPicture& src, bool upright, bool plain) {
-    const bool fits = src.w < 32768 && src.h < 32768 && src.pitch >= -32768 && src.pitch < 32768;
+    const bool fits = src.w < 32768 && src.h < 32768 && src.pitch > 0 && src.pitch < 32768;
     soft::RunFn run = nullptr;
     if (fits && (chosenLoop == SoftBlitLoop::Fastest || chosenLoop == SoftBlitLoop::Avx2))
         run = soft::avx2Run(upright, plain);
@@ -141,67 +158,56 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         soft::blockQuads(src.blocks, blocksW, (src.h + 7) >> kSoftBlockShift, stepY == 0 ? 1 : 2, quads);
     const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW, quads.data()};
 
+    // Where along a row the texel position T + x * step (x a pixel column)
+    // lies in [lo, hi): narrows [first, end) to it, by a multiplication with
+    // the step's inverse, widened a pixel each way for the rounding.
+    const double invX = stepX ? 1.0 / stepX : 0, invY = stepY ? 1.0 / stepY : 0;
+    auto within = [](int64_t T, int32_t step, double inv, int64_t lo, int64_t hi, int& first, int& end) {
+        if (step == 0) {
+            if (T < lo || T >= hi) end = first;
+            return;
+        }
+        double a = static_cast<double>(lo - T) * inv, b = static_cast<double>(hi - T) * inv;
+        if (step < 0) std::swap(a, b);
+        first = std::max(first, floorInt(a) - 1);
+        end = std::min(end, floorInt(b) + 2);
+    };
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of
-        // (0, y), stepped in whole steps to bx0: the same for every clip.
+        // (0, y); pixel x's are these plus x whole steps, for every clip.
         const double qx = 0.5 - x00, qy = y + 0.5 - y00;
-        int64_t tx = std::llround((qx * dtxX + qy * dtxY) * kOne) + static_cast<int64_t>(bx0) * stepX;
-        int64_t ty = std::llround((qx * dtyX + qy * dtyY) * kOne) + static_cast<int64_t>(bx0) * stepY;
-        // Only the run of the row that falls on the picture: tx and ty move
-        // by whole steps, so where each enters and leaves its range is found
-        // by division, and the run is then checked pixel by pixel anyway.
+        const int64_t tx = roundHalfAway((qx * dtxX + qy * dtxY) * kOne);
+        const int64_t ty = roundHalfAway((qx * dtyX + qy * dtyY) * kOne);
+        // Only the run of the row that falls on the picture (each pixel of
+        // it is checked anyway) ...
         int xa = bx0, xb = bx1;
-        auto narrow = [&](int64_t t0, int64_t step, int64_t lim) {
-            if (step == 0) {
-                if (t0 < 0 || t0 >= lim) xb = xa;
-                return;
-            }
-            // t0 + k * step in [0, lim): k from ceil(-t0 / step) .. for step > 0.
-            double k0 = (0 - static_cast<double>(t0)) / static_cast<double>(step);
-            double k1 = (static_cast<double>(lim) - static_cast<double>(t0)) / static_cast<double>(step);
-            if (step < 0) std::swap(k0, k1);
-            xa = std::max(xa, bx0 + static_cast<int>(std::floor(k0)) - 1);
-            xb = std::min(xb, bx0 + static_cast<int>(std::ceil(k1)) + 1);
-        };
-        narrow(tx, stepX, limX);
-        narrow(ty, stepY, limY);
+        within(tx, stepX, invX, 0, limX, xa, xb);
+        within(ty, stepY, invY, 0, limY, xa, xb);
         if (xa >= xb) continue;
-        tx += static_cast<int64_t>(xa - bx0) * stepX;
-        ty += static_cast<int64_t>(xa - bx0) * stepY;
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
-        // The inner run, where the four texels of every sample lie inside the
-        // picture (0 <= t - 1/2 < size - 1 both ways): no clamping, no bounds
-        // tests. Found like the run above, then made exact at its ends.
-        auto interior = [&](int64_t t, int64_t step, int64_t lim) {
-            return [=](int x) {
-                const int64_t c = t + static_cast<int64_t>(x - xa) * step - 32768;
-                return c >= 0 && c < lim - 65536;
-            };
+        // ... and in it the inner run, where the four texels of every sample
+        // lie inside the picture (0 <= t - 1/2 < size - 1 both ways): no
+        // clamping, no bounds tests. Made exact at its ends.
+        auto inside = [&](int x) {
+            const int64_t cx = tx + static_cast<int64_t>(x) * stepX - 32768;
+            const int64_t cy = ty + static_cast<int64_t>(x) * stepY - 32768;
+            return cx >= 0 && cx < limX - 65536 && cy >= 0 && cy < limY - 65536;
         };
-        const auto inX = interior(tx, stepX, limX), inY = interior(ty, stepY, limY);
         int ia = xa, ib = xb;
-        auto inner = [&](int64_t t0, int64_t step, int64_t lim) {
-            if (step == 0) return;  // inside all along or nowhere: the tests below settle it
-            double k0 = (32768 - static_cast<double>(t0)) / static_cast<double>(step);
-            double k1 = (static_cast<double>(lim) - 32768 - 65536 - static_cast<double>(t0)) / static_cast<double>(step);
-            if (step < 0) std::swap(k0, k1);
-            ia = std::max(ia, xa + static_cast<int>(std::floor(k0)));
-            ib = std::min(ib, xa + static_cast<int>(std::ceil(k1)) + 1);
-        };
-        inner(tx, stepX, limX);
-        inner(ty, stepY, limY);
+        within(tx, stepX, invX, 32768, limX - 32768, ia, ib);
+        within(ty, stepY, invY, 32768, limY - 32768, ia, ib);
         ia = std::min(ia, xb);
         ib = std::max(ia, ib);
-        while (ia < ib && !(inX(ia) && inY(ia))) ++ia;
-        while (ib > ia && !(inX(ib - 1) && inY(ib - 1))) --ib;
+        while (ia < ib && !inside(ia)) ++ia;
+        while (ib > ia && !inside(ib - 1)) --ib;
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
         for (int x = xa; x < ia; ++x)
-            edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX, ty + static_cast<int64_t>(x - xa) * stepY, mix);
+            edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
         for (int x = ib; x < xb; ++x)
-            edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX, ty + static_cast<int64_t>(x - xa) * stepY, mix);
+            edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
         if (ia >= ib) continue;
         // In 32 bits from here: inside, the coordinates fit.
-        run(texels, mix, row + ia, ib - ia, static_cast<int32_t>(tx + static_cast<int64_t>(ia - xa) * stepX - 32768),
-            static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768), stepX, stepY);
+        run(texels, mix, row + ia, ib - ia, static_cast<int32_t>(tx + static_cast<int64_t>(ia) * stepX - 32768),
+            static_cast<int32_t>(ty + static_cast<int64_t>(ia) * stepY - 32768), stepX, stepY);
     }
 }
 

@@ -48,7 +48,7 @@ struct Sse2Lanes {
     SOFT_LANES_INLINE static void store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
     // A's pixels are 0 and 1, B's 2 and 3: the left texels at p + off[j]
     // and those right of them, ordered both pixels' left, both pixels' right.
-    SOFT_LANES_INLINE static V pairs(const uint8_t* p, const int32_t* off, int first) {
+    SOFT_LANES_INLINE static V pairs(const uint8_t* p, const uint32_t* off, int first) {
         const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + off[first]));
         const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + off[first + 1]));
         return _mm_shuffle_epi32(_mm_unpacklo_epi64(a, b), _MM_SHUFFLE(3, 1, 2, 0));
@@ -94,7 +94,7 @@ struct Avx2Lanes {
     }
     SOFT_LANES_INLINE static V load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     SOFT_LANES_INLINE static void store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    SOFT_LANES_INLINE static V pairs(const uint8_t* p, const int32_t* off, int first) {
+    SOFT_LANES_INLINE static V pairs(const uint8_t* p, const uint32_t* off, int first) {
         auto two = [&](int j) {
             const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + off[j]));
             return _mm_castps_si128(
@@ -130,7 +130,7 @@ template <class W> SOFT_LANES_INLINE typename W::V div255(typename W::V t) {
 
 // The sample of each pixel: from its two texels at p + off and the two below.
 template <class W>
-SOFT_LANES_INLINE typename W::V sample(const uint8_t* p, std::ptrdiff_t pitch, const int32_t* off, int first, typename W::V fx7,
+SOFT_LANES_INLINE typename W::V sample(const uint8_t* p, std::ptrdiff_t pitch, const uint32_t* off, int first, typename W::V fx7,
                      typename W::V fy7) {
     const auto top = W::pairs(p, off, first), bottom = W::pairs(p + pitch, off, first);
     return lerp16(lerp16(widenLo(top), widenHi(top), fx7), lerp16(widenLo(bottom), widenHi(bottom), fx7), fy7);
@@ -149,7 +149,7 @@ SOFT_LANES_INLINE typename W::V blend(typename W::V s, typename W::V d, const Mi
 
 // The run a step of W::kPixels at a time. The texel offsets and block
 // indices come from 16-bit halves of each position (madd16), so the picture
-// must be under 32768 texels each way and its pitch under 32768 bytes.
+// must be under 32768 texels each way and its pitch 1 to 32767 bytes.
 // Plain: modA 255 and no tint (an opaque sample is copied).
 template <class W, bool Upright, bool Plain>
 void vectorRun(const Texels& texels, const Mix& mix, uint32_t* out, int n, int32_t cx, int32_t cy, int32_t stepX,
@@ -200,7 +200,7 @@ void vectorRun(const Texels& texels, const Mix& mix, uint32_t* out, int n, int32
                 const int bx = static_cast<int>((x + lowX) >> kBlockBits);
                 any = all = Upright ? quads[bx] : quads[static_cast<int>((y + lowY) >> kBlockBits) * t.blocksW + bx];
             } else {  // each pixel's own block
-                alignas(32) int32_t block[L];
+                alignas(32) uint32_t block[L];
                 W::store(block, Upright ? shr32<kBlockBits>(xs)
                                         : madd16(or_(shr32<kBlockBits>(xs), and_(shr32<kSoftBlockShift>(ys), high)),
                                                  toBlock));
@@ -209,7 +209,7 @@ void vectorRun(const Texels& texels, const Mix& mix, uint32_t* out, int n, int32
             }
             if (any == kBlockClear) return;  // clear samples leave the pixels as they are
         }
-        alignas(32) int32_t off[L];
+        alignas(32) uint32_t off[L];  // unsigned: no widening to address with
         W::store(off, Upright ? and_(shr32<14>(xs), W::set32(~3u)) : madd16(or_(shr32<16>(xs), and_(ys, high)), toOffset));
         const V fx7 = and_(shr32<1>(xs), frac);  // ((x >> 8) & 0xff) << 7
         const V fyAll = Upright ? fy7 : and_(shr32<1>(ys), frac);

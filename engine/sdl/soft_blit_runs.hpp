@@ -72,7 +72,7 @@ using RunFn = void (*)(const Texels&, const Mix&, uint32_t* out, int n, int32_t 
 void portableRun(const Texels&, const Mix&, uint32_t* out, int n, int32_t cx, int32_t cy, int32_t stepX,
                  int32_t stepY);
 // Vector runs, null where the build or the machine has no such vectors. For
-// a picture under 32768 texels each way, its pitch under 32768 bytes; plain:
+// a picture under 32768 texels each way, its pitch 1 to 32767 bytes; plain:
 // the mix's modA 255 and no tint.
 RunFn sse2Run(bool upright, bool plain);
 RunFn avx2Run(bool upright, bool plain);
