@@ -203,3 +203,59 @@ void BM_ResizedCandies(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ResizedCandies)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The sails as a window draws them: after its sleep between frames the
+// picture and the target are no longer in the caches. Here both are flushed
+// from them before each picture (the worst case); 36 angles. Reported: time
+// per picture drawn, the flushing left out.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace {
+
+void flushFromCaches(const void* p, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 64) _mm_clflush(static_cast<const char*>(p) + i);
+    _mm_mfence();
+}
+
+void BM_TurnedSailsFromMemory(benchmark::State& state) {
+    SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/windmill.png");
+    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* sails = SDL_CreateRGBSurfaceWithFormat(0, 225, 225, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb || !sails || SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) != 0) {
+        state.SkipWithError("cannot load the windmill");
+        return;
+    }
+    eng::SoftPicture pic{static_cast<const uint32_t*>(sails->pixels), 225, 225, sails->pitch, true};
+    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+    pic.blocks = blocks.data();
+    std::vector<uint32_t> screen(480 * 720);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
+    long drawn = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        for (int deg = 0; deg < 360; deg += 10) {
+            flushFromCaches(sails->pixels, static_cast<size_t>(sails->pitch) * 225);
+            flushFromCaches(screen.data(), screen.size() * 4);
+            const double cpu = eng::processCpuSeconds();
+            const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
+            const float cx = 367.5f, cy = 180;
+            eng::softBlit(pic, dst, static_cast<float>(cx - c + s), static_cast<float>(cy - s - c),
+                          static_cast<float>(cx + c + s), static_cast<float>(cy + s - c),
+                          static_cast<float>(cx - c - s), static_cast<float>(cy - s + c), 255, 255, 255, 255);
+            cpuSeconds += eng::processCpuSeconds() - cpu;
+            ++drawn;
+        }
+        benchmark::DoNotOptimize(screen.data());
+    }
+    state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
+    SDL_FreeSurface(sails);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TurnedSailsFromMemory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+#endif

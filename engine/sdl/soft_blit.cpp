@@ -57,6 +57,35 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, co
     *out = soft::mixed(*out, c00, c01, c10, c11, fx, fy, m);
 }
 
+// Reads the texels a turned blit of the rectangle [bx0, bx1) x [by0, by1)
+// can read, a row at a time, before it starts: a picture left cold (as
+// between a window's frames) then comes in in streams, not a missed line at
+// a time along the turned rows. (Prefetches of lines in no cache do not all
+// arrive, so these are reads.) Only a picture that fits in a core's caches
+// with the target is read ahead.
+void readAhead(const SoftPicture& src, int bx0, int bx1, int by0, int by1, double x00, double y00, double dtxX,
+               double dtxY, double dtyX, double dtyY) {
+    constexpr int64_t kMostTexels = 65536;  // a quarter of a megabyte
+    double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+    for (const int px : {bx0, bx1})
+        for (const int py : {by0, by1}) {
+            const double u = (px - x00) * dtxX + (py - y00) * dtxY, v = (px - x00) * dtyX + (py - y00) * dtyY;
+            u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+    const int ix0 = clampi(floorInt(u0) - 1, 0, src.w - 1), ix1 = clampi(floorInt(u1) + 1, 0, src.w - 1);
+    const int iy0 = clampi(floorInt(v0) - 1, 0, src.h - 1), iy1 = clampi(floorInt(v1) + 1, 0, src.h - 1);
+    if (static_cast<int64_t>(ix1 - ix0 + 1) * (iy1 - iy0 + 1) > kMostTexels) return;
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    uint32_t sum = 0;
+    // Every other line: the processor fetches the line paired with one read.
+    for (int iy = iy0; iy <= iy1; ++iy) {
+        const uint8_t* row = base + static_cast<std::ptrdiff_t>(iy) * src.pitch;
+        for (int b = ix0 * 4; b < ix1 * 4 + 4; b += 128) sum += row[b];
+        sum += row[ix1 * 4];
+    }
+    __asm__ volatile("" ::"r"(sum));
+}
+
 SoftBlitLoop chosenLoop = SoftBlitLoop::Fastest;
 
 // The run for a picture and mix: the chosen loop where it can draw them.
@@ -157,6 +186,8 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     if (src.blocks && run != soft::portableRun)
         soft::blockQuads(src.blocks, blocksW, (src.h + 7) >> kSoftBlockShift, stepY == 0 ? 1 : 2, quads);
     const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW, quads.data()};
+    // An upright run reads its texels in rows, which the processor fetches ahead by itself.
+    if (stepY != 0) readAhead(src, bx0, bx1, by0, by1, x00, y00, dtxX, dtxY, dtyX, dtyY);
 
     // Where along a row the texel position T + x * step (x a pixel column)
     // lies in [lo, hi): narrows [first, end) to it, by a multiplication with
