@@ -189,47 +189,56 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     // An upright run reads its texels in rows, which the processor fetches ahead by itself.
     if (stepY != 0) readAhead(src, bx0, bx1, by0, by1, x00, y00, dtxX, dtxY, dtyX, dtyY);
 
-    // Where along a row the texel position T + x * step (x a pixel column)
-    // lies in [lo, hi): narrows [first, end) to it, by a multiplication with
-    // the step's inverse, widened a pixel each way for the rounding.
-    const double invX = stepX ? 1.0 / stepX : 0, invY = stepY ? 1.0 / stepY : 0;
-    auto within = [](int64_t T, int32_t step, double inv, int64_t lo, int64_t hi, int& first, int& end) {
-        if (step == 0) {
-            if (T < lo || T >= hi) end = first;
-            return;
-        }
-        double a = static_cast<double>(lo - T) * inv, b = static_cast<double>(hi - T) * inv;
-        if (step < 0) std::swap(a, b);
-        first = std::max(first, floorInt(a) - 1);
-        end = std::min(end, floorInt(b) + 2);
+    // The pixels of a row whose texel position T + x * step along one axis
+    // (x a pixel column) lies on the picture, [first, end) of them; and
+    // within those the inner ones, whose samples' four texels lie inside
+    // (0 <= t - 1/2 < size - 1): no clamping, no bounds tests for those. The
+    // first by a multiplication with the step's inverse, widened a pixel
+    // each way for its rounding (each such pixel is checked anyway); the
+    // inner ones the same, then made exact at their ends.
+    struct Axis {
+        int first, end, innerFirst, innerEnd;
     };
+    auto axis = [bx0, bx1](int64_t T, int32_t step, int64_t lim) {
+        Axis a{bx0, bx1, bx0, bx1};
+        auto within = [&](int64_t lo, int64_t hi, int& first, int& end) {
+            if (step == 0) {
+                if (T < lo || T >= hi) end = first;
+                return;
+            }
+            const double inv = 1.0 / step;
+            double k0 = static_cast<double>(lo - T) * inv, k1 = static_cast<double>(hi - T) * inv;
+            if (step < 0) std::swap(k0, k1);
+            first = std::max(first, floorInt(k0) - 1);
+            end = std::min(end, floorInt(k1) + 2);
+        };
+        within(0, lim, a.first, a.end);
+        a.innerFirst = a.first, a.innerEnd = a.end;
+        within(32768, lim - 32768, a.innerFirst, a.innerEnd);
+        auto inner = [&](int x) {
+            const int64_t c = T + static_cast<int64_t>(x) * step - 32768;
+            return c >= 0 && c < lim - 65536;
+        };
+        while (a.innerFirst < a.innerEnd && !inner(a.innerFirst)) ++a.innerFirst;
+        while (a.innerEnd > a.innerFirst && !inner(a.innerEnd - 1)) --a.innerEnd;
+        return a;
+    };
+    // Upright, every row has the same texel columns: their pixels are found once.
+    int64_t lastTx = 0;
+    Axis across{};
+    bool known = false;
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of
         // (0, y); pixel x's are these plus x whole steps, for every clip.
         const double qx = 0.5 - x00, qy = y + 0.5 - y00;
         const int64_t tx = roundHalfAway((qx * dtxX + qy * dtxY) * kOne);
         const int64_t ty = roundHalfAway((qx * dtyX + qy * dtyY) * kOne);
-        // Only the run of the row that falls on the picture (each pixel of
-        // it is checked anyway) ...
-        int xa = bx0, xb = bx1;
-        within(tx, stepX, invX, 0, limX, xa, xb);
-        within(ty, stepY, invY, 0, limY, xa, xb);
+        if (!known || tx != lastTx) across = axis(tx, stepX, limX), lastTx = tx, known = true;
+        const Axis down = axis(ty, stepY, limY);
+        const int xa = std::max(across.first, down.first), xb = std::min(across.end, down.end);
         if (xa >= xb) continue;
-        // ... and in it the inner run, where the four texels of every sample
-        // lie inside the picture (0 <= t - 1/2 < size - 1 both ways): no
-        // clamping, no bounds tests. Made exact at its ends.
-        auto inside = [&](int x) {
-            const int64_t cx = tx + static_cast<int64_t>(x) * stepX - 32768;
-            const int64_t cy = ty + static_cast<int64_t>(x) * stepY - 32768;
-            return cx >= 0 && cx < limX - 65536 && cy >= 0 && cy < limY - 65536;
-        };
-        int ia = xa, ib = xb;
-        within(tx, stepX, invX, 32768, limX - 32768, ia, ib);
-        within(ty, stepY, invY, 32768, limY - 32768, ia, ib);
-        ia = std::min(ia, xb);
-        ib = std::max(ia, ib);
-        while (ia < ib && !inside(ia)) ++ia;
-        while (ib > ia && !inside(ib - 1)) --ib;
+        const int ia = std::clamp(std::max(across.innerFirst, down.innerFirst), xa, xb);
+        const int ib = std::clamp(std::min(across.innerEnd, down.innerEnd), ia, xb);
         uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
         for (int x = xa; x < ia; ++x)
             edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
