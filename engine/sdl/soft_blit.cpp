@@ -237,8 +237,21 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
         const Axis down = axis(ty, stepY, limY);
         const int xa = std::max(across.first, down.first), xb = std::min(across.end, down.end);
         if (xa >= xb) continue;
-        const int ia = std::clamp(std::max(across.innerFirst, down.innerFirst), xa, xb);
-        const int ib = std::clamp(std::min(across.innerEnd, down.innerEnd), ia, xb);
+        // Upright, a row in the half texel along the top or bottom edge
+        // reads its texel row twice (clamped): as an inner run of a picture
+        // whose rows are all that one, it needs no clamping across.
+        soft::Texels rowTexels = texels;
+        int64_t runTy = ty;
+        Axis inner = down;
+        if (stepY == 0 && down.innerFirst >= down.innerEnd) {
+            const int edgeRow = ty < 32768 ? 0 : src.h - 1;
+            rowTexels.base += static_cast<std::ptrdiff_t>(edgeRow) * src.pitch;
+            rowTexels.pitch = 0;
+            runTy = (static_cast<int64_t>(edgeRow) << 16) + 32768;
+            inner.innerFirst = down.first, inner.innerEnd = down.end;
+        }
+        const int ia = std::clamp(std::max(across.innerFirst, inner.innerFirst), xa, xb);
+        const int ib = std::clamp(std::min(across.innerEnd, inner.innerEnd), ia, xb);
         uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
         for (int x = xa; x < ia; ++x)
             edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
@@ -246,8 +259,8 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
             edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
         if (ia >= ib) continue;
         // In 32 bits from here: inside, the coordinates fit.
-        run(texels, mix, row + ia, ib - ia, static_cast<int32_t>(tx + static_cast<int64_t>(ia) * stepX - 32768),
-            static_cast<int32_t>(ty + static_cast<int64_t>(ia) * stepY - 32768), stepX, stepY);
+        run(rowTexels, mix, row + ia, ib - ia, static_cast<int32_t>(tx + static_cast<int64_t>(ia) * stepX - 32768),
+            static_cast<int32_t>(runTy + static_cast<int64_t>(ia) * stepY - 32768), stepX, stepY);
     }
 }
 
