@@ -259,3 +259,24 @@ void BM_TurnedSailsFromMemory(benchmark::State& state) {
 
 BENCHMARK(BM_TurnedSailsFromMemory)->Unit(benchmark::kMillisecond)->Repetitions(5);
 #endif
+
+// The sails and the candies through the blit's SSE2 loop, as on a processor
+// without AVX2.
+namespace {
+
+void throughSse2(benchmark::State& state, void (*bench)(benchmark::State&)) {
+    if (!eng::useSoftBlitLoop(eng::SoftBlitLoop::Sse2)) {
+        state.SkipWithError("no SSE2 loop in this build");
+        return;
+    }
+    bench(state);
+    eng::useSoftBlitLoop(eng::SoftBlitLoop::Fastest);
+}
+
+void BM_TurnedSailsSse2(benchmark::State& state) { throughSse2(state, BM_TurnedSails); }
+void BM_ResizedCandiesSse2(benchmark::State& state) { throughSse2(state, BM_ResizedCandies); }
+
+}  // namespace
+
+BENCHMARK(BM_TurnedSailsSse2)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizedCandiesSse2)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -185,7 +185,8 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     thread_local std::vector<uint8_t> quads;
     if (src.blocks && run != soft::portableRun)
         soft::blockQuads(src.blocks, blocksW, (src.h + 7) >> kSoftBlockShift, stepY == 0 ? 1 : 2, quads);
-    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW, quads.data()};
+    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW,
+                              quads.data()};
     // An upright run reads its texels in rows, which the processor fetches ahead by itself.
     if (stepY != 0) readAhead(src, bx0, bx1, by0, by1, x00, y00, dtxX, dtxY, dtyX, dtyY);
 

@@ -130,8 +130,8 @@ template <class W> SOFT_LANES_INLINE typename W::V div255(typename W::V t) {
 
 // The sample of each pixel: from its two texels at p + off and the two below.
 template <class W>
-SOFT_LANES_INLINE typename W::V sample(const uint8_t* p, std::ptrdiff_t pitch, const uint32_t* off, int first, typename W::V fx7,
-                     typename W::V fy7) {
+SOFT_LANES_INLINE typename W::V sample(const uint8_t* p, std::ptrdiff_t pitch, const uint32_t* off, int first,
+                                       typename W::V fx7, typename W::V fy7) {
     const auto top = W::pairs(p, off, first), bottom = W::pairs(p + pitch, off, first);
     return lerp16(lerp16(widenLo(top), widenHi(top), fx7), lerp16(widenLo(bottom), widenHi(bottom), fx7), fy7);
 }
@@ -210,7 +210,8 @@ void vectorRun(const Texels& texels, const Mix& mix, uint32_t* out, int n, int32
             if (any == kBlockClear) return;  // clear samples leave the pixels as they are
         }
         alignas(32) uint32_t off[L];  // unsigned: no widening to address with
-        W::store(off, Upright ? and_(shr32<14>(xs), W::set32(~3u)) : madd16(or_(shr32<16>(xs), and_(ys, high)), toOffset));
+        W::store(off, Upright ? and_(shr32<14>(xs), W::set32(~3u))
+                              : madd16(or_(shr32<16>(xs), and_(ys, high)), toOffset));
         const V fx7 = and_(shr32<1>(xs), frac);  // ((x >> 8) & 0xff) << 7
         const V fyAll = Upright ? fy7 : and_(shr32<1>(ys), frac);
         const V sa = sample<W>(base, t.pitch, off, 0, W::spreadA(fx7), Upright ? fy7 : W::spreadA(fyAll));

@@ -18,7 +18,8 @@ void blockQuads(const uint8_t* blocks, int blocksW, int blocksH, int rows, std::
             const int right = bx + 1 < blocksW ? bx + 1 : bx;
             const unsigned any = r0[bx] | r0[right] | r1[bx] | r1[right];
             const unsigned all = r0[bx] & r0[right] & r1[bx] & r1[right];
-            out[static_cast<size_t>(by) * blocksW + bx] = all == kBlockOpaque ? kBlockOpaque : any ? kBlockMixed : kBlockClear;
+            out[static_cast<size_t>(by) * blocksW + bx] =
+                all == kBlockOpaque ? kBlockOpaque : any ? kBlockMixed : kBlockClear;
         }
     }
 }
