@@ -53,7 +53,7 @@ inline uint32_t mixed(uint32_t d, uint32_t c00, uint32_t c01, uint32_t c10, uint
 // The picture as a run reads it.
 struct Texels {
     const uint8_t* base;
-    std::ptrdiff_t pitch;  // in bytes
+    std::ptrdiff_t pitch;  // in bytes; 0 for a picture of one row repeated (an upright edge row)
     const uint8_t* blocks;  // softBlocks(), or null: every block mixed (opaque without alpha)
     int blocksW;
     const uint8_t* quads;  // with blocks, for a vector run: blockQuads() of them (two rows turned, one upright)
