@@ -189,3 +189,124 @@ void BM_TurnedSails(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TurnedSails)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The software blit's upright path: a candy (as the board draws it, 80
+// pixels square) resized through a growing tween, from a fifth of its size
+// to a third over it, at 300 places of a window-sized picture, as when a
+// board's candies grow in; every other one faded. Reported: time per picture.
+namespace {
+
+void BM_ResizedCandies(benchmark::State& state) {
+    SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/candya@2x.png");
+    SDL_Surface* candy = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!candy) {
+        state.SkipWithError("cannot load the candy");
+        return;
+    }
+    eng::SoftPicture pic{static_cast<const uint32_t*>(candy->pixels), candy->w, candy->h, candy->pitch, true};
+    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+    pic.blocks = blocks.data();
+    std::vector<uint32_t> screen(480 * 720);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
+    long drawn = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const double cpu = eng::processCpuSeconds();
+        for (int step = 0; step < 20; ++step) {
+            const float size = 80 * (0.2f + 1.13f * static_cast<float>(step) / 19);
+            for (int i = 0; i < 300; ++i) {
+                const float cx = 40.3f + static_cast<float>(i % 9) * 50, cy = 60.6f + static_cast<float>(i / 9) * 19;
+                const float x0 = cx - size / 2, y0 = cy - size / 2;
+                eng::softBlit(pic, dst, x0, y0, x0 + size, y0, x0, y0 + size, i % 2 ? 160 : 255, 255, 255, 255);
+                ++drawn;
+            }
+        }
+        benchmark::DoNotOptimize(screen.data());
+        cpuSeconds += eng::processCpuSeconds() - cpu;
+    }
+    state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
+    SDL_FreeSurface(candy);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ResizedCandies)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The sails as a window draws them: after its sleep between frames the
+// picture and the target are no longer in the caches. Here both are flushed
+// from them before each picture (the worst case); 36 angles. Reported: time
+// per picture drawn, the flushing left out.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace {
+
+void flushFromCaches(const void* p, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 64) _mm_clflush(static_cast<const char*>(p) + i);
+    _mm_mfence();
+}
+
+void BM_TurnedSailsFromMemory(benchmark::State& state) {
+    SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/windmill.png");
+    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* sails = SDL_CreateRGBSurfaceWithFormat(0, 225, 225, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb || !sails || SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) != 0) {
+        state.SkipWithError("cannot load the windmill");
+        return;
+    }
+    eng::SoftPicture pic{static_cast<const uint32_t*>(sails->pixels), 225, 225, sails->pitch, true};
+    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+    pic.blocks = blocks.data();
+    std::vector<uint32_t> screen(480 * 720);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
+    long drawn = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        for (int deg = 0; deg < 360; deg += 10) {
+            flushFromCaches(sails->pixels, static_cast<size_t>(sails->pitch) * 225);
+            flushFromCaches(screen.data(), screen.size() * 4);
+            const double cpu = eng::processCpuSeconds();
+            const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
+            const float cx = 367.5f, cy = 180;
+            eng::softBlit(pic, dst, static_cast<float>(cx - c + s), static_cast<float>(cy - s - c),
+                          static_cast<float>(cx + c + s), static_cast<float>(cy + s - c),
+                          static_cast<float>(cx - c - s), static_cast<float>(cy - s + c), 255, 255, 255, 255);
+            cpuSeconds += eng::processCpuSeconds() - cpu;
+            ++drawn;
+        }
+        benchmark::DoNotOptimize(screen.data());
+    }
+    state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
+    SDL_FreeSurface(sails);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TurnedSailsFromMemory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+#endif
+
+// The sails and the candies through the blit's SSE2 loop, as on a processor
+// without AVX2.
+namespace {
+
+void throughSse2(benchmark::State& state, void (*bench)(benchmark::State&)) {
+    if (!eng::useSoftBlitLoop(eng::SoftBlitLoop::Sse2)) {
+        state.SkipWithError("no SSE2 loop in this build");
+        return;
+    }
+    bench(state);
+    eng::useSoftBlitLoop(eng::SoftBlitLoop::Fastest);
+}
+
+void BM_TurnedSailsSse2(benchmark::State& state) { throughSse2(state, BM_TurnedSails); }
+void BM_ResizedCandiesSse2(benchmark::State& state) { throughSse2(state, BM_ResizedCandies); }
+
+}  // namespace
+
+BENCHMARK(BM_TurnedSailsSse2)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizedCandiesSse2)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -1,5 +1,7 @@
 #include "engine/sdl/soft_blit.hpp"
 
+#include "engine/sdl/soft_blit_runs.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,94 +14,33 @@ namespace eng {
 
 namespace {
 
-// Two of a pixel's channels at a time: 0x00RR00BB and 0x00AA00GG.
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
+using soft::Mix;
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Bilinear between four texels, fx and fy 0..255: each channel exactly as
-// lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy), which the vector form
-// below computes a channel to a 16-bit lane (no sum exceeds 255 * 256).
+// std::llround without the call: v - trunc(v) is exact.
+inline int64_t roundHalfAway(double v) {
+    if (!(std::fabs(v) < 0x1p62)) return std::llround(v);
+    const auto t = static_cast<int64_t>(v);
+    const double f = v - static_cast<double>(t);
+    return t + (f >= 0.5) - (f <= -0.5);
+}
+
+// floor(v) as an int, v first held to +-2^30 (as far as any run reaches).
+inline int floorInt(double v) {
+    v = std::min(std::max(v, -0x1p30), 0x1p30);
+    const int i = static_cast<int>(v);
+    return i - (v < i);
+}
+
 #if defined(__SSE2__)
 inline __m128i widen(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128()); }
 inline uint32_t narrow16(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
-// Channels b, g, r, a in lanes 0 to 3.
-inline __m128i bilinear(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c00)),
-                                                              _mm_cvtsi32_si128(static_cast<int>(c10))), z);
-    const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c01)),
-                                                               _mm_cvtsi32_si128(static_cast<int>(c11))), z);
-    const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
-                                                        _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fx)))),
-                                          8);
-    const __m128i below = _mm_unpackhi_epi64(across, across);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                        _mm_mullo_epi16(below, _mm_set1_epi16(static_cast<short>(fy)))),
-                          8);
-}
 #endif
-
-}  // namespace
-
-namespace {
-
-inline uint32_t sample(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx, uint32_t fy) {
-#if defined(__SSE2__)
-    return narrow16(bilinear(c00, c01, c10, c11, fx, fy));
-#else
-    // Four equal texels blend to themselves exactly: the lerps are skipped.
-    return c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-#endif
-}
-
-// Blends the bilinear sample of four texels onto *out, by its alpha (255
-// without) times modA, its colours multiplied by the mods.
-inline void blendSample(uint32_t* out, uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t fx,
-                        uint32_t fy, bool alpha, uint32_t modA, bool tint, uint32_t modR, uint32_t modG,
-                        uint32_t modB) {
-#if defined(__SSE2__)
-    if (!tint) {
-        // The same sums as below, a channel to a lane.
-        const __m128i s = bilinear(c00, c01, c10, c11, fx, fy);
-        uint32_t a = alpha ? static_cast<uint32_t>(_mm_extract_epi16(s, 3)) : 255;
-        if (modA != 255) a = a * modA / 255;
-        if (a == 0) return;
-        const uint32_t d = *out;
-        const uint32_t k = a + (a >> 7);
-        const __m128i mixed =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(k))),
-                                         _mm_mullo_epi16(widen(d), _mm_set1_epi16(static_cast<short>(256 - k)))),
-                           8);
-        *out = (d & 0xff000000u) | (narrow16(mixed) & 0x00ffffffu);
-        return;
-    }
-#endif
-    uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-    uint32_t a = alpha ? s >> 24 : 255;
-    if (modA != 255) a = a * modA / 255;
-    if (a == 0) return;
-    if (tint) {
-        const uint32_t r = ((s >> 16) & 0xff) * modR / 255, g = ((s >> 8) & 0xff) * modG / 255,
-                       b = (s & 0xff) * modB / 255;
-        s = (r << 16) | (g << 8) | b;
-    }
-    const uint32_t d = *out;
-    const uint32_t k = a + (a >> 7), l = 256 - k;  // 0..256
-    const uint32_t rb = (((s & 0x00ff00ffu) * k + (d & 0x00ff00ffu) * l) >> 8) & 0x00ff00ffu;
-    const uint32_t g = (((s & 0x0000ff00u) * k + (d & 0x0000ff00u) * l) >> 8) & 0x0000ff00u;
-    *out = (d & 0xff000000u) | rb | g;
-}
 
 // A pixel near the picture's edge: its texel position (16.16, before the
 // half-texel shift) may fall outside, and its texels are clamped.
-void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, uint32_t modA, uint32_t modR,
-               uint32_t modG, uint32_t modB) {
+void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, const Mix& m) {
     if (tx < 0 || ty < 0 || tx >= (static_cast<int64_t>(src.w) << 16) || ty >= (static_cast<int64_t>(src.h) << 16))
         return;
     const int64_t cx = tx - 32768, cy = ty - 32768;
@@ -112,12 +53,61 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, ui
     const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y0) * src.pitch);
     const auto* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(y1) * src.pitch);
     const uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
-    if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;
-    const bool tint = modR != 255 || modG != 255 || modB != 255;
-    blendSample(out, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
+    if (m.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;  // clear all round: as the sums would leave it
+    *out = soft::mixed(*out, c00, c01, c10, c11, fx, fy, m);
+}
+
+// Reads the texels a turned blit of the rectangle [bx0, bx1) x [by0, by1)
+// can read, a row at a time, before it starts: a picture left cold (as
+// between a window's frames) then comes in in streams, not a missed line at
+// a time along the turned rows. (Prefetches of lines in no cache do not all
+// arrive, so these are reads.) Only a picture that fits in a core's caches
+// with the target is read ahead.
+void readAhead(const SoftPicture& src, int bx0, int bx1, int by0, int by1, double x00, double y00, double dtxX,
+               double dtxY, double dtyX, double dtyY) {
+    constexpr int64_t kMostTexels = 65536;  // a quarter of a megabyte
+    double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+    for (const int px : {bx0, bx1})
+        for (const int py : {by0, by1}) {
+            const double u = (px - x00) * dtxX + (py - y00) * dtxY, v = (px - x00) * dtyX + (py - y00) * dtyY;
+            u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+    const int ix0 = clampi(floorInt(u0) - 1, 0, src.w - 1), ix1 = clampi(floorInt(u1) + 1, 0, src.w - 1);
+    const int iy0 = clampi(floorInt(v0) - 1, 0, src.h - 1), iy1 = clampi(floorInt(v1) + 1, 0, src.h - 1);
+    if (static_cast<int64_t>(ix1 - ix0 + 1) * (iy1 - iy0 + 1) > kMostTexels) return;
+    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    uint32_t sum = 0;
+    // Every other line: the processor fetches the line paired with one read.
+    for (int iy = iy0; iy <= iy1; ++iy) {
+        const uint8_t* row = base + static_cast<std::ptrdiff_t>(iy) * src.pitch;
+        for (int b = ix0 * 4; b < ix1 * 4 + 4; b += 128) sum += row[b];
+        sum += row[ix1 * 4];
+    }
+    __asm__ volatile("" ::"r"(sum));
+}
+
+SoftBlitLoop chosenLoop = SoftBlitLoop::Fastest;
+
+// The run for a picture and mix: the chosen loop where it can draw them.
+soft::RunFn chosenRun(const SoftPicture& src, bool upright, bool plain) {
+    const bool fits = src.w < 32768 && src.h < 32768 && src.pitch > 0 && src.pitch < 32768;
+    soft::RunFn run = nullptr;
+    if (fits && (chosenLoop == SoftBlitLoop::Fastest || chosenLoop == SoftBlitLoop::Avx2))
+        run = soft::avx2Run(upright, plain);
+    if (fits && !run && (chosenLoop == SoftBlitLoop::Fastest || chosenLoop == SoftBlitLoop::Sse2))
+        run = soft::sse2Run(upright, plain);
+    return run ? run : soft::portableRun;
 }
 
 }  // namespace
+
+bool useSoftBlitLoop(SoftBlitLoop loop) {
+    const bool ok = loop == SoftBlitLoop::Fastest || loop == SoftBlitLoop::Portable ||
+                    (loop == SoftBlitLoop::Sse2 && soft::sse2Run(false, false)) ||
+                    (loop == SoftBlitLoop::Avx2 && soft::avx2Run(false, false));
+    if (ok) chosenLoop = loop;
+    return ok;
+}
 
 float softReach(const SoftPicture& p) {
     if (p.w <= 0 || p.h <= 0) return 0;
@@ -189,111 +179,89 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const int32_t stepY = static_cast<int32_t>(std::lround(dtyX * kOne));
     const int64_t limX = static_cast<int64_t>(src.w) << 16, limY = static_cast<int64_t>(src.h) << 16;
     const bool tint = modR != 255 || modG != 255 || modB != 255;
-    const bool plain = modA == 255 && !tint;  // an opaque texel is copied as it is
+    const Mix mix{modA, modR, modG, modB, src.alpha, tint, modA == 255 && !tint};
+    const soft::RunFn run = chosenRun(src, stepY == 0, mix.plain);
     const int blocksW = (src.w + 7) >> kSoftBlockShift;
-    // Without a summary every block counts as mixed (tested texel by texel).
-    std::vector<uint8_t> allMixed;
-    if (!src.blocks) allMixed.assign(static_cast<size_t>(blocksW) * ((src.h + 7) >> kSoftBlockShift), kBlockMixed);
-    const uint8_t* blocks = src.blocks ? src.blocks : allMixed.data();
-    const auto* base = reinterpret_cast<const uint8_t*>(src.pixels);
+    thread_local std::vector<uint8_t> quads;
+    if (src.blocks && run != soft::portableRun)
+        soft::blockQuads(src.blocks, blocksW, (src.h + 7) >> kSoftBlockShift, stepY == 0 ? 1 : 2, quads);
+    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW,
+                              quads.data()};
+    // An upright run reads its texels in rows, which the processor fetches ahead by itself.
+    if (stepY != 0) readAhead(src, bx0, bx1, by0, by1, x00, y00, dtxX, dtxY, dtyX, dtyY);
 
+    // The pixels of a row whose texel position T + x * step along one axis
+    // (x a pixel column) lies on the picture, [first, end) of them; and
+    // within those the inner ones, whose samples' four texels lie inside
+    // (0 <= t - 1/2 < size - 1): no clamping, no bounds tests for those. The
+    // first by a multiplication with the step's inverse, widened a pixel
+    // each way for its rounding (each such pixel is checked anyway); the
+    // inner ones the same, then made exact at their ends.
+    struct Axis {
+        int first, end, innerFirst, innerEnd;
+    };
+    auto axis = [bx0, bx1](int64_t T, int32_t step, int64_t lim) {
+        Axis a{bx0, bx1, bx0, bx1};
+        auto within = [&](int64_t lo, int64_t hi, int& first, int& end) {
+            if (step == 0) {
+                if (T < lo || T >= hi) end = first;
+                return;
+            }
+            const double inv = 1.0 / step;
+            double k0 = static_cast<double>(lo - T) * inv, k1 = static_cast<double>(hi - T) * inv;
+            if (step < 0) std::swap(k0, k1);
+            first = std::max(first, floorInt(k0) - 1);
+            end = std::min(end, floorInt(k1) + 2);
+        };
+        within(0, lim, a.first, a.end);
+        a.innerFirst = a.first, a.innerEnd = a.end;
+        within(32768, lim - 32768, a.innerFirst, a.innerEnd);
+        auto inner = [&](int x) {
+            const int64_t c = T + static_cast<int64_t>(x) * step - 32768;
+            return c >= 0 && c < lim - 65536;
+        };
+        while (a.innerFirst < a.innerEnd && !inner(a.innerFirst)) ++a.innerFirst;
+        while (a.innerEnd > a.innerFirst && !inner(a.innerEnd - 1)) --a.innerEnd;
+        return a;
+    };
+    // Upright, every row has the same texel columns: their pixels are found once.
+    int64_t lastTx = 0;
+    Axis across{};
+    bool known = false;
     for (int y = by0; y < by1; ++y) {
         // Texel coordinates (before the half-texel shift) at the centre of
-        // (0, y), stepped in whole steps to bx0: the same for every clip.
+        // (0, y); pixel x's are these plus x whole steps, for every clip.
         const double qx = 0.5 - x00, qy = y + 0.5 - y00;
-        int64_t tx = std::llround((qx * dtxX + qy * dtxY) * kOne) + static_cast<int64_t>(bx0) * stepX;
-        int64_t ty = std::llround((qx * dtyX + qy * dtyY) * kOne) + static_cast<int64_t>(bx0) * stepY;
-        // Only the run of the row that falls on the picture: tx and ty move
-        // by whole steps, so where each enters and leaves its range is found
-        // by division, and the run is then checked pixel by pixel anyway.
-        int xa = bx0, xb = bx1;
-        auto narrow = [&](int64_t t0, int64_t step, int64_t lim) {
-            if (step == 0) {
-                if (t0 < 0 || t0 >= lim) xb = xa;
-                return;
-            }
-            // t0 + k * step in [0, lim): k from ceil(-t0 / step) .. for step > 0.
-            double k0 = (0 - static_cast<double>(t0)) / static_cast<double>(step);
-            double k1 = (static_cast<double>(lim) - static_cast<double>(t0)) / static_cast<double>(step);
-            if (step < 0) std::swap(k0, k1);
-            xa = std::max(xa, bx0 + static_cast<int>(std::floor(k0)) - 1);
-            xb = std::min(xb, bx0 + static_cast<int>(std::ceil(k1)) + 1);
-        };
-        narrow(tx, stepX, limX);
-        narrow(ty, stepY, limY);
+        const int64_t tx = roundHalfAway((qx * dtxX + qy * dtxY) * kOne);
+        const int64_t ty = roundHalfAway((qx * dtyX + qy * dtyY) * kOne);
+        if (!known || tx != lastTx) across = axis(tx, stepX, limX), lastTx = tx, known = true;
+        const Axis down = axis(ty, stepY, limY);
+        const int xa = std::max(across.first, down.first), xb = std::min(across.end, down.end);
         if (xa >= xb) continue;
-        tx += static_cast<int64_t>(xa - bx0) * stepX;
-        ty += static_cast<int64_t>(xa - bx0) * stepY;
+        // Upright, a row in the half texel along the top or bottom edge
+        // reads its texel row twice (clamped): as an inner run of a picture
+        // whose rows are all that one, it needs no clamping across.
+        soft::Texels rowTexels = texels;
+        int64_t runTy = ty;
+        Axis inner = down;
+        if (stepY == 0 && down.innerFirst >= down.innerEnd) {
+            const int edgeRow = ty < 32768 ? 0 : src.h - 1;
+            rowTexels.base += static_cast<std::ptrdiff_t>(edgeRow) * src.pitch;
+            rowTexels.pitch = 0;
+            runTy = (static_cast<int64_t>(edgeRow) << 16) + 32768;
+            inner.innerFirst = down.first, inner.innerEnd = down.end;
+        }
+        const int ia = std::clamp(std::max(across.innerFirst, inner.innerFirst), xa, xb);
+        const int ib = std::clamp(std::min(across.innerEnd, inner.innerEnd), ia, xb);
         uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch);
-        // The inner run, where the four texels of every sample lie inside the
-        // picture (0 <= t - 1/2 < size - 1 both ways): no clamping, no bounds
-        // tests. Found like the run above, then made exact at its ends.
-        auto interior = [&](int64_t t, int64_t step, int64_t lim) {
-            return [=](int x) {
-                const int64_t c = t + static_cast<int64_t>(x - xa) * step - 32768;
-                return c >= 0 && c < lim - 65536;
-            };
-        };
-        const auto inX = interior(tx, stepX, limX), inY = interior(ty, stepY, limY);
-        int ia = xa, ib = xb;
-        auto inner = [&](int64_t t0, int64_t step, int64_t lim) {
-            if (step == 0) return;  // inside all along or nowhere: the tests below settle it
-            double k0 = (32768 - static_cast<double>(t0)) / static_cast<double>(step);
-            double k1 = (static_cast<double>(lim) - 32768 - 65536 - static_cast<double>(t0)) / static_cast<double>(step);
-            if (step < 0) std::swap(k0, k1);
-            ia = std::max(ia, xa + static_cast<int>(std::floor(k0)));
-            ib = std::min(ib, xa + static_cast<int>(std::ceil(k1)) + 1);
-        };
-        inner(tx, stepX, limX);
-        inner(ty, stepY, limY);
-        ia = std::min(ia, xb);
-        ib = std::max(ia, ib);
-        while (ia < ib && !(inX(ia) && inY(ia))) ++ia;
-        while (ib > ia && !(inX(ib - 1) && inY(ib - 1))) --ib;
-        for (int x = xa; x < ia; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
-                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
-        for (int x = ib; x < xb; ++x) edgePixel(src, row + x, tx + static_cast<int64_t>(x - xa) * stepX,
-                                                ty + static_cast<int64_t>(x - xa) * stepY, modA, modR, modG, modB);
+        for (int x = xa; x < ia; ++x)
+            edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
+        for (int x = ib; x < xb; ++x)
+            edgePixel(src, row + x, tx + static_cast<int64_t>(x) * stepX, ty + static_cast<int64_t>(x) * stepY, mix);
         if (ia >= ib) continue;
         // In 32 bits from here: inside, the coordinates fit.
-        int32_t cx = static_cast<int32_t>(tx + static_cast<int64_t>(ia - xa) * stepX - 32768);
-        int32_t cy = static_cast<int32_t>(ty + static_cast<int64_t>(ia - xa) * stepY - 32768);
-        uint32_t* out = row + ia;
-        uint32_t* const end = row + ib;
-        // One output pixel from the texels at r0 and r1 (the row below), in the given block.
-        auto pixel = [&](uint32_t* o, const uint32_t* r0, const uint32_t* r1, uint8_t block, uint32_t fx, uint32_t fy) {
-            const uint32_t c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
-            if (block == kBlockOpaque && plain) {
-                // Opaque all round: the sample is the pixel (a blend at alpha 255 gives the same).
-                *o = (*o & 0xff000000u) | (sample(c00, c01, c10, c11, fx, fy) & 0x00ffffffu);
-                return;
-            }
-            if (src.alpha && ((c00 | c01 | c10 | c11) >> 24) == 0) return;  // clear all round
-            blendSample(o, c00, c01, c10, c11, fx, fy, src.alpha, modA, tint, modR, modG, modB);
-        };
-        if (stepY == 0) {
-            // Upright (a picture resized, not turned): one row of texels and of blocks for the whole run.
-            const int iy = cy >> 16;
-            const uint32_t fy = static_cast<uint32_t>(cy >> 8) & 0xff;
-            const uint8_t* blockRow = blocks + (iy >> kSoftBlockShift) * blocksW;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch);
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
-            for (; out < end; ++out, cx += stepX) {
-                const int ix = cx >> 16;
-                const uint8_t block = blockRow[ix >> kSoftBlockShift];
-                if (block == kBlockClear) continue;
-                pixel(out, r0 + ix, r1 + ix, block, static_cast<uint32_t>(cx >> 8) & 0xff, fy);
-            }
-            continue;
-        }
-        for (; out < end; ++out, cx += stepX, cy += stepY) {
-            const int ix = cx >> 16, iy = cy >> 16;
-            const uint8_t block = blocks[(iy >> kSoftBlockShift) * blocksW + (ix >> kSoftBlockShift)];
-            if (block == kBlockClear) continue;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<std::ptrdiff_t>(iy) * src.pitch) + ix;
-            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + src.pitch);
-            pixel(out, r0, r1, block, static_cast<uint32_t>(cx >> 8) & 0xff, static_cast<uint32_t>(cy >> 8) & 0xff);
-        }
+        run(rowTexels, mix, row + ia, ib - ia, static_cast<int32_t>(tx + static_cast<int64_t>(ia) * stepX - 32768),
+            static_cast<int32_t>(runTy + static_cast<int64_t>(ia) * stepY - 32768), stepX, stepY);
     }
 }
 

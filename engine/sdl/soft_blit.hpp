@@ -45,6 +45,12 @@ struct SoftTarget {
 void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
               float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB);
 
+// Which inner loop softBlit draws with: by default the fastest this machine
+// runs. Tests and benches pick each in turn; false (and no change) when the
+// build or the machine lacks it. All draw the same pixels.
+enum class SoftBlitLoop { Fastest, Portable, Sse2, Avx2 };
+bool useSoftBlitLoop(SoftBlitLoop loop);
+
 // Draws a picture with alpha unscaled and upright, its top-left corner on
 // pixel (x, y), its alpha multiplied by modA and its colours by the mods, with
 // the very sums (and divisions by 255) of the renderer's own blender for such

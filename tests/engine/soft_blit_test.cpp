@@ -2,7 +2,12 @@
 // gives the same pixels as drawn without it, turned, faded and tinted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/sdl/soft_blit.hpp"
@@ -158,6 +163,203 @@ TEST(SoftBlit, TrianglesFromKeptRunsDrawWhatTheyDrawAnew) {
         const std::vector<uint32_t> want = filled(k.dx, k.dy, nullptr, k.clipX0);
         EXPECT_EQ(filled(k.dx, k.dy, &cache, k.clipX0), want);
         EXPECT_NE(want, std::vector<uint32_t>(80 * 60, 0x00336699u));
+    }
+}
+
+}  // namespace
+
+// The blit against a plain model of it: every pixel of the picture's
+// bounding box sampled on its own, its texel position from the row's start
+// in whole steps, texels clamped at the edges, in scalar sums. The blit's
+// runs, blocks and vector sums must draw exactly these pixels.
+namespace {
+
+uint32_t lerpChannels(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t x = (a >> shift) & 0xff, y = (b >> shift) & 0xff;
+        out |= ((x * (256 - f) + y * f) >> 8) << shift;
+    }
+    return out;
+}
+
+void modelBlit(const eng::SoftPicture& src, const eng::SoftTarget& dst, float x00, float y00, float x10, float y10,
+               float x01, float y01, uint32_t modA, uint32_t modR, uint32_t modG, uint32_t modB) {
+    if (modA == 0 || src.w <= 0 || src.h <= 0) return;
+    const double ux = x10 - x00, uy = y10 - y00, vx = x01 - x00, vy = y01 - y00;
+    const double det = ux * vy - uy * vx;
+    if (std::fabs(det) < 1e-9) return;
+    const double dtxX = vy / det * src.w, dtxY = -vx / det * src.w;
+    const double dtyX = -uy / det * src.h, dtyY = ux / det * src.h;
+    const float xs[4] = {x00, x10, x01, static_cast<float>(x10 + vx)};
+    const float ys[4] = {y00, y10, y01, static_cast<float>(y10 + vy)};
+    const int bx0 = std::max({static_cast<int>(std::floor(*std::min_element(xs, xs + 4))), dst.clipX0, 0});
+    const int bx1 = std::min({static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))), dst.clipX1, dst.w});
+    const int by0 = std::max({static_cast<int>(std::floor(*std::min_element(ys, ys + 4))), dst.clipY0, 0});
+    const int by1 = std::min({static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))), dst.clipY1, dst.h});
+    const int64_t stepX = std::lround(dtxX * 65536.0), stepY = std::lround(dtyX * 65536.0);
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, src.w - 1), y = std::clamp(y, 0, src.h - 1);
+        return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src.pixels) + y * src.pitch)[x];
+    };
+    for (int y = by0; y < by1; ++y) {
+        const double qx = 0.5 - x00, qy = y + 0.5 - y00;
+        const int64_t tx0 = std::llround((qx * dtxX + qy * dtxY) * 65536.0);
+        const int64_t ty0 = std::llround((qx * dtyX + qy * dtyY) * 65536.0);
+        for (int x = bx0; x < bx1; ++x) {
+            const int64_t tx = tx0 + x * stepX, ty = ty0 + x * stepY;
+            if (tx < 0 || ty < 0 || tx >= int64_t{src.w} << 16 || ty >= int64_t{src.h} << 16) continue;
+            const int64_t cx = tx - 32768, cy = ty - 32768;
+            const int ix = static_cast<int>(cx >> 16), iy = static_cast<int>(cy >> 16);
+            const uint32_t fx = (cx >> 8) & 0xff, fy = (cy >> 8) & 0xff;
+            const uint32_t s = lerpChannels(lerpChannels(texel(ix, iy), texel(ix + 1, iy), fx),
+                                            lerpChannels(texel(ix, iy + 1), texel(ix + 1, iy + 1), fx), fy);
+            const uint32_t a = (src.alpha ? s >> 24 : 255) * modA / 255;
+            const uint32_t k = a + (a >> 7);
+            uint32_t& d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst.pixels) + y * dst.pitch)[x];
+            uint32_t out = d & 0xff000000u;
+            const uint32_t mods[3] = {modB, modG, modR};
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t sc = ((s >> (8 * c)) & 0xff) * mods[c] / 255, dc = (d >> (8 * c)) & 0xff;
+                out |= ((sc * k + dc * (256 - k)) >> 8) << (8 * c);
+            }
+            d = out;
+        }
+    }
+}
+
+uint32_t nextRandom(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+// Pictures of every kind of block: a disc (opaque inside, clear outside,
+// a soft rim), noise (any alpha, a fifth of them clear and a fifth opaque)
+// and an opaque picture without alpha (whose top bytes are noise to ignore).
+// Each row is followed by a texel of noise that no sample may read.
+struct TestPicture {
+    const char* kind;
+    int w, h;
+    std::vector<uint32_t> px;
+    bool alpha = true;
+    int pitch = w * 4;
+};
+
+TestPicture testPicture(const char* kind, int w, int h) {
+    TestPicture p{kind, w, h, std::vector<uint32_t>(static_cast<size_t>(w + 1) * h), true, (w + 1) * 4};
+    uint32_t seed = static_cast<uint32_t>(w * 131 + h * 7 + kind[0]);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x <= w; ++x) {
+            const uint32_t colour = nextRandom(seed) & 0xffffffu;
+            uint32_t a = nextRandom(seed) & 0xff;
+            if (kind[0] == 'd') {
+                const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1, r = std::hypot(dx, dy);
+                a = r < 0.7 ? 255 : r > 0.9 ? 0 : a;
+            } else if (kind[0] == 'n') {
+                a = a < 50 ? 0 : a > 205 ? 255 : a;
+            } else {
+                p.alpha = false;
+            }
+            if (x == w) a = 255;
+            p.px[static_cast<size_t>(y) * (w + 1) + x] = (a << 24) | colour;
+        }
+    return p;
+}
+
+struct Placing {
+    float degrees, w, h, cx, cy;
+    bool mirrored;
+};
+
+struct Mods {
+    uint8_t a, r, g, b;
+};
+
+// Every inner loop the blit has, then the fastest again.
+class SoftBlitLoops : public testing::TestWithParam<eng::SoftBlitLoop> {
+protected:
+    void SetUp() override {
+        if (!eng::useSoftBlitLoop(GetParam())) GTEST_SKIP() << "not on this machine";
+    }
+    void TearDown() override { eng::useSoftBlitLoop(eng::SoftBlitLoop::Fastest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SoftBlit, SoftBlitLoops,
+                         testing::Values(eng::SoftBlitLoop::Portable, eng::SoftBlitLoop::Sse2, eng::SoftBlitLoop::Avx2),
+                         [](const testing::TestParamInfo<eng::SoftBlitLoop>& info) {
+                             return std::string(info.param == eng::SoftBlitLoop::Portable ? "Portable"
+                                                : info.param == eng::SoftBlitLoop::Sse2   ? "Sse2"
+                                                                                          : "Avx2");
+                         });
+
+TEST_P(SoftBlitLoops, DrawWhatAPlainPerPixelModelDraws) {
+    std::vector<TestPicture> pictures;
+    for (const auto& [kind, w, h] : std::vector<std::tuple<const char*, int, int>>{
+             {"disc", 1, 1}, {"noise", 1, 1}, {"disc", 7, 9}, {"noise", 7, 9}, {"opaque", 7, 9}, {"noise", 2, 3},
+             {"disc", 33, 17}, {"noise", 33, 17}, {"opaque", 33, 17}, {"disc", 64, 64}, {"disc", 120, 90}})
+        pictures.push_back(testPicture(kind, w, h));
+    {
+        TestPicture blocky{"blocky", 40, 24, picture()};
+        pictures.push_back(blocky);
+    }
+    // Drawn at its size, grown, shrunk and stretched; upright, mirrored,
+    // turned by right angles and by a tiny, an odd and a half-right angle;
+    // partly off the target.
+    const std::vector<Placing> placings = {
+        {0, 1, 1, 45, 35, false},         {0, 0, 0, 45.5f, 35.5f, false}, {0, 3.1f, 2.3f, 45, 35, false},
+        {0, 0.37f, 0.37f, 44.2f, 30.9f, false}, {0, 2, 0.7f, 10.3f, 64.6f, false}, {0, 1.5f, 1.5f, 45.3f, 34.7f, true},
+        {90, 1, 1, 45, 35, false},        {180, 1.2f, 1.2f, 45.5f, 35, false}, {270, 0.8f, 1.1f, 80, 5, false},
+        {45, 1, 1, 45, 35, false},        {0.3f, 1, 1, 45.1f, 35.2f, false},    {-0.7f, 2.2f, 2.2f, 44.9f, 35, false},
+        {1, 0.5f, 0.5f, 3, 3, false},     {17, 1.5f, 1.5f, 45.3f, 34.7f, false}, {133.7f, 0.9f, 1.3f, 50, 40, true},
+        {359, 1, 1, 88, 68, false},       {-100, 0.6f, 0.6f, 20.5f, 50.25f, false},
+    };
+    const Mods mods[] = {
+        {255, 255, 255, 255}, {128, 255, 255, 255}, {255, 90, 255, 17}, {1, 255, 255, 255}, {200, 0, 128, 255}};
+    struct Clip {
+        int x0, y0, x1, y1;
+    };
+    const Clip clips[] = {{0, 0, 90, 70}, {13, 7, 51, 40}, {44, 0, 47, 70}};
+    std::vector<uint32_t> backdrop(90 * 70);
+    uint32_t seed = 5;
+    for (uint32_t& px : backdrop) px = nextRandom(seed) * 2654435761u;
+    for (const TestPicture& p : pictures) {
+        bool shows = false;  // the model draws something of it at all
+        eng::SoftPicture pic{p.px.data(), p.w, p.h, p.pitch, p.alpha};
+        const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+        for (size_t i = 0; i < placings.size(); ++i) {
+            const Placing& at = placings[i];
+            const float c = std::cos(at.degrees * 3.14159265f / 180), s = std::sin(at.degrees * 3.14159265f / 180);
+            // A zero size is the picture's own size.
+            const float w = (at.w ? at.w : 1) * p.w * (at.mirrored ? -1 : 1), h = (at.h ? at.h : 1) * p.h;
+            auto corner = [&](float u, float v) { return std::pair{at.cx + u * c - v * s, at.cy + u * s + v * c}; };
+            const auto [x00, y00] = corner(-w / 2, -h / 2);
+            const auto [x10, y10] = corner(w / 2, -h / 2);
+            const auto [x01, y01] = corner(-w / 2, h / 2);
+            for (size_t m = 0; m < std::size(mods); ++m) {
+                const Mods k = mods[(m + i) % std::size(mods)];
+                const Clip clip = clips[(m + i + p.w) % std::size(clips)];
+                for (const bool summed : {false, true}) {
+                    pic.blocks = summed ? blocks.data() : nullptr;
+                    std::vector<uint32_t> want = backdrop, got = backdrop;
+                    const eng::SoftTarget wantAt{want.data(), 90, 70, 90 * 4, clip.x0, clip.y0, clip.x1, clip.y1};
+                    const eng::SoftTarget gotAt{got.data(), 90, 70, 90 * 4, clip.x0, clip.y0, clip.x1, clip.y1};
+                    modelBlit(pic, wantAt, x00, y00, x10, y10, x01, y01, k.a, k.r, k.g, k.b);
+                    eng::softBlit(pic, gotAt, x00, y00, x10, y10, x01, y01, k.a, k.r, k.g, k.b);
+                    shows = shows || want != backdrop;
+                    size_t differ = 0, first = 0;
+                    for (size_t j = got.size(); j-- > 0;)
+                        if (got[j] != want[j]) ++differ, first = j;
+                    if (differ == 0) continue;
+                    ADD_FAILURE() << p.kind << " " << p.w << "x" << p.h << " placed as case " << i << ", mods "
+                                  << int(k.a) << " " << int(k.r) << " " << int(k.g) << " " << int(k.b) << ", clip "
+                                  << clip.x0 << "," << clip.y0 << ".." << clip.x1 << "," << clip.y1
+                                  << (summed ? ", with blocks: " : ", without blocks: ") << differ
+                                  << " pixels differ, the first at (" << first % 90 << ", " << first / 90 << "): "
+                                  << std::hex << got[first] << " for " << want[first];
+                }
+            }
+        }
+        EXPECT_TRUE(shows) << p.kind << " " << p.w << "x" << p.h;
     }
 }
 
