@@ -224,17 +224,6 @@ struct SdlGraphics::Impl {
         return whole && r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
     }
 
-    // A turned picture is read across its rows, an order the processor's
-    // prefetching does not follow, so once the picture has left the caches
-    // (the loop sleeps between frames, and the windmill's sails turn in every
-    // one) each texel read waits on memory. One pass along its rows first
-    // brings it back at streaming speed.
-    static void warm(const SoftPicture& pic) {
-        const auto* bytes = reinterpret_cast<const char*>(pic.pixels);
-        const size_t size = static_cast<size_t>(pic.pitch) * static_cast<size_t>(pic.h);
-        for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
-    }
-
     // An opaque picture's pixels onto the target, clipped, top-left at (x, y).
     static void copyRows(const SoftPicture& pic, const SoftTarget& out, int x, int y) {
         forClippedRows(pic, out, x, y, [](const uint32_t* in, uint32_t* to, int n) {
@@ -316,7 +305,6 @@ struct SdlGraphics::Impl {
             if (pic && !(upright && static_cast<int>(rect.w) == pic->w && static_cast<int>(rect.h) == pic->h) &&
                 softTarget(out)) {
                 SDL_RenderFlush(renderer);
-                if (!upright) warm(*pic);
                 const SDL_Vertex* q = v + i;
                 softBlit(*pic, out, q[0].position.x, q[0].position.y, q[1].position.x, q[1].position.y,
                          q[5].position.x, q[5].position.y, c.a, c.r, c.g, c.b);
