@@ -151,39 +151,54 @@ BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 namespace {
 
-void BM_TurnedSails(benchmark::State& state) {
+// The sails at 225 pixels square, their block summary, and a window-sized
+// target with something on it.
+struct Sails {
     SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/windmill.png");
     SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_Surface* sails = SDL_CreateRGBSurfaceWithFormat(0, 225, 225, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!argb || !sails || SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) != 0) {
+    bool ok = argb && sails && SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) == 0;
+    eng::SoftPicture pic{ok ? static_cast<const uint32_t*>(sails->pixels) : nullptr, 225, 225, ok ? sails->pitch : 0, true};
+    std::vector<uint8_t> blocks = ok ? eng::softBlocks(pic) : std::vector<uint8_t>{};
+    std::vector<uint32_t> screen = std::vector<uint32_t>(480 * 720);
+    eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
+
+    Sails() {
+        pic.blocks = blocks.data();
+        for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
+    }
+    ~Sails() {
+        SDL_FreeSurface(sails);
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(loaded);
+    }
+    Sails(const Sails&) = delete;
+    Sails& operator=(const Sails&) = delete;
+    // Turned by deg about where the menu has the windmill.
+    void draw(int deg) {
+        const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
+        const float cx = 367.5f, cy = 180;
+        eng::softBlit(pic, dst, static_cast<float>(cx - c + s), static_cast<float>(cy - s - c),
+                      static_cast<float>(cx + c + s), static_cast<float>(cy + s - c),
+                      static_cast<float>(cx - c - s), static_cast<float>(cy - s + c), 255, 255, 255, 255);
+    }
+};
+
+void BM_TurnedSails(benchmark::State& state) {
+    Sails sails;
+    if (!sails.ok) {
         state.SkipWithError("cannot load the windmill");
         return;
     }
-    eng::SoftPicture pic{static_cast<const uint32_t*>(sails->pixels), 225, 225, sails->pitch, true};
-    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
-    pic.blocks = blocks.data();
-    std::vector<uint32_t> screen(480 * 720);
-    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
-    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
     long drawn = 0;
     double cpuSeconds = 0;
     for (auto _ : state) {
         const double cpu = eng::processCpuSeconds();
-        for (int deg = 0; deg < 360; ++deg) {
-            const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
-            const float cx = 367.5f, cy = 180;
-            eng::softBlit(pic, dst, static_cast<float>(cx - c + s), static_cast<float>(cy - s - c),
-                          static_cast<float>(cx + c + s), static_cast<float>(cy + s - c),
-                          static_cast<float>(cx - c - s), static_cast<float>(cy - s + c), 255, 255, 255, 255);
-            ++drawn;
-        }
-        benchmark::DoNotOptimize(screen.data());
+        for (int deg = 0; deg < 360; ++deg, ++drawn) sails.draw(deg);
+        benchmark::DoNotOptimize(sails.screen.data());
         cpuSeconds += eng::processCpuSeconds() - cpu;
     }
     state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
-    SDL_FreeSurface(sails);
-    SDL_FreeSurface(argb);
-    SDL_FreeSurface(loaded);
 }
 
 }  // namespace
@@ -249,40 +264,24 @@ void flushFromCaches(const void* p, size_t bytes) {
 }
 
 void BM_TurnedSailsFromMemory(benchmark::State& state) {
-    SDL_Surface* loaded = IMG_Load(BRINDLEPOP_SOURCE_ASSETS "/images/windmill.png");
-    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    SDL_Surface* sails = SDL_CreateRGBSurfaceWithFormat(0, 225, 225, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!argb || !sails || SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) != 0) {
+    Sails sails;
+    if (!sails.ok) {
         state.SkipWithError("cannot load the windmill");
         return;
     }
-    eng::SoftPicture pic{static_cast<const uint32_t*>(sails->pixels), 225, 225, sails->pitch, true};
-    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
-    pic.blocks = blocks.data();
-    std::vector<uint32_t> screen(480 * 720);
-    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
-    const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
     long drawn = 0;
     double cpuSeconds = 0;
     for (auto _ : state) {
-        for (int deg = 0; deg < 360; deg += 10) {
-            flushFromCaches(sails->pixels, static_cast<size_t>(sails->pitch) * 225);
-            flushFromCaches(screen.data(), screen.size() * 4);
+        for (int deg = 0; deg < 360; deg += 10, ++drawn) {
+            flushFromCaches(sails.sails->pixels, static_cast<size_t>(sails.sails->pitch) * 225);
+            flushFromCaches(sails.screen.data(), sails.screen.size() * 4);
             const double cpu = eng::processCpuSeconds();
-            const double a = deg * 3.14159265358979 / 180, c = std::cos(a) * 112.5, s = std::sin(a) * 112.5;
-            const float cx = 367.5f, cy = 180;
-            eng::softBlit(pic, dst, static_cast<float>(cx - c + s), static_cast<float>(cy - s - c),
-                          static_cast<float>(cx + c + s), static_cast<float>(cy + s - c),
-                          static_cast<float>(cx - c - s), static_cast<float>(cy - s + c), 255, 255, 255, 255);
+            sails.draw(deg);
             cpuSeconds += eng::processCpuSeconds() - cpu;
-            ++drawn;
         }
-        benchmark::DoNotOptimize(screen.data());
+        benchmark::DoNotOptimize(sails.screen.data());
     }
     state.counters["CPU us/picture"] = cpuSeconds * 1e6 / static_cast<double>(std::max(1L, drawn));
-    SDL_FreeSurface(sails);
-    SDL_FreeSurface(argb);
-    SDL_FreeSurface(loaded);
 }
 
 }  // namespace
