@@ -81,8 +81,8 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
         std::vector<size_t> orderItem;  // their new positions
         for (size_t i = 0; i < items.size(); ++i) {
             const DrawnItem& it = items[i];
-            auto found = index_.find(it.key);
-            if (found == index_.end()) {
+            auto found = std::lower_bound(index_.begin(), index_.end(), std::make_pair(it.key, size_t{0}));
+            if (found == index_.end() || found->first != it.key) {
                 damage.push_back(it.box);
                 continue;
             }
@@ -116,8 +116,9 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
     output_ = output;
     items_ = std::move(items);
     index_.clear();
-    index_.reserve(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].key, i);
+    for (size_t i = 0; i < items_.size(); ++i) index_.emplace_back(items_[i].key, i);
+    // By key, and for one key its first item first (the one a look-up finds).
+    std::sort(index_.begin(), index_.end());
     return damage;
 }
 

@@ -10,7 +10,7 @@
 // holds where the backend draws each pixel the same however a clip cuts an
 // item (see Graphics::keepsFrame).
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics.hpp"
@@ -41,7 +41,9 @@ public:
 
 private:
     std::vector<DrawnItem> items_;
-    std::unordered_map<const void*, size_t> index_;  // key -> position in items_
+    // (key, position in items_), sorted by key: rebuilt every frame, so kept
+    // as one array (a hash map allocated a node per item per frame).
+    std::vector<std::pair<const void*, size_t>> index_;
     PixelRect output_;
     bool full_ = true;
 };

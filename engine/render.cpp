@@ -79,6 +79,23 @@ std::vector<Vec2> circleOutline(float r, int seg) {
 }
 }  // namespace
 
+const std::vector<Vec2>& Renderer::outlineOf(const Shape& s, float px) {
+    // Kept by shape and size: a board's 81 cells share one, and making it
+    // anew for each shape in every frame was most of a frame's allocations.
+    OutlineKey key{static_cast<int>(s.kind()), s.w, s.h, s.radius, 0};
+    if (s.kind() == ObjectKind::Circle) key.segments = std::clamp(static_cast<int>(s.radius * px), 16, 96), key.w = key.h = 0;
+    else if (s.kind() == ObjectKind::RoundedRect && s.radius > 0)
+        key.segments = std::clamp(static_cast<int>(s.radius * px / 2), 3, 16);
+    else key.kind = static_cast<int>(ObjectKind::Rect), key.radius = 0;
+    if (auto found = outlines_.find(key); found != outlines_.end()) return found->second;
+    if (outlines_.size() >= 512) outlines_.clear();  // shapes of ever new sizes (a tween) do not pile up
+    std::vector<Vec2> pts;
+    if (s.kind() == ObjectKind::Circle) pts = circleOutline(s.radius, key.segments);
+    else if (key.segments > 0) pts = roundedOutline(s.w, s.h, s.radius, key.segments);
+    else pts = {{-s.w / 2, -s.h / 2}, {s.w / 2, -s.h / 2}, {s.w / 2, s.h / 2}, {-s.w / 2, s.h / 2}};
+    return outlines_.emplace(key, std::move(pts)).first->second;
+}
+
 void Renderer::emitTriangle(TextureId tex, Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
     itemTexture_ = tex;
     vertices_.push_back({a.x, a.y, ca, 0, 0});
@@ -218,9 +235,9 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
     // changing size every frame is drawn resampled.
     const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     const int w = static_cast<int>(std::lround(sx * img.w)), h = static_cast<int>(std::lround(sy * img.h));
-    const auto last = drawnSizes_.find(&img);
-    const bool steady = last != drawnSizes_.end() && last->second.w == w && last->second.h == h;
-    drawnSizesNext_[&img] = {w, h};
+    const auto last = std::lower_bound(drawnSizes_.begin(), drawnSizes_.end(), DrawnSize{&img});
+    const bool steady = last != drawnSizes_.end() && last->object == &img && last->w == w && last->h == h;
+    drawnSizesNext_.push_back({&img, w, h});
     TextureId id = 0;
     if (steady && w > 0 && h > 0) id = w == tex->size.w && h == tex->size.h ? tex->id : scaled(tex->id, w, h);
     if (id && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
@@ -369,14 +386,7 @@ void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha)
         case ObjectKind::Circle: {
             const auto& s = static_cast<const Shape&>(o);
             const float px = std::max(1.0f, vp_.scale * std::max(std::fabs(o.xScale), std::fabs(o.yScale)));
-            std::vector<Vec2> outline;
-            if (o.kind() == ObjectKind::Circle) {
-                outline = circleOutline(s.radius, std::clamp(static_cast<int>(s.radius * px), 16, 96));
-            } else if (o.kind() == ObjectKind::RoundedRect && s.radius > 0) {
-                outline = roundedOutline(s.w, s.h, s.radius, std::clamp(static_cast<int>(s.radius * px / 2), 3, 16));
-            } else {
-                outline = {{-s.w / 2, -s.h / 2}, {s.w / 2, -s.h / 2}, {s.w / 2, s.h / 2}, {-s.w / 2, s.h / 2}};
-            }
+            const std::vector<Vec2>& outline = outlineOf(s, px);
             const bool plainRect = outline.size() == 4 && !o.hasGradient;
             if (plainRect && t.b == 0 && t.c == 0 && o.fill.a > 0) {
                 // An upright box of one colour is filled as a rectangle.
@@ -534,6 +544,8 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     drawnSizesNext_.clear();
     const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};
     for (const auto& r : roots) visit(*r, toPixels, 1);
+    // An object is drawn once a frame, so each appears once.
+    std::sort(drawnSizesNext_.begin(), drawnSizesNext_.end());
     drawnSizes_.swap(drawnSizesNext_);
 
     std::vector<DrawnItem> drawn;

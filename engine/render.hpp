@@ -104,8 +104,19 @@ private:
         uint64_t lastUsed = 0;
     };
     struct DrawnSize {
+        const DisplayObject* object = nullptr;
         int w = 0, h = 0;
+        bool operator<(const DrawnSize& o) const { return object < o.object; }
     };
+    struct OutlineKey {
+        int kind;
+        float w, h, radius;
+        int segments;
+        bool operator<(const OutlineKey& o) const {
+            return std::tie(kind, w, h, radius, segments) < std::tie(o.kind, o.w, o.h, o.radius, o.segments);
+        }
+    };
+    const std::vector<Vec2>& outlineOf(const Shape& shape, float pixelsPerUnit);
 
     void visit(const DisplayObject& o, const Transform& parent, float parentAlpha);
     void emitQuad(TextureId tex, const Transform& t, float x0, float y0, float x1, float y1, Color top, Color bottom,
@@ -137,8 +148,9 @@ private:
     uint64_t frame_ = 0;
     Viewport vp_;
     std::map<std::tuple<TextureId, int, int>, ScaledTexture> scaled_;
-    std::unordered_map<const DisplayObject*, DrawnSize> drawnSizes_;  // as drawn in the last frame built
-    std::unordered_map<const DisplayObject*, DrawnSize> drawnSizesNext_;
+    // As drawn in the last frame built, sorted by object; and this frame's, in drawing order.
+    std::vector<DrawnSize> drawnSizes_, drawnSizesNext_;
+    std::map<OutlineKey, std::vector<Vec2>> outlines_;
     std::vector<Vertex> vertices_;
     std::vector<Item> items_;
     TextureId itemTexture_ = 0;
