@@ -160,11 +160,13 @@ struct Sails {
     bool ok = argb && sails && SDL_SoftStretchLinear(argb, nullptr, sails, nullptr) == 0;
     eng::SoftPicture pic{ok ? static_cast<const uint32_t*>(sails->pixels) : nullptr, 225, 225, ok ? sails->pitch : 0, true};
     std::vector<uint8_t> blocks = ok ? eng::softBlocks(pic) : std::vector<uint8_t>{};
+    std::vector<uint8_t> quads = eng::softQuads(pic, blocks);
     std::vector<uint32_t> screen = std::vector<uint32_t>(480 * 720);
     eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};
 
     Sails() {
         pic.blocks = blocks.data();
+        pic.quads = quads.data();
         for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
     }
     ~Sails() {
@@ -219,8 +221,9 @@ void BM_ResizedCandies(benchmark::State& state) {
         return;
     }
     eng::SoftPicture pic{static_cast<const uint32_t*>(candy->pixels), candy->w, candy->h, candy->pitch, true};
-    const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+    const std::vector<uint8_t> blocks = eng::softBlocks(pic), quads = eng::softQuads(pic, blocks);
     pic.blocks = blocks.data();
+    pic.quads = quads.data();
     std::vector<uint32_t> screen(480 * 720);
     for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffffu;
     const eng::SoftTarget dst{screen.data(), 480, 720, 480 * 4, 0, 0, 480, 720};

@@ -104,7 +104,10 @@ struct SdlGraphics::Impl {
     std::unordered_map<TextureId, SDL_Texture*> textures;
     // In the software path every texture's pixels, read in place for softBlit.
     std::unordered_map<TextureId, SoftPicture> pictures;
-    std::unordered_map<TextureId, std::vector<uint8_t>> pictureBlocks;  // softBlocks() of each
+    struct Summary {
+        std::vector<uint8_t> blocks, quads;  // softBlocks() and softQuads()
+    };
+    std::unordered_map<TextureId, Summary> pictureBlocks;  // of each picture
     std::unordered_map<TextureId, float> reaches;                        // contentReach() of those with alpha
     SDL_Rect clip{};
     bool clipped = false;
@@ -167,9 +170,11 @@ struct SdlGraphics::Impl {
         TextureId id = nextId++;
         textures[id] = tex;
         if (pic.pixels) {
-            std::vector<uint8_t>& blocks = pictureBlocks[id];
-            blocks = softBlocks(pic);
-            pic.blocks = blocks.data();
+            Summary& summary = pictureBlocks[id];
+            summary.blocks = softBlocks(pic);
+            summary.quads = softQuads(pic, summary.blocks);
+            pic.blocks = summary.blocks.data();
+            pic.quads = summary.quads.empty() ? nullptr : summary.quads.data();
             if (pic.alpha) reaches[id] = softReach(pic);
             pictures[id] = pic;
         }

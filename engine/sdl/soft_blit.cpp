@@ -153,6 +153,16 @@ std::vector<uint8_t> softBlocks(const SoftPicture& p) {
     return out;
 }
 
+std::vector<uint8_t> softQuads(const SoftPicture& p, const std::vector<uint8_t>& blocks) {
+    const int bw = (p.w + 7) >> kSoftBlockShift, bh = (p.h + 7) >> kSoftBlockShift;
+    if (p.w <= 0 || p.h <= 0 || blocks.size() != static_cast<size_t>(bw) * bh) return {};
+    std::vector<uint8_t> upright, turned;
+    soft::blockQuads(blocks.data(), bw, bh, 1, upright);
+    soft::blockQuads(blocks.data(), bw, bh, 2, turned);
+    upright.insert(upright.end(), turned.begin(), turned.end());
+    return upright;
+}
+
 void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y00, float x10, float y10, float x01,
               float y01, uint8_t modA, uint8_t modR, uint8_t modG, uint8_t modB) {
     if (modA == 0 || src.w <= 0 || src.h <= 0) return;
@@ -182,11 +192,9 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
     const Mix mix{modA, modR, modG, modB, src.alpha, tint, modA == 255 && !tint};
     const soft::RunFn run = chosenRun(src, stepY == 0, mix.plain);
     const int blocksW = (src.w + 7) >> kSoftBlockShift;
-    thread_local std::vector<uint8_t> quads;
-    if (src.blocks && run != soft::portableRun)
-        soft::blockQuads(src.blocks, blocksW, (src.h + 7) >> kSoftBlockShift, stepY == 0 ? 1 : 2, quads);
-    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW,
-                              quads.data()};
+    const size_t blockCount = static_cast<size_t>(blocksW) * ((src.h + 7) >> kSoftBlockShift);
+    const uint8_t* quads = src.blocks && src.quads ? src.quads + (stepY == 0 ? 0 : blockCount) : nullptr;
+    const soft::Texels texels{reinterpret_cast<const uint8_t*>(src.pixels), src.pitch, src.blocks, blocksW, quads};
     // An upright run reads its texels in rows, which the processor fetches ahead by itself.
     if (stepY != 0) readAhead(src, bx0, bx1, by0, by1, x00, y00, dtxX, dtxY, dtyX, dtyY);
 

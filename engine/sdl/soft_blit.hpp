@@ -19,6 +19,9 @@ struct SoftPicture {
     // Optional, for a picture with alpha: softBlocks() of it, which lets the
     // blit skip its clear parts and blend none of its opaque ones.
     const uint8_t* blocks = nullptr;
+    // Optional, with blocks: softQuads() of them, which lets the vector loops
+    // tell a whole step's blocks at once.
+    const uint8_t* quads = nullptr;
 };
 
 // What each 8 by 8 block of a picture holds, reaching one texel into the
@@ -28,6 +31,10 @@ struct SoftPicture {
 constexpr int kSoftBlockShift = 3;
 constexpr uint8_t kBlockClear = 0, kBlockMixed = 1, kBlockOpaque = 2;
 std::vector<uint8_t> softBlocks(const SoftPicture& picture);
+// For each block, the kind of the blocks from it two right and one down (the
+// first half, for upright blits) and two right and two down (the second, for
+// turned ones), from the picture's softBlocks(): made once with them.
+std::vector<uint8_t> softQuads(const SoftPicture& picture, const std::vector<uint8_t>& blocks);
 
 // The distance from the picture's centre to the farthest corner of a texel
 // whose alpha is not 0, in texels (0 for a picture clear all over).

@@ -179,7 +179,8 @@ void vectorRun(const Texels& texels, const Mix& mix, uint32_t* out, int n, int32
     if (Upright) {
         const int iy = cy >> 16;
         base += iy * t.pitch;
-        if (blocks) blocks += (iy >> kSoftBlockShift) * t.blocksW, quads += (iy >> kSoftBlockShift) * t.blocksW;
+        if (blocks) blocks += (iy >> kSoftBlockShift) * t.blocksW;
+        if (quads) quads += (iy >> kSoftBlockShift) * t.blocksW;
         fy7 = W::set16(((cy >> 8) & 0xff) << 7);
     }
     constexpr int kBlockBits = 16 + kSoftBlockShift;

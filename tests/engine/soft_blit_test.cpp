@@ -325,7 +325,7 @@ TEST_P(SoftBlitLoops, DrawWhatAPlainPerPixelModelDraws) {
     for (const TestPicture& p : pictures) {
         bool shows = false;  // the model draws something of it at all
         eng::SoftPicture pic{p.px.data(), p.w, p.h, p.pitch, p.alpha};
-        const std::vector<uint8_t> blocks = eng::softBlocks(pic);
+        const std::vector<uint8_t> blocks = eng::softBlocks(pic), quads = eng::softQuads(pic, blocks);
         for (size_t i = 0; i < placings.size(); ++i) {
             const Placing& at = placings[i];
             const float c = std::cos(at.degrees * 3.14159265f / 180), s = std::sin(at.degrees * 3.14159265f / 180);
@@ -340,6 +340,7 @@ TEST_P(SoftBlitLoops, DrawWhatAPlainPerPixelModelDraws) {
                 const Clip clip = clips[(m + i + p.w) % std::size(clips)];
                 for (const bool summed : {false, true}) {
                     pic.blocks = summed ? blocks.data() : nullptr;
+                    pic.quads = summed ? quads.data() : nullptr;
                     std::vector<uint32_t> want = backdrop, got = backdrop;
                     const eng::SoftTarget wantAt{want.data(), 90, 70, 90 * 4, clip.x0, clip.y0, clip.x1, clip.y1};
                     const eng::SoftTarget gotAt{got.data(), 90, 70, 90 * 4, clip.x0, clip.y0, clip.x1, clip.y1};
