@@ -1,12 +1,7 @@
 #pragma once
-// Unscaled pictures with alpha onto the software target: softCopy (faded or
-// tinted, declared beside softBlit) and softBlend here.
-//
-// An unscaled, untinted picture with alpha blended onto the software target
-// with the very sums of the renderer's own blitter for that copy (per channel
-// s * a / 256 + d * (255 - a) / 256, each sum cut to a whole number; clear
-// texels leave the pixel, opaque ones replace it), four pixels at a time
-// where the renderer goes one by one.
+// Unscaled pictures with alpha onto the software target, with the very sums
+// of the renderer's own blitters for them, four pixels at a time where the
+// renderer goes one by one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +29,16 @@ void forClippedRows(const SoftPicture& src, const SoftTarget& dst, int x, int y,
     }
 }
 
-// The picture's top-left texel on pixel (x, y), clipped to the target's clip.
+// An untinted picture, its top-left texel on pixel (x, y), clipped to the
+// target's clip: per channel s * a / 256 + d * (255 - a) / 256, each sum cut
+// to a whole number; clear texels leave the pixel, opaque ones replace it.
 void softBlend(const SoftPicture& src, const SoftTarget& dst, int x, int y);
+
+// Draws a picture with alpha unscaled and upright, its top-left corner on
+// pixel (x, y), its alpha multiplied by modA and its colours by the mods, with
+// the very sums (and divisions by 255) of the renderer's own blender for such
+// a copy, so it draws the same pixels as the renderer, in a fraction of the time.
+void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
+              uint8_t modB);
 
 }  // namespace eng

@@ -58,11 +58,4 @@ void softBlit(const SoftPicture& src, const SoftTarget& dst, float x00, float y0
 enum class SoftBlitLoop { Fastest, Portable, Sse2, Avx2 };
 bool useSoftBlitLoop(SoftBlitLoop loop);
 
-// Draws a picture with alpha unscaled and upright, its top-left corner on
-// pixel (x, y), its alpha multiplied by modA and its colours by the mods, with
-// the very sums (and divisions by 255) of the renderer's own blender for such
-// a copy, so it draws the same pixels as the renderer, in a fraction of the time.
-void softCopy(const SoftPicture& src, const SoftTarget& dst, int x, int y, uint8_t modA, uint8_t modR, uint8_t modG,
-              uint8_t modB);
-
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/sdl/soft_blend.hpp"
 #include "engine/sdl/soft_blit.hpp"
 #include "engine/sdl/soft_fill.hpp"
 
