@@ -37,10 +37,8 @@ constexpr Praise kFiveOrMore[] = {
 
 eng::Handle Level::startScoreTicker(const std::shared_ptr<eng::Text>& popupText) {
     auto& tl = game.engine.timeline;
-    std::weak_ptr<eng::Text> text = popupText;
-    const eng::Handle ticker = popupText
-        ? tl.timer(20, [this, text](const eng::TimerEvent&) { tickscore(text.lock()); }, 0)
-        : tl.timer(20, [this](const eng::TimerEvent&) { tickscore(); }, 0);
+    std::weak_ptr<eng::Text> text = popupText;  // none in play: the lock gives null, as asked
+    const eng::Handle ticker = tl.timer(20, [this, text](const eng::TimerEvent&) { tickscore(text.lock()); }, 0);
     tl.setQuiet(ticker, [this] { return scoreIdle(); });
     return ticker;
 }
