@@ -446,7 +446,7 @@ void hashObject(const DisplayObject& o, SceneHash& h) {
     h.word(o.isVisible);
     if (!o.isVisible) return;
     h.pair(o.x, o.y), h.pair(o.rotation, o.xScale), h.pair(o.yScale, o.alpha);
-    if (o.alpha <= 0) return;
+    if (o.alpha <= kUnseenAlpha) return;  // not drawn, so what it holds cannot show
     const ObjectKind kind = o.kind();
     if (kind == ObjectKind::Group) {
         const auto& kids = static_cast<const Group&>(o).children();
