@@ -21,7 +21,7 @@ TEST(Autoplay, ASampleOfLevelsInEveryModeEndsWithOnePopup) {
     const PlayRequest sample[] = {
         {13, "3", 1, Strategy::Greedy}, {9, "1", 2, Strategy::Greedy},  {31, "2", 3, Strategy::Greedy},
         {48, "4", 4, Strategy::Greedy}, {60, "5", 5, Strategy::Greedy}, {12, "3", 6, Strategy::Hint},
-        {53, "3", 7, Strategy::Hint},
+        {53, "3", 7, Strategy::Hint},   {40, "3", 8, Strategy::Person}, {31, "1", 9, Strategy::Person},
     };
     int won = 0;
     for (const PlayRequest& req : sample) {
@@ -89,6 +89,41 @@ TEST(Autoplay, TheReportFlagsLevelsBelowTheGoalsAndModesOutOfOrder) {
     EXPECT_NE(md.find("Faults (boards the bot could not finish): 1"), std::string::npos) << md;
     EXPECT_NE(md.find("stuck"), std::string::npos) << md;
     EXPECT_NE(md.find("longest 4.0 s (level 2, mode 1"), std::string::npos) << md;
+}
+
+TEST(Autoplay, TheReportChecksThePersonLikeGoals) {
+    std::vector<nlohmann::json> lines;
+    auto add = [&](const char* strategy, int level, const char* mode, int wins, int games, int swaps) {
+        for (int k = 0; k < games; ++k)
+            lines.push_back({{"level", level}, {"mode", mode}, {"strategy", strategy}, {"won", k < wins},
+                             {"fault", false}, {"swaps", swaps}, {"secondsLeft", -1}, {"score", 100}, {"target", 100},
+                             {"reshuffles", 0}, {"encoreSeconds", -1.0}});
+    };
+    // Twelve levels: level 1 always won, but in few swaps in Relax; level 3
+    // too hard in Relax, level 9 in Expert; level 7 drops by 30 points in
+    // Medium; the second block (11, 12) is easier than the first in Medium.
+    std::vector<bp::autoplay::LevelInfo> levels;
+    for (int lv = 1; lv <= 12; ++lv) {
+        levels.push_back({std::to_string(lv), ""});
+        const int medium = lv == 7 ? 40 : lv >= 11 ? 80 : 70;
+        add("person", lv, "1", lv == 1 ? 100 : lv == 3 ? 60 : lv >= 11 ? 80 : 90, 100, lv == 1 ? 3 : 12);
+        add("person", lv, "3", lv == 1 ? 100 : medium, 100, 12);
+        add("person", lv, "5", lv == 1 ? 100 : lv == 9 ? 5 : lv >= 11 ? 20 : 30, 100, 12);
+        add("greedy", lv, "3", lv == 1 ? 100 : 95, 100, 12);
+        add("hint", lv, "3", lv == 4 ? 75 : 10, 100, 12);
+    }
+    const std::string md = bp::autoplay::markdownReport(lines, levels, {}, "# R\n");
+    for (const char* missed : {"level 3 Relax 60%", "level 9 Expert 5%", "level 7 Medium drops from 70% to 40%",
+                               "level 1 Relax median 3.0 swaps", "Medium: levels 11-12 average 80.0%"})
+        EXPECT_NE(md.find(missed), std::string::npos) << missed << "\n" << md;
+    for (const char* kept : {"level 8 Medium drops", "level 1 Relax 100%", "level 1 Medium median", "level 2 Relax",
+                             "Relax: levels 11-12", "level 5 Medium"})
+        EXPECT_EQ(md.find(kept), std::string::npos) << kept << "\n" << md;
+    EXPECT_NE(md.find("Of 12 levels and modes played by all three strategies, the person wins no more than greedy on 12, "
+                      "no less than hint on 11, and lies between them on 11."),
+              std::string::npos)
+        << md;
+    EXPECT_NE(md.find("| 7 | - / - / 90 | - / - / - | 95 / 10 / 40 |"), std::string::npos) << md;
 }
 
 }  // namespace

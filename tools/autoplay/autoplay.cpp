@@ -6,6 +6,7 @@
 #include "board/board_text.hpp"
 #include "engine/headless/recording_audio.hpp"
 #include "tools/autoplay/board_copy.hpp"
+#include "tools/autoplay/person.hpp"
 
 namespace bp::autoplay {
 
@@ -43,7 +44,9 @@ int endPanels(const Level& l) {
 
 }  // namespace
 
-const char* strategyName(Strategy s) { return s == Strategy::Hint ? "hint" : "greedy"; }
+const char* strategyName(Strategy s) {
+    return s == Strategy::Hint ? "hint" : s == Strategy::Person ? "person" : "greedy";
+}
 
 struct Player::Board {
     std::filesystem::path documents;
@@ -200,6 +203,7 @@ GameResult Player::play(const PlayRequest& req) {
         Move m;
         bool found = false;
         if (req.strategy == Strategy::Hint) found = hintMove(level, m);
+        else if (req.strategy == Strategy::Person) found = personMove(level, draw, m) || hintMove(level, m);
         else found = greedyMove(level, *copy_, draw, m, r.evaluations) || hintMove(level, m);
         if (!found) {
             // No move: the game's own search reshuffles the board after its delay.

@@ -8,7 +8,9 @@
 // Strategies: Hint plays the first move the game's own hint would show;
 // Greedy tries every legal swap on a copy of the board (a second game laid
 // from the first one's cells) and takes the one that leaves the least of the
-// level's objectives, then the most points. On a timed level a swap is made
+// level's objectives, then the most points; Person reads only the board as
+// it stands and takes what a player would notice (tools/autoplay/person.hpp).
+// On a timed level a swap is made
 // every two seconds of game time at the earliest, as a person would.
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@
 
 namespace bp::autoplay {
 
-enum class Strategy { Hint, Greedy };
+enum class Strategy { Hint, Greedy, Person };
 const char* strategyName(Strategy s);
 
 struct PlayRequest {

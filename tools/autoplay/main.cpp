@@ -1,7 +1,7 @@
 // brindlepop_autoplay: plays the levels table with the bot and reports.
 //
 //   brindlepop_autoplay [--levels 1-60] [--modes 1-5] [--seeds 100] [--first-seed 1]
-//                       [--strategy greedy|hint|both] [--out results.jsonl]
+//                       [--strategy greedy|hint|person|both|all|A,B] [--out results.jsonl]
 //                       [--report report.md] [--from a.jsonl,b.jsonl] [--assets DIR]
 //                       [--note TEXT]
 //
@@ -63,7 +63,7 @@ int usage(const std::string& why) {
     std::fprintf(stderr, "brindlepop_autoplay: %s\n", why.c_str());
     std::fprintf(stderr,
                  "usage: brindlepop_autoplay [--levels 1-60] [--modes 1-5] [--seeds N] [--first-seed N]\n"
-                 "       [--strategy greedy|hint|both] [--out FILE.jsonl] [--report FILE.md] [--from A.jsonl,B.jsonl]\n"
+                 "       [--strategy greedy|hint|person|both|all|A,B] [--out FILE.jsonl] [--report FILE.md] [--from A.jsonl,B.jsonl]\n"
                  "       [--assets DIR] [--note TEXT]\n");
     return 2;
 }
@@ -90,7 +90,18 @@ int main(int argc, char** argv) {
         else return usage("unknown option " + a);
     }
     if (seeds < 1) return usage("--seeds must be at least 1");
-    if (strategy != "greedy" && strategy != "hint" && strategy != "both") return usage("unknown strategy " + strategy);
+    // "both" is greedy and hint, "all" the three; or a list such as "person,hint".
+    std::vector<Strategy> strategies;
+    {
+        const std::string list = strategy == "both" ? "greedy,hint" : strategy == "all" ? "greedy,hint,person" : strategy;
+        std::stringstream ss(list);
+        for (std::string name; std::getline(ss, name, ',');) {
+            if (name == "greedy") strategies.push_back(Strategy::Greedy);
+            else if (name == "hint") strategies.push_back(Strategy::Hint);
+            else if (name == "person") strategies.push_back(Strategy::Person);
+            else return usage("unknown strategy " + name);
+        }
+    }
     // The game's own log lines (a reshuffle, say) are not the bot's output.
     eng::setLogSink([](const std::string&) {});
 
@@ -117,9 +128,6 @@ int main(int argc, char** argv) {
         outFile.open(out, std::ios::app);
         if (!outFile) return usage("cannot write " + out);
     }
-    std::vector<Strategy> strategies;
-    if (strategy != "hint") strategies.push_back(Strategy::Greedy);
-    if (strategy != "greedy") strategies.push_back(Strategy::Hint);
 
     Player player(assets);
     using Clock = std::chrono::steady_clock;

@@ -1,7 +1,9 @@
 #include "tools/autoplay/report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -27,6 +29,14 @@ namespace {
 struct Cellstats {
     int games = 0, wins = 0, faults = 0, gaveUp = 0, timed = 0, targeted = 0;
     double swaps = 0, secondsLeft = 0, scoreRatio = 0, reshuffles = 0;
+    std::vector<int> swapList;  // of every game played
+    double medianSwaps() const {
+        if (swapList.empty()) return 0;
+        std::vector<int> v = swapList;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
     double rate() const { return games - faults > 0 ? static_cast<double>(wins) / (games - faults) : 0; }
     int played() const { return games - faults; }
 };
@@ -43,6 +53,116 @@ constexpr double kLongEncoreSeconds = 10;
 
 const char* kModes[] = {"1", "2", "3", "4", "5"};
 const char* kLabels[] = {"Relax", "Easy", "Medium", "Hard", "Expert"};
+
+using Lookup = std::function<const Cellstats*(const std::string&, int, const std::string&)>;
+
+// The goals the levels are tuned for, on the person-like strategy.
+std::string personGoals(const std::vector<LevelInfo>& levels, const ReportGoals& goals, const Lookup& get) {
+    std::string out = "## Goals of the person-like strategy\n\n";
+    out += "Every level won in Relax in at least " + pct(goals.personRelax) + " of seeds and in Expert in at least " +
+           pct(goals.personExpert) + "; in Medium between " + pct(goals.personMediumLow) + " and " +
+           pct(goals.personMediumHigh) + " from level " + std::to_string(goals.personMediumFrom) +
+           " on, never dropping by more than " + fmt("%.0f", 100 * goals.personMediumStep) +
+           " points from one level to the next; the average of each block of ten levels lower than the block's "
+           "before it in every mode; level 1 won in at least " + pct(goals.firstLevelWins) +
+           " in every mode with a median of at least " + fmt("%.0f", goals.firstLevelSwaps) + " swaps.\n\n";
+    std::vector<std::string> missed;
+    const int n = static_cast<int>(levels.size());
+    const Cellstats* previousMedium = nullptr;
+    for (int lv = 1; lv <= n; ++lv) {
+        const std::string at = "level " + std::to_string(lv);
+        const Cellstats* relax = get("person", lv, "1");
+        const Cellstats* medium = get("person", lv, "3");
+        const Cellstats* expert = get("person", lv, "5");
+        if (relax && relax->rate() < goals.personRelax) missed.push_back(at + " Relax " + pct(relax->rate()));
+        if (expert && expert->rate() < goals.personExpert) missed.push_back(at + " Expert " + pct(expert->rate()));
+        if (medium && lv >= goals.personMediumFrom &&
+            (medium->rate() < goals.personMediumLow || medium->rate() > goals.personMediumHigh))
+            missed.push_back(at + " Medium " + pct(medium->rate()));
+        if (medium && previousMedium && previousMedium->rate() - medium->rate() > goals.personMediumStep + 1e-9)
+            missed.push_back(at + " Medium drops from " + pct(previousMedium->rate()) + " to " + pct(medium->rate()));
+        previousMedium = medium;
+        if (lv == 1)
+            for (int m = 0; m < 5; ++m)
+                if (const Cellstats* c = get("person", 1, kModes[m])) {
+                    if (c->rate() < goals.firstLevelWins) missed.push_back(at + " " + kLabels[m] + " " + pct(c->rate()));
+                    if (c->medianSwaps() < goals.firstLevelSwaps)
+                        missed.push_back(at + " " + kLabels[m] + " median " + fmt("%.1f", c->medianSwaps()) + " swaps");
+                }
+    }
+    // Block averages, one row per mode.
+    std::string blocks = "| mode |";
+    for (int b = 0; b * 10 < n; ++b)
+        blocks += " " + std::to_string(b * 10 + 1) + "-" + std::to_string(std::min(n, b * 10 + 10)) + " |";
+    blocks += "\n|---|";
+    for (int b = 0; b * 10 < n; ++b) blocks += "---|";
+    blocks += "\n";
+    for (int m = 0; m < 5; ++m) {
+        std::string row = std::string("| ") + kLabels[m] + " |";
+        double last = 2;
+        bool any = false;
+        for (int b = 0; b * 10 < n; ++b) {
+            double sum = 0;
+            int k = 0;
+            for (int lv = b * 10 + 1; lv <= std::min(n, b * 10 + 10); ++lv)
+                if (const Cellstats* c = get("person", lv, kModes[m]); c && c->played()) sum += c->rate(), ++k;
+            if (!k) {
+                row += " |";
+                continue;
+            }
+            any = true;
+            const double avg = sum / k;
+            row += " " + fmt("%.1f%%", 100 * avg) + " |";
+            if (avg >= last)
+                missed.push_back(std::string(kLabels[m]) + ": levels " + std::to_string(b * 10 + 1) + "-" +
+                                 std::to_string(std::min(n, b * 10 + 10)) + " average " + fmt("%.1f%%", 100 * avg) +
+                                 ", not below the block before");
+            last = avg;
+        }
+        if (any) blocks += row + "\n";
+    }
+    out += missed.empty() ? "- Met on every level.\n" : "- Missed:\n";
+    for (const auto& m : missed) out += "  - " + m + "\n";
+    // Where the person stands between the two others.
+    int cells = 0, between = 0, belowGreedy = 0, aboveHint = 0;
+    for (int lv = 1; lv <= n; ++lv)
+        for (const char* m : kModes) {
+            const Cellstats *p = get("person", lv, m), *g = get("greedy", lv, m), *h = get("hint", lv, m);
+            if (!p || !g || !h) continue;
+            ++cells;
+            belowGreedy += p->rate() <= g->rate();
+            aboveHint += p->rate() >= h->rate();
+            between += p->rate() <= g->rate() && p->rate() >= h->rate();
+        }
+    if (cells)
+        out += "- Of " + std::to_string(cells) + " levels and modes played by all three strategies, the person wins no more than "
+               "greedy on " + std::to_string(belowGreedy) + ", no less than hint on " + std::to_string(aboveHint) +
+               ", and lies between them on " + std::to_string(between) + ".\n";
+    return out + "\nAverage win rate of each block of ten levels, person-like strategy:\n\n" + blocks + "\n";
+}
+
+// One table, the strategies side by side in every mode.
+std::string sideBySide(const std::vector<LevelInfo>& levels, const std::set<std::string>& strategies, const Lookup& get) {
+    std::string names;
+    for (const std::string& s : strategies) names += (names.empty() ? "" : " / ") + s;
+    std::string out = "## Win rates side by side (" + names + ")\n\n| level | Relax | Easy | Medium | Hard | Expert |\n"
+                      "|---|---|---|---|---|---|\n";
+    for (int lv = 1; lv <= static_cast<int>(levels.size()); ++lv) {
+        std::string row = "| " + levels[static_cast<size_t>(lv - 1)].id + " |";
+        bool any = false;
+        for (const char* m : kModes) {
+            std::string cell;
+            for (const std::string& s : strategies) {
+                const Cellstats* c = get(s, lv, m);
+                any |= c != nullptr;
+                cell += (cell.empty() ? "" : " / ") + (c ? fmt("%.0f", 100 * c->rate()) : std::string("-"));
+            }
+            row += " " + cell + " |";
+        }
+        if (any) out += row + "\n";
+    }
+    return out + "\n";
+}
 
 }  // namespace
 
@@ -72,6 +192,7 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
         }
         c.gaveUp += j.value("gaveUp", false);
         c.swaps += j.value("swaps", 0);
+        c.swapList.push_back(j.value("swaps", 0));
         c.reshuffles += j.value("reshuffles", 0);
         if (j.value("secondsLeft", -1) >= 0) {
             ++c.timed;
@@ -82,7 +203,7 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
             c.scoreRatio += static_cast<double>(j.value("score", 0LL)) / j.value("target", 1);
         }
     }
-    auto get = [&](const std::string& s, int level, const std::string& mode) -> const Cellstats* {
+    const Lookup get = [&](const std::string& s, int level, const std::string& mode) -> const Cellstats* {
         auto it = stats.find({s, level, mode});
         return it == stats.end() ? nullptr : &it->second;
     };
@@ -130,6 +251,8 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
                std::to_string(longestEncore->value("level", 0)) + ", mode " + longestEncore->value("mode", "") + ", seed " +
                std::to_string(longestEncore->value("seed", 0)) + ", " + longestEncore->value("strategy", "") + ")\n";
     out += "\n";
+    if (strategies.count("person")) out += personGoals(levels, goals, get);
+    if (strategies.size() > 1) out += sideBySide(levels, strategies, get);
 
     for (const std::string& s : strategies) {
         out += "## Win rates, strategy \"" + s + "\"\n\n| level | Relax | Easy | Medium | Hard | Expert | teaches |\n|---|---|---|---|---|---|---|\n";
@@ -153,7 +276,7 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
                 if (!c) continue;
                 const double n = std::max(1, c->played());
                 table += "| " + levels[static_cast<size_t>(lv - 1)].id + " | " + std::to_string(c->games) + " | " + pct(c->rate()) +
-                         " | " + fmt("%.1f", c->swaps / n) + " | " +
+                         " | " + fmt("%.1f", c->swaps / n) + " | " + fmt("%.1f", c->medianSwaps()) + " | " +
                          (c->timed ? fmt("%.1f", c->secondsLeft / c->timed) : std::string("-")) + " | " +
                          (c->targeted ? fmt("%.2f", c->scoreRatio / c->targeted) : std::string("-")) + " | " +
                          fmt("%.2f", c->reshuffles / n) + " | " + std::to_string(c->gaveUp) + " | " +
@@ -161,8 +284,8 @@ std::string markdownReport(const std::vector<json>& lines, const std::vector<Lev
             }
             if (table.empty()) continue;
             out += std::string("### ") + kLabels[m] + " (mode " + kModes[m] + "), strategy \"" + s + "\"\n\n" +
-                   "| level | games | won | swaps | seconds left | score / target | reshuffles | gave up | faults |\n"
-                   "|---|---|---|---|---|---|---|---|---|\n" + table + "\n";
+                   "| level | games | won | swaps | median swaps | seconds left | score / target | reshuffles | gave up | faults |\n"
+                   "|---|---|---|---|---|---|---|---|---|---|\n" + table + "\n";
         }
     }
     if (!faults.empty()) {

@@ -20,6 +20,15 @@ struct ReportGoals {
     double relaxed = 0.5;  // greedy win rate in mode "1", every level
     double medium = 0.2;   // in mode "3"
     double noise = 2.0;    // standard errors a harder mode may be easier by
+    // The person-like strategy, which the levels are tuned for.
+    double personRelax = 0.7;          // mode "1", every level
+    double personMediumLow = 0.3;      // mode "3", every level after the first few
+    double personMediumHigh = 0.85;
+    int personMediumFrom = 6;          // the first level the Medium band holds for
+    double personExpert = 0.1;         // mode "5", every level
+    double personMediumStep = 0.2;     // the most Medium may drop from one level to the next
+    double firstLevelWins = 0.95;      // level 1, every mode
+    double firstLevelSwaps = 4;        // level 1's median swaps, every mode
 };
 
 // The markdown report: per level and mode win rate and averages, the goals
