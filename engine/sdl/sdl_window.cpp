@@ -2,12 +2,10 @@
 
 #include <SDL.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 
+#include "engine/sdl/gl_probe.hpp"
 #include "engine/sdl/sdl_devices.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
 
@@ -180,47 +178,6 @@ private:
     bool mouseDown_ = false;
 };
 
-// Whether OpenGL here is a software rasteriser (or missing), asked in a
-// child process so that the GL driver and its threads never load into ours
-// when we end up not using them. -1 when the answer could not be had.
-int glIsSoftware() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        char answer = 's';  // no GL at all counts as software
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            SDL_GLContext gl = w ? SDL_GL_CreateContext(w) : nullptr;
-            using GetString = const unsigned char* (*)(unsigned);
-            auto get = gl ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
-            const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
-            if (name) {
-                const std::string n(reinterpret_cast<const char*>(name));
-                const bool soft = n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
-                                  n.find("swrast") != std::string::npos || n.find("Software") != std::string::npos;
-                answer = soft ? 's' : 'g';
-            }
-        }
-        if (write(fds[1], &answer, 1) != 1) answer = 0;
-        _exit(0);
-    }
-    close(fds[1]);
-    char answer = 0;
-    const ssize_t got = read(fds[0], &answer, 1);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (got != 1) return -1;
-    return answer == 's' ? 1 : 0;
-}
-
 // The drawing path, by what this machine has: a GPU renderer where GL is
 // hardware; else a software renderer composing into the window surface,
 // which shows only damaged rectangles (a software GL rasteriser would
@@ -229,7 +186,14 @@ int glIsSoftware() {
 bool useSurface() {
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked)
         return SDL_strcasecmp(asked, "software") == 0;
-    return glIsSoftware() != 0;
+    bool askedChild = false;
+    const GlKind kind = glKind(&askedChild);
+    if (SDL_getenv("BRINDLEPOP_VERBOSE"))
+        logLine(std::string("window: GL is ") +
+                (kind == GlKind::Hardware ? "hardware" : kind == GlKind::Software ? "software" : "of no known kind") +
+                (askedChild ? " (a child process opened it)" : " (the display says so)"));
+    // Not knowing counts as software: the surface draws right on any display.
+    return kind != GlKind::Hardware;
 }
 
 }  // namespace
