@@ -4,11 +4,11 @@
 # Every length is a whole number of samples: at 105 beats a minute an eighth
 # note is exactly 12600 samples at 44.1 kHz, so the loop is an exact number
 # of bars. Notes that ring past the end of the loop are folded back onto its
-# start, so the seam is continuous when the file plays end to start.
+# start, so the seam is continuous when the file plays end to start; the
+# file starts on the first downbeat, and the last bar plays on to its end.
 
 EIGHTH=12600          # samples in an eighth note
 TAIL=$((RATE * 2))    # room for the last notes to ring out before folding
-SEAM=4410             # the file starts this many samples before the downbeat
 
 # score_events: one "track slot length note" line per note of the score,
 # slot and length in eighths.
@@ -154,14 +154,7 @@ make_ambience() {
     # fold the ringing tail over the start of the loop
     fx amb_wet amb_body trim 0 "${loop}s"
     fx amb_wet amb_tail trim "${loop}s"
-    mix amb_fold 1 amb_body 1 amb_tail
-
-    # turn the loop so that the file starts and ends inside the quiet last
-    # beat: the seam then sits on near-silence even for a player that does
-    # not skip the encoder's padding
-    fx amb_fold amb_head trim "$((loop - SEAM))s"
-    fx amb_fold amb_rest trim 0 "$((loop - SEAM))s"
-    chain amb_loop amb_head amb_rest
+    mix amb_loop 1 amb_body 1 amb_tail
 
     sx "$T/amb_loop.wav" -r "$RATE" -c 2 -b 16 "$T/amb_final.wav" \
         highpass 30 gain -n -5 fade h 0.004 -0 0.004

@@ -32,8 +32,9 @@ sox runs in repeatable mode, so the same tools give the same files.
 
 All files are MP3 at 44.1 kHz; effects and voices are mono (VBR, about
 40-80 kbit/s), the music is joint stereo at 96 kbit/s. The music is an exact
-number of bars (16 bars at 105 beats a minute) and starts and ends inside a
-quiet beat, so it loops without a seam.
+number of bars (16 bars at 105 beats a minute), played to the end of its
+last bar; what rings past the end is folded onto the start, so it loops
+without a seam or a drop (tests/engine/music_loop_test.cpp checks the file).
 
 MD
 # shellcheck disable=SC2016
