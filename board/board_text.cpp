@@ -90,6 +90,7 @@ void layCell(Level& level, int i, const Token& t) {
     const size_t at = static_cast<size_t>(i);
     // What the old candy counted for goes with it.
     if (!c.iskey.empty() && level.status.keycount > 0) level.status.keycount -= 1;
+    if (!c.istwirl.empty() && level.status.jellynumber >= 4) level.status.jellynumber -= 4;  // a crate's four layers
     if (c.candy && c.candy == level.status.keyholeobj) {
         level.status.keyholeobj.reset();
         level.status.currentkeyholeidx = 0;
@@ -205,6 +206,7 @@ bool layBoard(Level& level, const std::string& text, std::string* error) {
     }
     if (static_cast<int>(rows.size()) != g.rows)
         return fail(std::to_string(rows.size()) + " rows given, the board has " + std::to_string(g.rows));
+    const int pulpBefore = level.status.jellynumber;
     for (int r = 0; r < g.rows; ++r) {
         const int k = g.rows - r;  // the first line is the top row
         for (int c = 1; c <= g.columns; ++c) {
@@ -212,6 +214,7 @@ bool layBoard(Level& level, const std::string& text, std::string* error) {
             if (t.what != Token::What::Keep) layCell(level, g.index(c, k), t);
         }
     }
+    if (level.status.jellynumber != pulpBefore) level.refreshPulpBox();
     level.refreshcells();
     return true;
 }

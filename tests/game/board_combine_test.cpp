@@ -64,19 +64,24 @@ TEST_F(BoardCombine, EachCombinationClearsItsShape) {
         const char* direction;
         CellSet cleared;
         std::vector<std::pair<int, int>> stay;  // cells that keep a special that went off once
+        bool starMet = false;  // the star candy's objective is met by the time the pass has run
     } cases[] = {
         {"two line candies: the row and column through B", middle("A1h B1v"), 4, 5, "right",
          join({row(5), column(5)}), {}},
         {"a line and a wrap candy: three rows through A, three columns through B", middle("A1h B2"), 4, 5, "right",
          join({row(4), row(5), row(6), column(4), column(5), column(6)}), {}},
         {"the star candy and a line candy: the same", middle("A4 B1v"), 4, 5, "right",
-         join({row(4), row(5), row(6), column(4), column(5), column(6)}), {}},
+         join({row(4), row(5), row(6), column(4), column(5), column(6)}), {}, true},
+        {"the star candy and a vacuum candy: the same, not every candy of its kind", middle("A4 z"), 4, 5, "right",
+         join({row(4), row(5), row(6), column(4), column(5), column(6)}), {}, true},
         {"two wrap candies in the top-left corner", top("A2 B2"), 1, 11, "right",
          square(1, 4, 8, 11), {}},
         {"two wrap candies in the top-right corner", top(". . . . . . . B2 A2"), 9, 11, "left",
          square(6, 9, 8, 11), {}},
-        {"two vacuum candies: everything", middle("z z"), 4, 5, "right",
-         square(1, 9, 1, 11), {}},
+        {"two wrap candies away from the edges: three cells every way from A", middle("A2 B2"), 4, 5, "right",
+         square(1, 7, 2, 8), {}},
+        {"two vacuum candies: everything, the star candy too", "A4\n" + middle("z z"), 4, 5, "right",
+         square(1, 9, 1, 11), {}, true},
         {"a vacuum and a line candy: the rows of every b", middle("z B1h"), 4, 5, "right",
          join({row(2), row(5), row(9)}), {}},
         {"a vacuum and a wrap candy: around every b", middle("z B2"), 4, 5, "right",
@@ -92,10 +97,13 @@ TEST_F(BoardCombine, EachCombinationClearsItsShape) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.patch);
+        status().keyholecount = 1;  // as if the level's keyhole had opened into the star candy
         swipe(at(c.column, c.row), c.direction);
         swapped();
         ASSERT_TRUE(combined());
         EXPECT_EQ(emptiedCells(), c.cleared);
+        // At once, not at the next rest's look over the board.
+        EXPECT_EQ(status().keyholecount, c.starMet ? 0 : 1);
         for (const auto& [col, row] : c.stay) EXPECT_EQ(cell(col, row).special, "3") << col << "," << row;
         EXPECT_GE(status().cascaders, 1);
         ASSERT_TRUE(settle());
@@ -112,6 +120,7 @@ TEST_F(BoardCombine, VacuumCombinationsSetOffAndFreeWhatTheyTake) {
         CellSet cleared;  // among other cells
         std::vector<std::pair<int, int>> kept;  // cells that keep their candy
         int cascaders;
+        std::pair<int, int> star{0, 0};  // the star candy of the kind, which stays as it is
     } cases[] = {
         {"a plain b: the line and wrap candies of kind b go off",
          std::string(pair) + "b . . . .\n. B1h . . . . . . .\n. . . . . . . B2 .\n. . . . . . . . .",
@@ -119,6 +128,9 @@ TEST_F(BoardCombine, VacuumCombinationsSetOffAndFreeWhatTheyTake) {
         {"a vertical line candy: the columns of every b",
          std::string(pair) + "B1v . . . .\n. . . . . . . . .\n. . . . . . . . .\n. b . . . . . . .",
          join({column(2), column(4)}), {}, 1},
+        {"a vertical line candy: the star candy of the kind is not turned",
+         std::string(pair) + "B1v . . . .\n. . . . . . . . .\n. . . . . . B4 . .\n. b . . . . . . .",
+         join({column(2), column(4)}), {}, 1, {7, 2}},
         {"a horizontal line candy, two b in one row: each clears its row once",
          std::string(pair) + "B1h . . . .\n. . . . . . . . .\n. b . . . . b . .\n. . . . . . . . .",
          join({row(2), row(4)}), {}, 1},
@@ -138,6 +150,10 @@ TEST_F(BoardCombine, VacuumCombinationsSetOffAndFreeWhatTheyTake) {
             EXPECT_EQ(isEmpty(col, row), !kept) << col << "," << row;
         }
         for (const auto& [col, row] : c.kept) EXPECT_EQ(cell(col, row).islock, "") << col << "," << row;
+        if (c.star.first) {
+            EXPECT_FALSE(isEmpty(c.star.first, c.star.second));
+            EXPECT_EQ(cell(c.star.first, c.star.second).special, "4");
+        }
         // The vacuum candy's own line candies go off at once, not in the
         // sweep of the pass that follows.
         EXPECT_EQ(status().cascaders, c.cascaders);

@@ -76,14 +76,18 @@ TEST_F(BoardSpecials, ALineClearBreaksOnlyItsFirstCrate) {
 TEST_F(BoardSpecials, AWrapCandyExplodesTwiceAcrossTwoPasses) {
     start("A2 . .");
     const bp::CandyPtr wrap = cell(1, 1).candy;
+    bp::PulpTile& pulp = level().layers.pulpTiles[static_cast<size_t>(at(1, 1))];
+    pulp.set = 2;
     setOff(1, 1);
-    // The first explosion: its three neighbours in the corner go, it stays.
+    // The first explosion: its three neighbours in the corner go, it stays,
+    // and takes a layer of the pulp under it.
     EXPECT_EQ(emptied(), 3);
+    EXPECT_EQ(pulp.set, 1);
     for (auto [c, k] : {std::pair{1, 2}, {2, 1}, {2, 2}}) EXPECT_TRUE(isEmpty(c, k));
     EXPECT_EQ(cell(1, 1).special, "3");
     EXPECT_EQ(cell(1, 1).ctypeid, "a");
     EXPECT_EQ(cell(1, 1).candy, wrap);
-    EXPECT_EQ(status().scorebuffer, 150);
+    EXPECT_EQ(status().scorebuffer, 150 + 500);  // three candies and the pulp layer
     // The next pass, after the refill, sets it off again.
     for (int n = 0; n < 120 && wrap->wasspecial.empty(); ++n) frame();
     ASSERT_EQ(wrap->wasspecial, "2");
@@ -91,6 +95,7 @@ TEST_F(BoardSpecials, AWrapCandyExplodesTwiceAcrossTwoPasses) {
     ASSERT_TRUE(settle());
     EXPECT_TRUE(wrap->group->removed());
     EXPECT_NE(cell(1, 1).candy, wrap);
+    EXPECT_EQ(pulp.set, 0);  // and its second explosion the last
 }
 
 TEST_F(BoardSpecials, ASpecialCaughtInABlastGoesOffInTheSamePass) {

@@ -70,6 +70,38 @@ TEST_F(BoardText, AHoleIsLaidLikeTheLevelsOwnAndALaidCandyOpensOne) {
     EXPECT_TRUE(cell(2, 1).canswipe_left);
 }
 
+// Level 6 stands four crates, sixteen layers of the pulp total: a crate
+// that a laid board replaces takes its four off, as play would count them.
+TEST_F(BoardText, AReplacedCrateTakesItsPulpOffTheTotal) {
+    struct Case {
+        const char* token;  // laid over two of the crates
+        int total;          // the pulp total afterwards
+    } cases[] = {{"b", 8}, {"X", 16}, {"z", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        ASSERT_TRUE(level().jumpstart("3", 6));
+        ASSERT_EQ(status().jellynumber, 16);
+        std::vector<int> crates;
+        for (int i = 1; i <= grid().count(); ++i)
+            if (!level().cell(i).istwirl.empty()) crates.push_back(i);
+        ASSERT_EQ(crates.size(), 4u);
+        std::string text;
+        for (int k = grid().rows; k >= 1; --k) {
+            for (int col = 1; col <= grid().columns; ++col) {
+                const int i = grid().index(col, k);
+                text += (col > 1 ? " " : "") + std::string(i == crates[0] || i == crates[1] ? c.token : ".");
+            }
+            text += "\n";
+        }
+        ASSERT_TRUE(bp::layBoard(level(), text));
+        EXPECT_EQ(status().jellynumber, c.total);
+        const auto& box = level().flow.boxes.pulp;
+        ASSERT_GE(box->numChildren(), 2);
+        EXPECT_EQ(static_cast<eng::Text&>(*box->child(1)).text, "0 of " + std::to_string(c.total));
+        level().free();
+    }
+}
+
 TEST_F(BoardText, DotKeepsTheCellAsSetUp) {
     ASSERT_TRUE(level().jumpstart("3", 1));
     const bp::CandyPtr before = cell(5, 5).candy;

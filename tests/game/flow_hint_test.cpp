@@ -96,11 +96,13 @@ TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
     for (const char* hints : {"on", "off"}) {
         SCOPED_TRACE(hints);
         config().hintstate = hints;
-        play("3", 1);
-        // A netted candy keeps its place; every plain candy is replaced.
+        play("3", 1, ". a!\n.\n.");
+        // A netted candy and one that carries a key keep their place; every
+        // plain candy is replaced.
         bp::Cell& netted = cell(5, 5);
         netted.islock = netted.candy->islock = "1";
         const bp::CandyPtr kept = netted.candy;
+        const bp::CandyPtr carrier = cell(2, 3).candy;
         const bp::CandyPtr plain = cell(1, 1).candy;
         const int bonus = playedCount("bonus.mp3");
         advance(hintLeft() + 20);
@@ -112,6 +114,9 @@ TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
         advance(1000);
         EXPECT_EQ(status().status, "playing");
         EXPECT_EQ(netted.candy, kept);
+        EXPECT_EQ(cell(2, 3).candy, carrier);
+        EXPECT_EQ(cell(2, 3).iskey, "1");
+        EXPECT_EQ(status().keycount, 1);
         EXPECT_NE(cell(1, 1).candy, plain);
         EXPECT_TRUE(plain->group->removed());
         for (int i = 1; i <= grid().count(); ++i) {

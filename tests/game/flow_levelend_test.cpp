@@ -230,6 +230,8 @@ TEST_F(LevelEnd, ALevelIsWonExactlyWhenItsLastObjectiveGoes) {
          "left", true},
         {"the star candy taken by a vacuum candy with its kind", ". . . . . . . . A4\nz a",
          [this] { status().keyholecount = 1; }, 1, 1, "right", true},
+        {"the star's objective open with neither keyhole nor star candy left: the rest meets it", run,
+         [this] { status().keyholecount = 1; }, 4, 1, "left", true},
         {"the star candy taken by two vacuum candies", ". . . . . . . . A4\nz z",
          [this] { status().keyholecount = 1; }, 1, 1, "right", true},
     };
