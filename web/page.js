@@ -36,6 +36,12 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
     onFail: function (why) { say('Brindlepop cannot start: ' + why); },
+    onWaiting: function () { say('Brindlepop is open in another tab: taking it over…'); },
+    // Another tab took the saved files over; this one starts afresh when touched.
+    onElsewhere: function () {
+      say('Brindlepop is playing in another tab. Tap here to play here.');
+      document.addEventListener('pointerup', function () { location.reload(); }, {once: true});
+    },
     onEnded: function (code, why) {
       say(code === 0 ? 'Thanks for playing. Tap to play again.' : 'Brindlepop stopped: ' + why);
       if (script === null) document.addEventListener('pointerup', function () { location.reload(); }, {once: true});

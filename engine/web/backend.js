@@ -8,6 +8,9 @@
 // read back. Afterwards a rename or removal there (the last step of every
 // atomic save) schedules one write-back of the folder, which IndexedDB
 // applies in one transaction, so a save is kept whole or not at all.
+//
+// One tab at a time owns the saved files (see claimDocuments): two tabs that
+// each wrote back their own copy of the folder would wipe each other's wins.
 var BP = {
   canvas: null,
   gl: null,
@@ -25,6 +28,7 @@ var BP = {
   http: {},          // request id -> {controller, timer}
   httpDone: [],
   audio: null,       // the AudioContext, made at start and resumed on the first touch
+  soundOnShow: false, // the sound ran when the tab was hidden: it runs again when shown
   sounds: [null],    // handle -> AudioBuffer once decoded
   channels: {},      // channel -> {source, gain}
   master: null,
@@ -96,6 +100,59 @@ var BP = {
     return m;
   },
 
+  // ---- one tab owns the saved files --------------------------------------
+  // The owner holds a Web Lock for as long as it plays. A tab opened while
+  // another plays asks it, over a BroadcastChannel, to hand over (again each
+  // second, until it does): the owner stops its game, finishes the write-back
+  // under way, lets go of the lock and says so; the new tab then reads the
+  // folder, with everything the other tab saved, and plays. A tab that
+  // handed over writes nothing more; touched, it starts afresh and takes the
+  // files back the same way. Without Web Locks (a page not served over https
+  // or from this machine) every tab plays on its own, as before.
+  lockName: 'brindlepop-documents',
+  channel: null,
+  releaseLock: null,   // lets go of the lock; set while this tab owns the files
+  handedOver: false,   // this tab gave the files to another and writes nothing more
+
+  claimDocuments: function () {
+    if (!navigator.locks || typeof BroadcastChannel === 'undefined') return Promise.resolve();
+    BP.channel = new BroadcastChannel('brindlepop');
+    BP.channel.onmessage = function (e) { if (e.data === 'hand over') BP.handOver(); };
+    return new Promise(function (owned) {
+      function hold() {
+        owned();
+        return new Promise(function (release) { BP.releaseLock = release; });
+      }
+      navigator.locks.request(BP.lockName, {ifAvailable: true}, function (lock) {
+        if (lock) return hold();
+        BP.log('the game is open in another tab: asking it to hand over its saved files');
+        if (Module.onWaiting) Module.onWaiting();
+        BP.channel.postMessage('hand over');
+        var ask = setInterval(function () { BP.channel.postMessage('hand over'); }, 1000);
+        navigator.locks.request(BP.lockName, function () {
+          clearInterval(ask);
+          return hold();
+        });
+        return null;
+      });
+    });
+  },
+
+  handOver: function () {
+    if (!BP.releaseLock || BP.handedOver) return;
+    BP.handedOver = true;
+    BP.status = 'elsewhere';
+    if (BP.audio) BP.audio.suspend().catch(function () {});
+    (function letGo() {
+      // The save being written goes in whole before the other tab reads.
+      if (BP.syncing || BP.syncAgain) { setTimeout(letGo, 20); return; }
+      BP.releaseLock();
+      BP.releaseLock = null;
+      BP.log('the saved files were handed over to another tab');
+      if (Module.onElsewhere) Module.onElsewhere();
+    })();
+  },
+
   mountDocuments: function () {
     FS.mkdirTree('/documents');
     FS.mount(IDBFS, {}, '/documents');
@@ -108,12 +165,12 @@ var BP = {
       var rename = FS.rename, unlink = FS.unlink;
       FS.rename = function (from, to) {
         var r = rename.apply(FS, arguments);
-        if (String(to).indexOf('/documents/') === 0) BP.saveDocuments();
+        if (String(to).indexOf('/documents/') === 0 && !BP.handedOver) BP.saveDocuments();
         return r;
       };
       FS.unlink = function (path) {
         var r = unlink.apply(FS, arguments);
-        if (String(path).indexOf('/documents/') === 0) BP.saveDocuments();
+        if (String(path).indexOf('/documents/') === 0 && !BP.handedOver) BP.saveDocuments();
         return r;
       };
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
@@ -401,7 +458,7 @@ var BP = {
     if (BP.frameTimes.length > 600) BP.frameTimes.shift();
   },
 
-  busy: function () { return BP.frozen || BP.decoding > 0; },
+  busy: function () { return BP.frozen || BP.decoding > 0 || BP.handedOver; },
 
   // ---- input -------------------------------------------------------------
   keyName: function (e) {
@@ -478,9 +535,17 @@ var BP = {
       BP.events.push({type: 5, key: 'back'});
       history.pushState({brindlepop: true}, '');
     });
+    // A hidden tab is still: no frames (the browser sends none) and no music.
     document.addEventListener('visibilitychange', function () {
-      if (document.hidden) BP.events.push({type: 8});
-      else BP.events.push({type: 7});
+      if (document.hidden) {
+        BP.events.push({type: 8});
+        BP.soundOnShow = !!BP.audio && BP.audio.state === 'running';
+        if (BP.soundOnShow) BP.audio.suspend().catch(function () {});
+      } else {
+        BP.events.push({type: 7});
+        if (BP.soundOnShow && !BP.handedOver) BP.audio.resume().catch(function () {});
+        BP.soundOnShow = false;
+      }
     });
     window.addEventListener('resize', BP.fitCanvas);
   },
@@ -523,6 +588,7 @@ var BP = {
 
   // Browsers start sound only after the player touches the page.
   unlockAudio: function () {
+    if (BP.handedOver || document.hidden) return;
     if (BP.audio && BP.audio.state !== 'running') BP.audio.resume().catch(function () {});
   },
 
@@ -635,7 +701,7 @@ var BP = {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('brindlepop-files');
-  Promise.all([BP.fetchAssets(), BP.mountDocuments()]).then(function () {
+  Promise.all([BP.fetchAssets(), BP.claimDocuments().then(BP.mountDocuments)]).then(function () {
     removeRunDependency('brindlepop-files');
   }, function (e) {
     BP.status = 'failed';

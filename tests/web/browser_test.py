@@ -19,6 +19,11 @@ and there (on this machine: under 3% of pixels, a mean under 3, blocks
 under 60); a missing picture, text a size too large or out of place, an
 unmade swap or a frame from another moment is outside it.
 
+Two tabs of one origin keep every win: each wins a level in a mode of its
+own, the later win made by a tab that opened before the earlier one was
+saved, both ways round (the tab opened first wins last, and the one opened
+second); the browser's storage ends with both wins.
+
 Then the offline check: the page is opened plainly, its service worker
 keeps the site, the server stops, and a reload still starts the game, with
 the saved settings read back from IndexedDB; on it, a touch and a key play
@@ -101,8 +106,8 @@ def native_shots(exe, out, work, server):
     return shots
 
 
-def page_url(server, args, script=None, hold=False):
-    query = [("arg", a) for a in args]
+def page_url(server, args, script=None, hold=False, extra=()):
+    query = [("arg", a) for a in args] + list(extra)
     if script is not None:
         query.append(("script", script))
     if hold:
@@ -153,6 +158,76 @@ def published_check(browser, server):
             return
         time.sleep(0.1)
     fail("the page under another host name did not load")
+
+
+# Level 1 won by one swap (the board in tests/game/scripts/win_in_one.txt),
+# held at the start until the test lets it go; the win is saved by 12 s.
+WIN = ["at 50 shot wait", "at 700 tap 160 432", "at 2500 swipe 126 454 160 454", "at 12000 quit"]
+
+
+def wait_for(page, ok, what, seconds=60):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        s = state(page)
+        if s and s["status"] == "failed":
+            fail(f"{what}: the page could not start")
+        if s and ok(s):
+            return s
+        time.sleep(0.05)
+    fail(f"{what} within {seconds} s (the page's state: {state(page)})")
+
+
+def stored_levels(page):
+    return page.evaluate("""new Promise(done => {
+        const q = indexedDB.open('/documents');
+        q.onerror = () => done(null);
+        q.onsuccess = () => {
+          const g = q.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/documents/levels.json');
+          g.onsuccess = () => done(g.result ? JSON.parse(new TextDecoder().decode(g.result.contents)) : null);
+          g.onerror = () => done(null); }; })""")
+
+
+def two_tabs_check(browser, site, root):
+    """Each tab wins level 1 in a mode of its own. The tab that wins last
+    opened before the other's win was saved: it must not write its old copy
+    of the saved files over that win. A tab that handed its files over to
+    another is touched to play again, as a player would."""
+    board = (root / "tests" / "game" / "scripts" / "win_in_one.txt").read_text()
+    mode = {"first": "2", "second": "3"}
+    for last in ("first", "second"):
+        server = chromium.SiteServer(site)  # an origin of its own, so storage starts empty
+        second = chromium.Tab(browser, WIDTH, HEIGHT)
+        tabs = {"first": browser, "second": second}
+        try:
+            browser.set_scale(WIDTH, HEIGHT, 1)
+            for name in ("first", "second"):
+                url = page_url(server, ["--headless", "--seed", SEED, "--level", mode[name], "1"], "\n".join(WIN) + "\n", hold=True,
+                               extra=[("board", board), ("nosw", "1")])
+                tabs[name].navigate(url)
+                wait_for(tabs[name], lambda s: s["shot"] == "wait" and s["status"] != "elsewhere",
+                         f"the {name} tab did not start")
+            for name in [n for n in ("first", "second") if n != last] + [last]:
+                tab = tabs[name]
+                if state(tab)["status"] == "elsewhere":
+                    said = tab.evaluate("document.getElementById('status').textContent")
+                    if "another tab" not in said:
+                        fail(f"a tab that handed its saved files over says '{said}'")
+                    tab.tap(WIDTH // 2, HEIGHT // 2)
+                    wait_for(tab, lambda s: s["shot"] == "wait" and s["status"] != "elsewhere",
+                             f"the {name} tab did not start again when touched")
+                tab.evaluate("BP.resume()")
+                wait_for(tab, lambda s: s["status"] in ("ended", "elsewhere"), f"the {name} tab's win did not end")
+                if state(tab)["code"] != 0:
+                    fail(f"the {name} tab's win ended with {state(tab)['code']}")
+            levels = stored_levels(second) or {}
+            scores = {n: levels.get(mode[n], {}).get("1", {}).get("score", 0) for n in mode}
+            if not all(scores.values()):
+                fail(f"a win was lost with two tabs open (the tab opened {last} won last): "
+                     f"level 1's stored scores by tab {scores}")
+        finally:
+            second.close()
+            server.stop()
+    print("browser test: two tabs of one origin keep both wins, whichever tab wins last")
 
 
 def offline_check(browser, server, out):
@@ -299,6 +374,7 @@ def main():
                 (out / f"diff-{name}.png").write_bytes(png.diff_image(a, b))
                 failures.append(name)
         published_check(browser, server)
+        two_tabs_check(browser, site, root)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))

@@ -77,7 +77,66 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Browser:
+class _Page:
+    """What is done to one page (tab), over the session attached to it."""
+
+    def set_scale(self, width, height, scale, mobile=False):
+        """The page's size in CSS pixels and its device pixels per CSS pixel."""
+        self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile)
+
+    def evaluate(self, expression, timeout=60):
+        r = self.call("Runtime.evaluate", session=True, timeout=timeout, expression=expression,
+                      returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in r:
+            raise RuntimeError(f"{expression}: {r['exceptionDetails'].get('text')}")
+        return r["result"].get("value")
+
+    def navigate(self, url):
+        self.call("Page.navigate", session=True, url=url)
+
+    def reload(self):
+        self.call("Page.reload", session=True, ignoreCache=False)
+
+    def screenshot(self, width, height, scale=1):
+        r = self.call("Page.captureScreenshot", session=True, format="png",
+                      clip={"x": 0, "y": 0, "width": width, "height": height, "scale": scale})
+        return base64.b64decode(r["data"])
+
+    def tap(self, x, y):
+        """A finger down and up at a page position (pointer events of type touch)."""
+        point = [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", session=True, type="touchStart", touchPoints=point)
+        self.call("Input.dispatchTouchEvent", session=True, type="touchEnd", touchPoints=[])
+
+    def key(self, key, code, keycode):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=keycode)
+
+
+class Tab(_Page):
+    """Another page of the same browser (and profile: the same origin's
+    storage), in a window of its own so that both are shown."""
+
+    def __init__(self, browser, width, height):
+        self.browser = browser
+        target = browser.call("Target.createTarget", url="about:blank", newWindow=True,
+                              width=width, height=height)["targetId"]
+        self.target = target
+        self.session = browser.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        self.call("Runtime.enable", session=True)
+        self.call("Page.enable", session=True)
+        self.set_scale(width, height, 1)
+
+    def call(self, method, session=False, timeout=60, **params):
+        return self.browser.call(method, session=self.session if session else False, timeout=timeout, **params)
+
+    def close(self):
+        self.browser.call("Target.closeTarget", targetId=self.target)
+
+
+class Browser(_Page):
     def __init__(self, executable, width, height, profile=None, scale=1, mobile=False):
         self.profile = profile or tempfile.mkdtemp(prefix="brindlepop-chromium-")
         self.own_profile = profile is None
@@ -112,11 +171,6 @@ class Browser:
         self.call("Page.enable", session=True)
         self.set_scale(width, height, scale, mobile)
 
-    def set_scale(self, width, height, scale, mobile=False):
-        """The page's size in CSS pixels and its device pixels per CSS pixel."""
-        self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
-                  deviceScaleFactor=scale, mobile=mobile)
-
     def _send(self, message):
         os.write(self._to_child, json.dumps(message).encode() + b"\0")
 
@@ -139,7 +193,7 @@ class Browser:
         self._next += 1
         message = {"id": mid, "method": method, "params": params}
         if session:
-            message["sessionId"] = self.session
+            message["sessionId"] = session if isinstance(session, str) else self.session
         self._send(message)
         while True:
             reply = self._read(timeout)
@@ -158,35 +212,6 @@ class Browser:
             self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
         else:
             self.events.append(message)
-
-    def evaluate(self, expression, timeout=60):
-        r = self.call("Runtime.evaluate", session=True, timeout=timeout, expression=expression,
-                      returnByValue=True, awaitPromise=True)
-        if "exceptionDetails" in r:
-            raise RuntimeError(f"{expression}: {r['exceptionDetails'].get('text')}")
-        return r["result"].get("value")
-
-    def navigate(self, url):
-        self.call("Page.navigate", session=True, url=url)
-
-    def reload(self):
-        self.call("Page.reload", session=True, ignoreCache=False)
-
-    def screenshot(self, width, height, scale=1):
-        r = self.call("Page.captureScreenshot", session=True, format="png",
-                      clip={"x": 0, "y": 0, "width": width, "height": height, "scale": scale})
-        return base64.b64decode(r["data"])
-
-    def tap(self, x, y):
-        """A finger down and up at a page position (pointer events of type touch)."""
-        point = [{"x": x, "y": y, "id": 1}]
-        self.call("Input.dispatchTouchEvent", session=True, type="touchStart", touchPoints=point)
-        self.call("Input.dispatchTouchEvent", session=True, type="touchEnd", touchPoints=[])
-
-    def key(self, key, code, keycode):
-        for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
-                      windowsVirtualKeyCode=keycode)
 
     def close(self):
         try:
