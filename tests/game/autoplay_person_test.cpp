@@ -5,7 +5,7 @@
 #include <set>
 
 #include "tests/game/board_fixture.hpp"
-#include "tools/autoplay/person.hpp"
+#include "bot/person.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless.hpp"
-#include "tools/autoplay/autoplay.hpp"
+#include "bot/autoplay.hpp"
 #include "tools/autoplay/report.hpp"
 
 namespace {

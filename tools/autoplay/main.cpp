@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.hpp"
-#include "tools/autoplay/autoplay.hpp"
+#include "bot/autoplay.hpp"
 #include "tools/autoplay/report.hpp"
 
 #ifndef BRINDLEPOP_SOURCE_ASSETS

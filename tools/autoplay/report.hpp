@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/autoplay/autoplay.hpp"
+#include "bot/autoplay.hpp"
 
 namespace bp::autoplay {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay/person.hpp"
+#include "bot/person.hpp"
 
 #include <algorithm>
 #include <set>

@@ -9,7 +9,7 @@
 // Greedy tries every legal swap on a copy of the board (a second game laid
 // from the first one's cells) and takes the one that leaves the least of the
 // level's objectives, then the most points; Person reads only the board as
-// it stands and takes what a player would notice (tools/autoplay/person.hpp).
+// it stands and takes what a player would notice (bot/person.hpp).
 // On a timed level a swap is made
 // every two seconds of game time at the earliest, as a person would.
 #include <memory>

@@ -1,10 +1,9 @@
-#include "tools/autoplay/board_copy.hpp"
+#include "bot/board_copy.hpp"
 
 #include <cstdlib>
 
 #include "board/board_text.hpp"
 #include "board/codes.hpp"
-#include "tests/support/board_runs.hpp"
 
 namespace bp::autoplay {
 
@@ -26,7 +25,21 @@ bool touchable(const Cell& c) {
 
 bool plain(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f'; }
 
-using testing_support::inRun;
+// Whether the plain candy at cell i stands in a row or column of three or more.
+bool inRun(const Grid& g, const std::vector<std::string>& k, int i) {
+    const std::string& t = k[static_cast<size_t>(i)];
+    if (!plain(t)) return false;
+    auto run = [&](int dc, int dr) {
+        int n = 1;
+        for (int s : {-1, 1})
+            for (int c = g.column(i) + s * dc, r = g.row(i) + s * dr;
+                 c >= 1 && c <= g.columns && r >= 1 && r <= g.rows && k[static_cast<size_t>(g.index(c, r))] == t;
+                 c += s * dc, r += s * dr)
+                ++n;
+        return n;
+    };
+    return run(1, 0) >= 3 || run(0, 1) >= 3;
+}
 
 bool adjacent(const Grid& g, int a, int b) {
     return std::abs(g.column(a) - g.column(b)) + std::abs(g.row(a) - g.row(b)) == 1;

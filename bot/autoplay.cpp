@@ -1,12 +1,12 @@
-#include "tools/autoplay/autoplay.hpp"
+#include "bot/autoplay.hpp"
 
 #include <filesystem>
 #include <random>
 
 #include "board/board_text.hpp"
 #include "engine/headless/recording_audio.hpp"
-#include "tools/autoplay/board_copy.hpp"
-#include "tools/autoplay/person.hpp"
+#include "bot/board_copy.hpp"
+#include "bot/person.hpp"
 
 namespace bp::autoplay {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "tools/autoplay/board_copy.hpp"
+#include "bot/board_copy.hpp"
 
 namespace bp::autoplay {
 
