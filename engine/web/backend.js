@@ -41,16 +41,31 @@ var BP = {
   log: function (line) { console.log('[brindlepop] ' + line); },
 
   // ---- start-up ----------------------------------------------------------
+  // A file of the site, whole. A phone's link drops a request now and then:
+  // a failed one is asked again, after 0.25, 0.5 and 1 s, and only the
+  // fourth failure is an error, which names the file.
+  // `use` turns the answer into what is wanted (by default its bytes).
+  fetchFile: function (url, use) {
+    var waits = [250, 500, 1000];
+    function attempt(tries) {
+      return fetch(url).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return use ? use(r) : r.arrayBuffer();
+      }).catch(function (e) {
+        if (tries >= waits.length) throw new Error(url + ' could not be loaded (' + (e && e.message || e) + ')');
+        BP.log(url + ': ' + (e && e.message || e) + '; asking again');
+        return new Promise(function (again) { setTimeout(again, waits[tries]); }).then(function () {
+          return attempt(tries + 1);
+        });
+      });
+    }
+    return attempt(0);
+  },
+
   fetchAssets: function () {
-    return fetch('assets.json').then(function (r) {
-      if (!r.ok) throw new Error('assets.json: HTTP ' + r.status);
-      return r.json();
-    }).then(function (list) {
+    return BP.fetchFile('assets.json', function (r) { return r.json(); }).then(function (list) {
       return Promise.all(list.files.map(function (name) {
-        return fetch('assets/' + name).then(function (r) {
-          if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
-          return r.arrayBuffer();
-        }).then(function (buf) {
+        return BP.fetchFile('assets/' + name).then(function (buf) {
           var path = '/assets/' + name;
           var dir = path.substring(0, path.lastIndexOf('/'));
           FS.mkdirTree(dir);
@@ -696,6 +711,20 @@ var BP = {
     HEAP32[(out >> 2) + 5] = d.timedOut ? 1 : 0;
     return 1;
   },
+};
+
+// The module's code, compiled while it downloads, asked again like any file.
+Module.instantiateWasm = function (imports, done) {
+  BP.fetchFile('brindlepop.wasm', function (r) {
+    if (WebAssembly.instantiateStreaming && /wasm/.test(r.headers.get('Content-Type') || ''))
+      return WebAssembly.instantiateStreaming(r, imports);
+    return r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+  }).then(function (made) { done(made.instance, made.module); }, function (e) {
+    BP.status = 'failed';
+    BP.log('the game cannot start: ' + e);
+    if (Module.onFail) Module.onFail(String(e));
+  });
+  return {};
 };
 
 Module.preRun = Module.preRun || [];

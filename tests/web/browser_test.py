@@ -24,6 +24,10 @@ own, the later win made by a tab that opened before the earlier one was
 saved, both ways round (the tab opened first wins last, and the one opened
 second); the browser's storage ends with both wins.
 
+A request dropped now and then (a phone's link) is asked again: the page
+starts with the first tries of some files failing, and says which file it
+could not load when one never comes.
+
 Then the offline check: the page is opened plainly, its service worker
 keeps the site, the server stops, and a reload still starts the game, with
 the saved settings read back from IndexedDB; on it, a touch and a key play
@@ -187,6 +191,33 @@ def stored_levels(page):
           g.onerror = () => done(null); }; })""")
 
 
+def dropped_requests_check(browser, site, root=None):
+    """The first requests of the module, the asset list, a picture and a
+    sound are dropped (closed unanswered): the page starts all the same. A
+    picture that never comes stops the start with its name on the page."""
+    dropped = {"/brindlepop.wasm": 1, "/assets.json": 2, "/assets/images/windmill.png": 3,
+               "/assets/sounds/select.mp3": 1}
+    for failing, starts in ((dropped, True), ({"/assets/images/title.png": -1}, False)):
+        server = chromium.SiteServer(site, failing=failing)
+        try:
+            browser.set_scale(WIDTH, HEIGHT, 1)
+            browser.navigate(page_url(server, ["--seed", SEED], extra=[("nosw", "1")]))
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                s = state(browser)
+                if s and (s["first"] is not None or s["status"] == "failed"):
+                    break
+                time.sleep(0.05)
+            said = browser.evaluate("document.getElementById('status').textContent")
+            if starts and (not s or s["first"] is None):
+                fail(f"the page did not start with the first requests of {sorted(failing)} dropped: '{said}'")
+            if not starts and (not s or s["status"] != "failed" or "title.png" not in said):
+                fail(f"a picture that never came did not stop the start with its name (the page says '{said}')")
+        finally:
+            server.stop()
+    print("browser test: dropped requests are asked again; a file that never comes is named")
+
+
 def two_tabs_check(browser, site, root):
     """Each tab wins level 1 in a mode of its own. The tab that wins last
     opened before the other's win was saved: it must not write its old copy
@@ -317,6 +348,15 @@ def input_check(browser, out, native_menu):
     modes = picture("input-modes")
     if not browser.evaluate("BP.audio !== null && BP.audio.state === 'running' && BP.sounds.some(Boolean)"):
         fail("the page cannot make sound after a touch (no running AudioContext or no decoded sound)")
+    # Hidden (the player switched apps), the tab makes no sound; shown again, it plays on.
+    sound = browser.evaluate("""new Promise(done => {
+        const show = hidden => { Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+                                 document.dispatchEvent(new Event('visibilitychange')); delete document.hidden; };
+        show(true);
+        setTimeout(() => { const away = BP.audio.state; show(false);
+                           setTimeout(() => done([away, BP.audio.state]), 300); }, 300); })""")
+    if sound != ["suspended", "running"]:
+        fail(f"the sound while the tab was hidden and once shown again: {sound}, not suspended and running")
     browser.key("Escape", "Escape", 27)
     gap = far(modes, menu)
 
@@ -375,6 +415,7 @@ def main():
                 failures.append(name)
         published_check(browser, server)
         two_tabs_check(browser, site, root)
+        dropped_requests_check(browser, site)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))

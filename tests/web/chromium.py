@@ -39,10 +39,14 @@ def find_chromium():
 class SiteServer:
     """python3's static server on 127.0.0.1 and a free port, in a thread."""
 
-    def __init__(self, folder, mounts=None):
-        """mounts: URL prefix -> another folder served under it."""
-        handler = functools.partial(_QuietHandler, directory=str(folder))
-        _QuietHandler.mounts = {k: str(v) for k, v in (mounts or {}).items()}
+    def __init__(self, folder, mounts=None, failing=None):
+        """mounts: URL prefix -> another folder served under it. failing:
+        path -> how many of its first requests fail (the connection is
+        closed without an answer, as a dropped mobile link does; -1: all)."""
+        own = type("Handler", (_QuietHandler,), {"mounts": {k: str(v) for k, v in (mounts or {}).items()},
+                                                "failing": dict(failing or {}), "lock": threading.Lock()})
+        handler = functools.partial(own, directory=str(folder))
+        self.requests = own.requests = []
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -64,6 +68,20 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".js": "text/javascript"}
 
     mounts = {}
+    failing = {}
+    requests = []
+
+    def do_GET(self):
+        path = urllib.parse.urlsplit(self.path).path
+        with self.lock:
+            self.requests.append(path)
+            left = self.failing.get(path, 0)
+            if left > 0:
+                self.failing[path] = left - 1
+        if left != 0:
+            self.close_connection = True
+            return
+        super().do_GET()
 
     def translate_path(self, path):
         for prefix, folder in self.mounts.items():
