@@ -20,6 +20,10 @@ protected:
         if (!record.is_null()) serveRecord(record, file);
         launch(file);
         fetchFromMenu();
+        // The menu offers the promotion (and its update alert) a while after it
+        // shows: let that happen now whatever the fetch's real time was, so
+        // that no alert opens later over the level.
+        advance(5000);
         engine().system.answerAlert(2);  // "Update later", if it came
         ASSERT_TRUE(level().jumpstart("1", 1));
         advance(600);
