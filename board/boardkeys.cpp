@@ -82,7 +82,10 @@ bool Level::boardkey(const eng::KeyEvent& e) {
     const std::string& k = e.keyName;
     const bool arrow = k == "left" || k == "right" || k == "up" || k == "down";
     const bool pick = k == "enter" || k == "space";
-    if ((!arrow && !pick) || status.status != "playing" || game.leveloptions.shown() || cells.size() < 2) return false;
+    // The board under the intro is hidden: its keys go to the intro's button.
+    if ((!arrow && !pick) || status.status != "playing" || flow.introshown || game.leveloptions.shown() ||
+        cells.size() < 2)
+        return false;
     auto& focus = game.engine.keyfocus;
     // A button the player tabbed to (the settings) takes the press.
     if (pick && focus.focused()) return false;

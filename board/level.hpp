@@ -218,6 +218,11 @@ public:
     // Buttons (buttons.cpp): every button the level shows goes through buttontouch.
     void makebutton(const eng::ObjectPtr& button, const std::string& id);
     bool buttontouch(const eng::TouchEvent& e);
+    // What a button does once pressed, by its id.
+    void buttonaction(const eng::ObjectPtr& button);
+    // The back key on an end popup: its way to the level screen. False when
+    // no end popup shows that button (yet).
+    bool endpopupback();
     // Slides the level off the screen, then runs `then`.
     void leavelevel(std::function<void()> then);
     // Opens the pause panel over the level, dimming the settings button (topbar.cpp).

@@ -28,6 +28,8 @@ Engine::Engine(EngineSetup setup)
     renderer_->setImageFolder("images");
     display.setMeasurer(renderer_.get());
     input.setRoots({display.overlay(), display.stage()});
+    system.setFocusHooks([this](const ObjectPtr& first) { keyfocus.modalOpened(first); },
+                         [this] { keyfocus.modalClosed(); });
     net.setOffline(setup.offline);
     if (setup.stats) stats_ = std::make_unique<FrameStats>();
     net.setDocuments(&files);
@@ -88,7 +90,11 @@ bool Engine::touch(TouchEvent::Phase phase, long id, float x, float y) { return 
 
 bool Engine::key(const std::string& name, KeyEvent::Phase phase) {
     const KeyEvent ev{name, phase};
-    if (system.handleKey(ev)) return true;
+    if (system.alertOpen()) {
+        // An open alert hears every key: the back key, or its buttons by the focus.
+        if (!system.handleKey(ev)) keyfocus.key(ev);
+        return true;
+    }
     // Keys no screen takes move the focus over the controls (keyfocus.hpp).
     const bool handled = input.key(name, phase) || keyfocus.key(ev);
     if (!handled && name == "back" && phase == KeyEvent::Phase::Up) system.requestExit();

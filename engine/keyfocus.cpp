@@ -14,6 +14,8 @@ constexpr float kContentW = 320, kContentH = 480;
 constexpr float kBackdropShare = 0.8f;
 constexpr float kRowHeight = 16;  // centres this close in y read as one row
 constexpr float kRingPad = 3, kRingStroke = 3;
+// What is drawn at this opacity or less is not drawn at all (see Renderer).
+constexpr float kUnseenAlpha = 0.01f;
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -54,10 +56,11 @@ bool KeyFocus::skipped(const DisplayObject& o) const {
     return false;
 }
 
-void KeyFocus::collect(const ObjectPtr& o, std::vector<Control>& out) const {
-    if (!o->isVisible || o->alpha <= 0 || skipped(*o)) return;
+void KeyFocus::collect(const ObjectPtr& o, float alpha, std::vector<Control>& out) const {
+    alpha *= o->alpha;
+    if (!o->isVisible || alpha <= kUnseenAlpha || skipped(*o)) return;
     if (o->kind() == ObjectKind::Group)
-        for (const auto& c : static_cast<const Group&>(*o).children()) collect(c, out);
+        for (const auto& c : static_cast<const Group&>(*o).children()) collect(c, alpha, out);
     if (!o->hasTouchHandler()) return;
     Box b;
     addBounds(*o, o->contentTransform(), b);
@@ -71,10 +74,16 @@ void KeyFocus::collect(const ObjectPtr& o, std::vector<Control>& out) const {
 std::vector<KeyFocus::Control> KeyFocus::controls() const {
     std::vector<Control> out;
     const GroupPtr scope = scope_.lock();
-    if (scope && !scope->removed() && !input_.modal()) collect(scope, out);
+    // A group's own alpha counts from the root down: a scope's parents too.
+    auto inherited = [](const DisplayObject& o) {
+        float a = 1;
+        for (const Group* p = o.parent(); p; p = p->parent()) a *= p->isVisible ? p->alpha : 0;
+        return a;
+    };
+    if (scope && !scope->removed() && !input_.modal()) collect(scope, inherited(*scope), out);
     else
         for (const auto& root : input_.searchedRoots())
-            if (root) collect(root, out);
+            if (root) collect(root, 1, out);
     std::stable_sort(out.begin(), out.end(), [](const Control& a, const Control& b) {
         const float ra = std::floor(a.cy() / kRowHeight), rb = std::floor(b.cy() / kRowHeight);
         return ra != rb ? ra < rb : a.cx() < b.cx();
@@ -96,6 +105,8 @@ void KeyFocus::clear() {
 void KeyFocus::focus(const Control& c) {
     clear();
     focus_ = c.object;
+    focusX_ = c.cx();
+    focusY_ = c.cy();
     Group* parent = c.object->parent();
     if (!parent) return;
     // The ring sits on top of the control's group, in that group's space.
@@ -107,6 +118,62 @@ void KeyFocus::focus(const Control& c) {
     ring->setStrokeColor(1.0f, 0.82f, 0.1f);
     ring->strokeWidth = kRingStroke;
     ring_ = ring;
+}
+
+const KeyFocus::Control* KeyFocus::landing(const std::vector<Control>& all, bool* preferred) const {
+    if (preferred) *preferred = true;
+    for (auto p = preferred_.rbegin(); p != preferred_.rend(); ++p)
+        if (ObjectPtr o = p->lock())
+            for (const Control& c : all)
+                if (c.object == o) return &c;
+    if (preferred) *preferred = false;
+    return all.empty() ? nullptr : &all.front();
+}
+
+std::vector<KeyFocus::Control>::const_iterator KeyFocus::current(const std::vector<Control>& all) const {
+    const ObjectPtr f = focus_.lock();
+    if (!f) return all.end();
+    auto at = std::find_if(all.begin(), all.end(), [&](const Control& c) { return c.object == f; });
+    if (at != all.end() || f->removed()) return at;
+    return std::find_if(all.begin(), all.end(), [&](const Control& c) {
+        return c.object->parent() == f->parent() && c.x0 <= focusX_ && focusX_ <= c.x1 && c.y0 <= focusY_ &&
+               focusY_ <= c.y1;
+    });
+}
+
+void KeyFocus::prefer(const ObjectPtr& control) {
+    std::erase_if(preferred_, [](const auto& w) { return w.expired(); });
+    preferred_.push_back(control);
+}
+
+void KeyFocus::scope(const GroupPtr& group, const ObjectPtr& preferred) {
+    scope_ = group;
+    if (preferred) prefer(preferred);
+    const ObjectPtr f = focused();
+    if (!f || !group) return;
+    for (const DisplayObject* o = f.get(); o; o = o->parent())
+        if (o == group.get()) return;
+    const std::vector<Control> all = controls();
+    if (const Control* c = landing(all)) focus(*c);
+}
+
+void KeyFocus::modalOpened(const ObjectPtr& preferred) {
+    const ObjectPtr f = focused();
+    beforeModal_ = f;
+    if (preferred) prefer(preferred);
+    if (!f) return;
+    const std::vector<Control> all = controls();
+    if (const Control* c = landing(all)) focus(*c);
+    else clear();
+}
+
+void KeyFocus::modalClosed() {
+    const ObjectPtr back = beforeModal_.lock();
+    beforeModal_.reset();
+    if (!back) return;
+    clear();
+    for (const Control& c : controls())
+        if (c.object == back) return focus(c);
 }
 
 bool KeyFocus::key(const KeyEvent& e) {
@@ -124,13 +191,17 @@ bool KeyFocus::key(const KeyEvent& e) {
         return true;
     }
     const std::vector<Control> all = controls();
-    ObjectPtr current = focused();
-    auto at = std::find_if(all.begin(), all.end(), [&](const Control& c) { return c.object == current; });
+    auto at = current(all);
     if (at == all.end()) {
-        // No focus yet (or it left the screen): the first key shows it on the first control.
+        // No focus yet (or it left the screen): the first key shows it on the
+        // preferred control, or the first; Enter or Space presses the preferred one.
         if (ObjectPtr r = ring_.lock()) r->removeSelf();
-        if (!all.empty()) focus(all.front());
-        return true;
+        bool preferred = false;
+        const Control* land = landing(all, &preferred);
+        if (!land) return true;
+        focus(*land);
+        if (!press || !preferred) return true;
+        at = all.begin() + (land - all.data());
     }
     if (press) {
         pressed_ = at->object;

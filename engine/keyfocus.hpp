@@ -39,8 +39,16 @@ public:
     void skip(const GroupPtr& group);
     // While this group is on screen only its controls are offered: a dialog
     // over a screen that ignores touches meanwhile. Ends by itself when the
-    // group is removed.
-    void scope(const GroupPtr& group) { scope_ = group; }
+    // group is removed. A ring shown outside it moves into it, onto
+    // `preferred` when given.
+    void scope(const GroupPtr& group, const ObjectPtr& preferred = nullptr);
+    // The control the first key goes to, and Enter or Space presses while no
+    // ring is shown. Several may be named; the latest one on screen counts.
+    void prefer(const ObjectPtr& control);
+    // An alert took every touch (Input's modal root): the ring, if shown,
+    // moves onto its `preferred` button. modalClosed gives the focus back.
+    void modalOpened(const ObjectPtr& preferred);
+    void modalClosed();
 
     // The controls on screen now, in reading order, with their centres.
     struct Control {
@@ -56,7 +64,13 @@ public:
 
 private:
     void focus(const Control& c);
-    void collect(const ObjectPtr& o, std::vector<Control>& out) const;
+    void collect(const ObjectPtr& o, float alpha, std::vector<Control>& out) const;
+    // The preferred control on screen now, else the first one; null when none.
+    const Control* landing(const std::vector<Control>& all, bool* preferred = nullptr) const;
+    // The control that stands for the focused one: itself, or, when it was
+    // hidden in place (a switch showing its other image), the control now
+    // where it was in the same group.
+    std::vector<Control>::const_iterator current(const std::vector<Control>& all) const;
     bool skipped(const DisplayObject& o) const;
 
     Input& input_;
@@ -66,7 +80,10 @@ private:
     std::vector<std::weak_ptr<DisplayObject>> skip_;
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<Group> scope_;
+    std::vector<std::weak_ptr<DisplayObject>> preferred_;
+    std::weak_ptr<DisplayObject> beforeModal_;  // the focus an open alert took
     float pressX_ = 0, pressY_ = 0;
+    float focusX_ = 0, focusY_ = 0;  // the focused control's centre when it took the focus
 };
 
 }  // namespace eng

@@ -89,6 +89,7 @@ void System::build() {
     auto msg = display_.newText(g, {a.message, 160, 228, font_, 13, 240, 44, TextAlign::Center});
     msg->setFillColor(0.2f, 0.2f, 0.2f);
     const size_t n = a.buttons.size();
+    ObjectPtr first;
     for (size_t i = 0; i < n; ++i) {
         const float bx = n == 1 ? 160.0f : (i == 0 ? 95.0f : 225.0f);
         auto btn = display_.newRoundedRect(g, bx, 288, n == 1 ? 200.0f : 110.0f, 32, 6);
@@ -100,8 +101,10 @@ void System::build() {
             return true;
         });
         (void)label;
+        if (!first) first = btn;
     }
     input_.setModalRoot(alertGroup_);
+    if (focusOpened_) focusOpened_(first);
 }
 
 void System::answerAlert(int index) {
@@ -112,13 +115,14 @@ void System::answerAlert(int index) {
     alertGroup_.reset();
     input_.setModalRoot(nullptr);
     if (!queue_.empty()) build();
+    else if (focusClosed_) focusClosed_();
     if (p.onChoice) p.onChoice(index);
 }
 
 bool System::handleKey(const KeyEvent& e) {
     if (queue_.empty()) return false;
     if (e.keyName == "back" && e.phase == KeyEvent::Phase::Up) answerAlert(0);
-    return true;
+    return e.keyName == "back" || e.keyName == "menu";
 }
 
 }  // namespace eng

@@ -40,8 +40,17 @@ public:
     const std::vector<AlertRecord>& alertsShown() const { return shown_; }
     // Answers the open alert as if its button were tapped (tests, scripts).
     void answerAlert(int index);
-    // The back key while an alert is open dismisses it. Returns true if it did.
+    // While an alert is open: the back key dismisses it and the menu key is
+    // swallowed (both return true); the keys that move and press the focus
+    // return false, for the engine to press the alert's buttons with. Nothing
+    // else of the game hears a key meanwhile. False when no alert is open.
     bool handleKey(const KeyEvent& e);
+    // Called with an alert's first button as it opens, and when the last
+    // one closes: the keyboard's focus moves into it and back.
+    void setFocusHooks(std::function<void(const ObjectPtr&)> opened, std::function<void()> closed) {
+        focusOpened_ = std::move(opened);
+        focusClosed_ = std::move(closed);
+    }
 
     void requestExit() { exitRequested_ = true; }
     bool exitRequested() const { return exitRequested_; }
@@ -69,6 +78,8 @@ private:
     std::vector<AlertRecord> shown_;
     GroupPtr alertGroup_;
     std::string titleFont_, font_;
+    std::function<void(const ObjectPtr&)> focusOpened_;
+    std::function<void()> focusClosed_;
     bool exitRequested_ = false;
 };
 

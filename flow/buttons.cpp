@@ -21,8 +21,22 @@ void Level::makebutton(const eng::ObjectPtr& button, const std::string& id) {
 
 bool Level::buttontouch(const eng::TouchEvent& e) {
     // The handler consumes every touch it receives.
-    if (!pressended(game.engine.input, e) || flow.leaving) return true;
-    const eng::ObjectPtr b = e.target;
+    if (pressended(game.engine.input, e) && !flow.leaving) buttonaction(e.target);
+    return true;
+}
+
+bool Level::endpopupback() {
+    if (flow.leaving || (status.status != "gameover" && status.status != "completed")) return false;
+    // The popup's own way to the level screen, once its buttons are shown.
+    for (const auto& c : layers.endpopup->children())
+        if (c->id == "level" && c->isVisible) {
+            buttonaction(c);
+            return true;
+        }
+    return false;
+}
+
+void Level::buttonaction(const eng::ObjectPtr& b) {
     auto& ks = game.keysound;
     const std::string id = b->id;
     const std::string mode = status.levelmode;
@@ -65,7 +79,6 @@ bool Level::buttontouch(const eng::TouchEvent& e) {
             game.choosemain.show();
         });
     }
-    return true;
 }
 
 void Level::leavelevel(std::function<void()> then) {

@@ -37,6 +37,7 @@ struct FlowState {
     bool tallyrows = false;  // whether a tally row was shown yet
 
     bool leaving = false;  // a button's way out of the level has started
+    bool introshown = false;  // from the intro's showing to the start of play: the board takes no key
 };
 
 }  // namespace bp

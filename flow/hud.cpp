@@ -1,4 +1,6 @@
 // The heads-up display above the board and the level clock.
+#include <algorithm>
+
 #include "app/game.hpp"
 #include "board/level.hpp"
 
@@ -72,6 +74,16 @@ void Level::buildhud() {
     if (!current.lock.empty()) box(b.net, "Net(s)", "0 of " + std::to_string(current.lock.size()), false);
     if (!current.worm.empty()) box(b.bee, "Bee(s)", "0 of " + std::to_string(current.worm.size()), false);
     if (!current.keys.empty()) box(b.star, "Star Candy", "0 of 1", false);
+
+    // A box's value reaches into the frame of the box below it (a comma's
+    // tail would read as a point): lower rows are drawn first, so each row
+    // lies over the one under it.
+    std::vector<eng::GroupPtr> shown;
+    for (const eng::GroupPtr& g : {b.level, b.score, b.time, b.moves, b.target, b.pulp, b.icecream, b.net, b.bee, b.star})
+        if (g->numChildren() > 0) shown.push_back(g);
+    std::stable_sort(shown.begin(), shown.end(), [](const eng::GroupPtr& p, const eng::GroupPtr& q) { return p->y > q->y; });
+    for (const eng::GroupPtr& g : shown) g->toFront();
+    b.settings->toFront();
 
     b.settings->x = 273;
     b.settings->y = 58;

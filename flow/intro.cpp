@@ -86,6 +86,9 @@ void Level::showintro() {
     resume->x = 160;
     resume->y = 432;
     makebutton(resume, "objective_close");
+    // Enter, Space or a pad's A start the level; the first arrow or Tab shows the ring here.
+    flow.introshown = true;
+    game.engine.keyfocus.prefer(resume);
 
     if (game.promotions.showInEndlevelChoose()) {
         const eng::TouchHandler handler = [this](const eng::TouchEvent& e) { return buttontouch(e); };
@@ -122,6 +125,7 @@ void Level::closeintro() {
 
 void Level::startplay() {
     auto& tl = game.engine.timeline;
+    flow.introshown = false;
     // Every level start asks the server for the promotion anew.
     game.promotions.refresh();
     layers.pulp->toFront();

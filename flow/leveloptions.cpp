@@ -172,6 +172,8 @@ void LevelOptions::build() {
     }
 
     game_.gameconfig.popdown(transitions_, panel_);
+    // A ring shown on the level moves into the panel, onto its close button.
+    game_.engine.keyfocus.scope(group_, close);
 }
 
 void LevelOptions::showswitch(const std::string& id, const std::string& state) {
@@ -179,6 +181,12 @@ void LevelOptions::showswitch(const std::string& id, const std::string& state) {
     if (it == switches_.end()) return;
     it->second.on->isVisible = state == "on";
     it->second.off->isVisible = state != "on";
+}
+
+void LevelOptions::back() {
+    if (!open_ || closing_) return;
+    game_.keysound.select();
+    resume();
 }
 
 bool LevelOptions::touch(const eng::TouchEvent& e) {

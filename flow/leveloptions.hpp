@@ -28,6 +28,8 @@ public:
     void show(const eng::ObjectPtr& dimmed);
     // Cancels what the panel started, unhooks its buttons and empties the panel group.
     void free();
+    // The back key: resumes the level, as the close button does.
+    void back();
     // From show until the free that ends the panel (it stays open while it slides away).
     bool shown() const { return open_; }
     // The panel group: the backdrop, then the panel itself. Empty while closed.

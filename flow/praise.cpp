@@ -63,6 +63,8 @@ void Level::showbanner(const std::string& text) {
     auto& e = game.engine;
     auto& r = e.random;
     auto tilt = [&r] { return static_cast<float>(r.random(1, 10) - r.random(1, 10)); };
+    // Banners pass in front of the heads-up display and the popups.
+    layers.banner->toFront();
     eng::GroupPtr banner = game.keysound.makeCaptionBanner(layers.banner.get(), text);
     banner->x = eng::kContentWidth / 2;
     banner->y = kBannerTop;

@@ -13,7 +13,17 @@ void Level::keypress() {
     // level in play opens the panel: not one paused, reshuffling or ended.
     keyListener_ = in.addKeyListener([this](const eng::KeyEvent& e) {
         if (e.keyName != "back" && e.keyName != "menu") return boardkey(e);
-        if (e.phase == eng::KeyEvent::Phase::Up && status.status == "playing") openoptions();
+        if (e.phase != eng::KeyEvent::Phase::Up) return true;
+        // Back closes what is open: the pause panel resumes, an end popup
+        // goes to the level screen; in play both keys open the panel.
+        const bool back = e.keyName == "back";
+        if (game.leveloptions.shown()) {
+            if (back) game.leveloptions.back();
+        } else if (status.status == "playing") {
+            openoptions();
+        } else if (back) {
+            endpopupback();
+        }
         return true;
     });
     // A new level starts with no ring and nothing picked; its candies are

@@ -39,7 +39,8 @@ void ExitDialog::show() {
     no->setTouchHandler(handler);
     game_.gameconfig.popGroupTemp(group_, 0);
     // The menu under the dialog takes no touch meanwhile, nor the keyboard's focus.
-    game_.engine.keyfocus.scope(group_);
+    // A ring shown on the menu moves onto "[ No ]", the answer that keeps the game.
+    game_.engine.keyfocus.scope(group_, no);
 }
 
 bool ExitDialog::touch(const eng::TouchEvent& e) {

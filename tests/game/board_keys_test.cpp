@@ -21,6 +21,16 @@ public:
         engine().key(key, eng::KeyEvent::Phase::Down);
         engine().key(key, eng::KeyEvent::Phase::Up);
     }
+    // The board in play: the intro closed by its button and the board dropped in.
+    void play(const char* patch) {
+        start(patch);
+        advance(600);
+        const eng::ObjectPtr resume = find(level().layers.intro, "objective_close");
+        ASSERT_TRUE(resume);
+        tap(*resume);
+        advance(1700);
+        ASSERT_FALSE(level().flow.introshown);
+    }
 };
 
 TEST_F(BoardKeys, AClickThenAClickOnANeighbourSwapsThem) {
@@ -68,7 +78,7 @@ TEST_F(BoardKeys, AClickElsewhereCancelsThePick) {
 }
 
 TEST_F(BoardKeys, ArrowsMoveTheRingSpacePicksAndAnArrowSwaps) {
-    start(kOneMove);
+    play(kOneMove);
     press("left");  // the first key only shows the ring, in the middle
     EXPECT_EQ(level().ringcell(), at(5, 6));
     for (int k = 0; k < 6; ++k) press("down");
@@ -97,7 +107,7 @@ TEST_F(BoardKeys, ArrowsMoveTheRingSpacePicksAndAnArrowSwaps) {
 }
 
 TEST_F(BoardKeys, TheBoardTakesNoKeyOutOfPlayOrUnderThePausePanel) {
-    start(kOneMove);
+    play(kOneMove);
     status().status = "gameover";
     press("left");
     EXPECT_EQ(level().ringcell(), 0);
@@ -106,6 +116,33 @@ TEST_F(BoardKeys, TheBoardTakesNoKeyOutOfPlayOrUnderThePausePanel) {
     ASSERT_TRUE(game().leveloptions.shown());
     press("left");
     EXPECT_EQ(level().ringcell(), 0);
+}
+
+// While the intro shows, the board under it takes no key: Enter, Space or a
+// pad's A start the level, and the first arrow or Tab shows the ring on the
+// intro's button, never on the hidden settings button.
+TEST_F(BoardKeys, TheIntroStartsByKeysAndTheBoardUnderItTakesNone) {
+    const std::vector<std::vector<std::string>> sequences = {
+        {"enter"}, {"space"}, {"tab", "enter"}, {"backtab", "space"}, {"down", "enter"},
+        {"left", "space", "right", "enter"}, {"up", "up", "left", "enter", "left"},
+    };
+    for (const auto& keys : sequences) {
+        std::string trace;
+        for (const auto& k : keys) trace += k + " ";
+        SCOPED_TRACE(trace);
+        start(kOneMove);
+        const int moves = level().current.movesleft;
+        advance(600);  // the intro has dropped in
+        for (const auto& k : keys) press(k);
+        advance(1700);
+        EXPECT_FALSE(level().flow.introshown) << "the level did not start";
+        EXPECT_EQ(level().layers.intro->numChildren(), 0u);
+        EXPECT_FALSE(game().leveloptions.shown());
+        EXPECT_EQ(level().current.movesleft, moves);
+        EXPECT_EQ(level().ringcell(), 0);
+        EXPECT_EQ(status().score, 0);
+        game().leveloptions.free();
+    }
 }
 
 TEST_F(BoardKeys, GoingToTheBackgroundPausesATimedLevelOnly) {

@@ -1,4 +1,6 @@
 // The level intro, the heads-up display and the level clock.
+#include <algorithm>
+
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -113,6 +115,36 @@ TEST_F(Hud, BoxesFillColumnsOfThreeInTheirOrder) {
         EXPECT_FLOAT_EQ(b.settings->x, 273);
         EXPECT_FLOAT_EQ(b.settings->y, 58);
     }
+}
+
+// A value's lower edge (a comma's tail) reaches into the frame of the box
+// below: wherever a value and another box's frame overlap, the value is
+// drawn over it, so "8,800" never reads "8.800".
+TEST_F(Hud, EveryValueIsDrawnOverTheFramesItReachesInto) {
+    play("4", 14);  // seven boxes: three full columns and one more
+    const bp::HudBoxes& b = level().flow.boxes;
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
+    auto bounds = [](const eng::DisplayObject& o) {
+        const eng::Vec2 a = o.localToContent(-o.width() / 2, -o.height() / 2), z = o.localToContent(o.width() / 2, o.height() / 2);
+        return Bounds{a.x, a.y, z.x, z.y};
+    };
+    auto drawnAt = [&](const eng::GroupPtr& g) {
+        const auto& all = level().layers.hud->children();
+        return std::find(all.begin(), all.end(), g) - all.begin();
+    };
+    int overlaps = 0;
+    for (const eng::GroupPtr& upper : {b.level, b.score, b.time, b.moves, b.target, b.pulp, b.net})
+        for (const eng::GroupPtr& lower : {b.level, b.score, b.time, b.moves, b.target, b.pulp, b.net}) {
+            if (upper == lower) continue;
+            const Bounds v = bounds(*upper->child(1)), f = bounds(*lower->child(3));
+            if (v.x1 <= f.x0 || f.x1 <= v.x0 || v.y1 <= f.y0 || f.y1 <= v.y0) continue;
+            ++overlaps;
+            EXPECT_GT(drawnAt(upper), drawnAt(lower))
+                << value(upper) << " lies under the frame of " << caption(lower);
+        }
+    EXPECT_GT(overlaps, 0) << "the boxes no longer touch: the check says nothing";
 }
 
 TEST_F(Hud, ThePulpBoxReadsTheRealTotalOnceSetupHasLaidThePulp) {

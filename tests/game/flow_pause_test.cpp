@@ -1,6 +1,7 @@
 // The pause panel over a level: opening it by button and keys, its switches
 // and links, resuming where the level stood, and the three ways out.
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,13 +75,12 @@ TEST_F(Pause, TheSettingsButtonPausesTheLevelAndResumeGoesOn) {
                           "* Check out other challenging Puzzles Apps by Quorvane *"})
         EXPECT_TRUE(contains(texts, t)) << t;
 
-    // A swipe is refused; the back key and the settings button open nothing more.
+    // A swipe is refused; the menu key and the settings button open nothing more.
     const bp::CandyPtr before = cell(1, 1).candy;
     swipe(at(1, 1), "up");
     frames(20);
     EXPECT_EQ(cell(1, 1).candy, before);
     const eng::ObjectPtr shown = panel()->child(1);
-    key("back");
     key("menu");
     // The dimmed button itself, were a finger to reach it.
     eng::TouchEvent e;
@@ -182,17 +182,49 @@ TEST_F(Pause, TheKeysAreConsumedInEveryStateButOpenThePanelOnlyInPlay) {
     EXPECT_FALSE(engine().key("menu", eng::KeyEvent::Phase::Up));
 }
 
-TEST_F(Pause, BackAfterAGameOverStaysOnThePopup) {
-    play("4", 2);
-    level().levelfailed("You ran out of swaps.");
-    advance(600);
-    key("back");
-    key("menu");
-    advance(1000);
-    EXPECT_FALSE(open());
-    EXPECT_EQ(status().status, "gameover");
-    EXPECT_EQ(endPanels(), 1);
-    EXPECT_FALSE(engine().system.exitRequested());
+// The back key closes what the level shows: the panel resumes, an end popup
+// takes its way to the level screen once its buttons are there. The menu key
+// on an end popup, and back before the buttons show, stay on the popup.
+TEST_F(Pause, BackClosesThePanelAndLeavesAnEndPopupByItsLevelButton) {
+    enum class Open { Panel, GameOver, WinTallying, Win };
+    struct Case {
+        const char* what;
+        Open open;
+        const char* key;
+        const char* status;  // the level's status after the key, "" once it was left
+        const char* screen;
+    } cases[] = {
+        {"the pause panel", Open::Panel, "back", "playing", "level"},
+        {"a game over", Open::GameOver, "back", "", "choosemain"},
+        {"a game over, menu", Open::GameOver, "menu", "gameover", "level"},
+        {"a win, its tally still running", Open::WinTallying, "back", "completed", "level"},
+        {"a win", Open::Win, "back", "", "choosemain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        play("4", 2);
+        switch (c.open) {
+            case Open::Panel: pause(); break;
+            case Open::GameOver: level().levelfailed("You ran out of swaps."); break;
+            case Open::WinTallying:
+            case Open::Win:
+                level().levelcompleted();
+                ASSERT_TRUE(waitFor([&] {
+                    return c.open == Open::Win ? find(level().layers.endpopup, "level") != nullptr : endPanels() == 1;
+                }));
+                break;
+        }
+        advance(600);
+        key(c.key);
+        advance(1500);
+        EXPECT_FALSE(open());
+        EXPECT_EQ(status().status, c.status);
+        EXPECT_EQ(game().shownScreen(), c.screen);
+        EXPECT_FALSE(engine().system.exitRequested());
+        game().leveloptions.free();
+        level().free();
+        game().choosemain.free();
+    }
 }
 
 TEST_F(Pause, EachSwitchFlipsItsStateItsImageAndTheSavedSettings) {
@@ -236,6 +268,42 @@ TEST_F(Pause, EachSwitchFlipsItsStateItsImageAndTheSavedSettings) {
     advance(400);
     pause();
     EXPECT_EQ(static_cast<eng::Image&>(*control("hint")).file, "lightoff.png");
+}
+
+// A switch shows its other image when pressed: the focus stays on it, so
+// the next Tab goes on from there and Enter flips it back.
+TEST_F(Pause, AToggledSwitchKeepsTheKeyboardFocus) {
+    auto keypress = [&](const char* k) {
+        engine().key(k, eng::KeyEvent::Phase::Down);
+        engine().key(k, eng::KeyEvent::Phase::Up);
+        advance(20);
+    };
+    auto focused = [&] {
+        const eng::ObjectPtr f = engine().keyfocus.focused();
+        return f ? f->id : std::string("(none)");
+    };
+    const std::pair<const char*, const char*> switches[] = {
+        {"speaker", "soundstate"}, {"ambience", "musicstate"}, {"banner", "bannerstate"}, {"hint", "hintstate"}};
+    for (const auto& [id, setting] : switches) {
+        SCOPED_TRACE(id);
+        play("3", 1);
+        pause();
+        keypress("tab");
+        for (int k = 0; k < 20 && focused() != id; ++k) keypress("tab");
+        ASSERT_EQ(focused(), id);
+        keypress("tab");
+        const std::string after = focused();
+        keypress("backtab");
+        const std::string before = savedSetting(setting);
+        keypress("enter");
+        EXPECT_NE(savedSetting(setting), before);
+        keypress("enter");  // the press reaches the image now shown
+        EXPECT_EQ(savedSetting(setting), before);
+        keypress("tab");
+        EXPECT_EQ(focused(), after);
+        game().leveloptions.free();
+        level().free();
+    }
 }
 
 TEST_F(Pause, OfflineEveryLinkSaysWhatNeedsTheConnection) {
@@ -362,7 +430,7 @@ TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
     ASSERT_TRUE(waitFor([&] { return status().status != "reshuffling"; }, 2000));
     EXPECT_EQ(status().status, "options");
     const eng::ObjectPtr shown = panel()->child(1);
-    key("back");
+    key("menu");
     EXPECT_EQ(panel()->child(1), shown) << "no second panel";
     const bp::CandyPtr before = cell(1, 1).candy;
     swipe(at(1, 1), "up");

@@ -1,4 +1,5 @@
 // The displayed score, the banner and the praise for a move.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -126,6 +127,22 @@ TEST_F(Praise, ABannerDropsSwaysAndLeavesTakingAnyLaterOneWithIt) {
     EXPECT_TRUE(layer->removed());
     EXPECT_EQ(level().layers.banner->numChildren(), 0u);
     EXPECT_EQ(level().layers.banner->parent()->children().back(), level().layers.banner);
+}
+
+// The level's first banner too passes in front of the heads-up display and
+// the popups, not only those after a banner has renewed the layer.
+TEST_F(Praise, EveryBannerPassesInFrontOfTheLevel) {
+    play("3", 1);
+    for (const char* text : {"first", "second"}) {
+        SCOPED_TRACE(text);
+        level().showbanner(text);
+        const auto& stage = engine().display.stage()->children();
+        auto drawnAt = [&](const eng::GroupPtr& g) { return std::find(stage.begin(), stage.end(), g) - stage.begin(); };
+        const eng::GroupPtr& banner = level().layers.banner;
+        for (const eng::GroupPtr& g : {level().layers.hud, level().layers.intro, level().layers.endpopup})
+            EXPECT_GT(drawnAt(banner), drawnAt(g));
+        advance(1600);
+    }
 }
 
 }  // namespace

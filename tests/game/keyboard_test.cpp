@@ -68,11 +68,14 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedControlAndADialogKeepsTheFocusToItsel
     std::vector<std::string> ids;
     for (const auto& c : engine().keyfocus.controls()) ids.push_back(c.object->id);
     EXPECT_EQ(ids, (std::vector<std::string>{"OK", "CANCEL"}));
-    EXPECT_EQ(walk("right", 1), std::vector<std::string>{"OK"});  // the first key shows the focus
+    // The ring came along, onto the answer that keeps the game.
+    EXPECT_EQ(focusedId(), "CANCEL");
+    EXPECT_EQ(walk("left", 1), std::vector<std::string>{"OK"});
     EXPECT_EQ(walk("right", 1), std::vector<std::string>{"CANCEL"});
     press("enter");
     advance(500);
     EXPECT_FALSE(game().exitdialog.shown());
+    EXPECT_FALSE(engine().system.exitRequested());
     // Back on the menu: Play by the keyboard opens the mode selection.
     while (focusedId() != "menu") press("tab");
     press("space");
@@ -141,6 +144,45 @@ TEST_F(KeyboardTest, AKeyboardOnlyRunPlaysALevelFromTheMenuToItsEndPopup) {
     EXPECT_EQ(won["status"]["status"], "completed");
     EXPECT_EQ(dump("05-home")["screen"], "mainscreen");
     EXPECT_EQ(game().gameconfig.openLevelMenuStats()["3"]["9"]["unlocked"], "T");
+}
+
+// An alert hears every key: Enter, Space or a pad's A answer its first
+// button, the arrows and Tab reach the second, back dismisses it; the screen
+// under it hears none of them, and the focus goes back where it was.
+TEST_F(KeyboardTest, AnAlertIsAnsweredByKeysAndGivesTheFocusBack) {
+    struct Case {
+        std::vector<std::string> keys;
+        int choice;
+    } cases[] = {
+        {{"enter"}, 1}, {{"space"}, 1}, {{"right", "enter"}, 2}, {{"tab", "space"}, 2},
+        {{"tab", "tab", "enter"}, 1}, {{"back"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.front() + " ... (" + std::to_string(c.keys.size()) + " keys)");
+        toMenu();
+        // The ring shown on the menu moves onto the alert's first button.
+        while (focusedId() != "speaker") press("tab");
+        int answer = -1;
+        engine().system.showAlert("Notification", "A question", {"Yes", "No"}, [&](int i) { answer = i; });
+        for (const auto& k : c.keys) press(k);
+        advance(500);
+        EXPECT_EQ(answer, c.choice);
+        EXPECT_FALSE(engine().system.alertOpen());
+        EXPECT_EQ(focusedId(), "speaker");
+        EXPECT_EQ(config().soundstate, "on") << "the menu's focused switch heard a key";
+        EXPECT_EQ(game().shownScreen(), "mainscreen");
+        relaunch();
+    }
+    // The offline notice of a link, opened and answered by the keyboard alone.
+    toMenu();
+    while (focusedId() != "fb") press("tab");
+    press("enter");
+    advance(300);
+    ASSERT_TRUE(engine().system.alertOpen());
+    EXPECT_EQ(engine().system.currentAlert()->title, "Notification");
+    press("enter");
+    EXPECT_FALSE(engine().system.alertOpen());
+    EXPECT_EQ(focusedId(), "fb");
 }
 
 TEST(KeyNames, ScriptsTakeEveryKeyTheGameKnowsAndNoOther) {
