@@ -53,11 +53,17 @@ struct Player::Board {
     std::unique_ptr<eng::Engine> engine;
     std::unique_ptr<Game> game;
 
-    Board(const std::string& assets, uint64_t seed) {
-        std::random_device rd;
-        for (;;) {
-            documents = std::filesystem::temp_directory_path() / ("brindlepop-autoplay-" + std::to_string(rd()));
-            if (std::filesystem::create_directory(documents)) break;
+    bool ownFolder = true;
+    Board(const std::string& assets, uint64_t seed, const std::string& folder = "") {
+        if (!folder.empty()) {
+            documents = folder;
+            ownFolder = false;
+        } else {
+            std::random_device rd;
+            for (;;) {
+                documents = std::filesystem::temp_directory_path() / ("brindlepop-autoplay-" + std::to_string(rd()));
+                if (std::filesystem::create_directory(documents)) break;
+            }
         }
         eng::EngineSetup s;
         s.resourceDir = assets;
@@ -78,7 +84,7 @@ struct Player::Board {
         game.reset();
         engine.reset();
         std::error_code ec;
-        std::filesystem::remove_all(documents, ec);
+        if (ownFolder) std::filesystem::remove_all(documents, ec);
     }
     Level& level() { return game->level; }
     LevelStatus& status() { return game->level.status; }
@@ -110,6 +116,10 @@ struct Player::Board {
 };
 
 Player::Player(const std::string& assets) : assets_(assets) { real_ = std::make_unique<Board>(assets, 1); }
+
+Player::Player(const std::string& assets, const std::string& documents) : assets_(assets) {
+    real_ = std::make_unique<Board>(assets, 1, documents);
+}
 
 Player::~Player() = default;
 
@@ -171,7 +181,12 @@ GameResult Player::play(const PlayRequest& req) {
         level.free();
         return r;
     };
-    if (!level.jumpstart(req.mode, req.position)) return fault("the level does not start");
+    int position = req.position;
+    if (req.record) {
+        b.game->levels.replaceTable({*req.record});
+        position = 1;
+    }
+    if (!level.jumpstart(req.mode, position)) return fault("the level does not start");
     r.target = level.current.scorecap;
     const double start = b.engine->now();
     level.closeintro();
@@ -229,6 +244,13 @@ GameResult Player::play(const PlayRequest& req) {
         } else if (++rejected > 20) {
             return fault("the game refuses the bot's swaps");
         }
+    }
+    if (req.quick) {
+        r.won = status.status == "encore" || status.status == "completed";
+        r.score = status.scorebuffer;
+        r.playSeconds = (b.engine->now() - playStart) / 1000.0;
+        level.free();
+        return r;
     }
     // The encore sets off what specials are left, then the popup comes.
     if (!b.until([&] { return ended(status); }, kEndWithinMs)) return fault("the level does not end after its last move");

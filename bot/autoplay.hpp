@@ -29,6 +29,13 @@ struct PlayRequest {
     std::string mode = "3";  // "1" to "5"
     uint64_t seed = 1;
     Strategy strategy = Strategy::Greedy;
+    // A level of one's own (a generated one) instead of the table's: the
+    // bot's game then holds only it and plays it at position 1.
+    const LevelRecord* record = nullptr;
+    // Ends the game as soon as it is decided, without waiting for the
+    // encore and the end popup (calibration needs only won or lost, the
+    // swaps and the score).
+    bool quick = false;
 };
 
 struct GameResult {
@@ -53,6 +60,10 @@ class Player {
 public:
     // `assets`: the resource folder (the game's assets/).
     explicit Player(const std::string& assets);
+    // The same, with the saved files of the bot's game in `documents`
+    // (which must exist and is left in place); an empty one makes and
+    // removes a folder of its own under the temporary folder.
+    Player(const std::string& assets, const std::string& documents);
     ~Player();
 
     GameResult play(const PlayRequest& request);
