@@ -37,6 +37,8 @@ var BP = {
   status: 'loading',
   exitCode: null,
   firstFrameMs: null,
+  framesDrawn: 0,
+  contextLost: false,  // the GPU was taken away: nothing is drawn until it is back
 
   log: function (line) { console.log('[brindlepop] ' + line); },
 
@@ -211,6 +213,31 @@ var BP = {
                                          premultipliedAlpha: false, preserveDrawingBuffer: true});
     if (!gl) { BP.log('this browser has no WebGL'); return 0; }
     BP.gl = gl;
+    BP.setUpGL();
+    // A phone takes the GPU away from a page in the background, or when it
+    // needs it elsewhere: nothing is drawn until it comes back, and then
+    // every texture is made again from its picture or text and the frame is
+    // drawn whole.
+    canvas.addEventListener('webglcontextlost', function (e) {
+      e.preventDefault();  // so that the browser gives it back
+      BP.contextLost = true;
+      BP.log('the GPU was taken away from the page; waiting for it');
+    });
+    canvas.addEventListener('webglcontextrestored', function () {
+      BP.setUpGL();
+      for (var id = 1; id < BP.textures.length; ++id) if (BP.textures[id]) BP.textures[id].remake();
+      BP.contextLost = false;
+      BP.log('the GPU is back: ' + BP.textures.filter(Boolean).length + ' textures made again');
+      BP.events.push({type: 7});  // Exposed: drawn whole
+    });
+    BP.holdShots = !!Module.holdShots;
+    BP.fitCanvas();
+    return 1;
+  },
+
+  // The program, the vertex buffer and the state every frame draws with.
+  setUpGL: function () {
+    var gl = BP.gl;
     var vs = 'attribute vec2 p; attribute vec4 c; attribute vec2 t; uniform vec2 size;' +
              'varying vec4 vc; varying vec2 vt;' +
              'void main() { gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0.0, 1.0); vc = c; vt = t; }';
@@ -247,9 +274,6 @@ var BP = {
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
     BP.white = BP.newTexture();
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
-    BP.holdShots = !!Module.holdShots;
-    BP.fitCanvas();
-    return 1;
   },
 
   // The canvas fills the page, in device pixels, so "@2x" pictures are used
@@ -309,33 +333,38 @@ var BP = {
     try { bytes = FS.readFile(path); } catch (e) { return 0; }
     var size = BP.imageSize(bytes);
     if (!size || size[0] <= 0 || size[1] <= 0) { BP.log('cannot read the image ' + path); return 0; }
-    var gl = BP.gl;
-    var entry = {tex: BP.newTexture(), w: size[0], h: size[1]};
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
-    var id = BP.addTexture(entry);
-    BP.decoding++;
+    var entry = {tex: null, w: size[0], h: size[1]};
     var type = bytes[0] === 0x89 ? 'image/png' : 'image/jpeg';
-    createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-      .then(function (bitmap) {
-        if (BP.textures[id] === entry) {
-          gl.bindTexture(gl.TEXTURE_2D, entry.tex);
-          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-        }
-        if (bitmap.close) bitmap.close();
-      }, function (e) { BP.log('cannot decode the image ' + path + ': ' + e); })
-      .then(function () {
-        BP.decoding--;
-        BP.events.push({type: 7});  // draw again with the pixels
-      });
+    entry.remake = function () {
+      var gl = BP.gl;
+      entry.tex = BP.newTexture();
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+      var tex = entry.tex;
+      BP.decoding++;
+      createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+        .then(function (bitmap) {
+          if (entry.tex === tex && !BP.contextLost) {
+            gl.bindTexture(gl.TEXTURE_2D, tex);
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+          }
+          if (bitmap.close) bitmap.close();
+        }, function (e) { BP.log('cannot decode the image ' + path + ': ' + e); })
+        .then(function () {
+          BP.decoding--;
+          BP.events.push({type: 7});  // draw again with the pixels
+        });
+    };
+    entry.remake();
     HEAP32[sizeOut >> 2] = size[0];
     HEAP32[(sizeOut >> 2) + 1] = size[1];
-    return id;
+    return BP.addTexture(entry);
   },
 
   freeTexture: function (id) {
     var e = BP.textures[id];
     if (!e || id === 0) return;
     BP.gl.deleteTexture(e.tex);
+    e.tex = null;
     BP.textures[id] = null;
     BP.freeIds.push(id);
   },
@@ -345,8 +374,17 @@ var BP = {
   // text as wide as its wrap width and a plain one as its widest line;
   // wrapping at spaces.
   renderText: function (fontPath, px, text, wrapWidth, align, sizeOut) {
+    var entry = BP.textTexture(fontPath, px, text, wrapWidth, align);
+    if (!entry) return 0;
+    entry.remake = function () { entry.tex = BP.textTexture(fontPath, px, text, wrapWidth, align).tex; };
+    HEAP32[sizeOut >> 2] = entry.w;
+    HEAP32[(sizeOut >> 2) + 1] = entry.h;
+    return BP.addTexture(entry);
+  },
+
+  textTexture: function (fontPath, px, text, wrapWidth, align) {
     var f = BP.fonts[fontPath];
-    if (!f) return 0;
+    if (!f) return null;
     var scale = px / f.upm;
     var ascent = Math.ceil(f.asc * scale), descent = Math.ceil(f.desc * scale);
     var height = Math.ceil((f.asc - f.desc) * scale);
@@ -406,9 +444,7 @@ var BP = {
     });
     gl.bindTexture(gl.TEXTURE_2D, entry.tex);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);
-    HEAP32[sizeOut >> 2] = entry.w;
-    HEAP32[(sizeOut >> 2) + 1] = entry.h;
-    return BP.addTexture(entry);
+    return entry;
   },
 
   beginFrame: function (r, g, b) {
@@ -437,6 +473,7 @@ var BP = {
   },
 
   endFrame: function () {
+    BP.framesDrawn++;
     if (BP.firstFrameMs === null) {
       BP.firstFrameMs = performance.now();
       BP.log('first frame at ' + BP.firstFrameMs.toFixed(0) + ' ms');
@@ -473,7 +510,7 @@ var BP = {
     if (BP.frameTimes.length > 600) BP.frameTimes.shift();
   },
 
-  busy: function () { return BP.frozen || BP.decoding > 0 || BP.handedOver; },
+  busy: function () { return BP.frozen || BP.decoding > 0 || BP.handedOver || BP.contextLost; },
 
   // ---- input -------------------------------------------------------------
   keyName: function (e) {

@@ -28,6 +28,10 @@ A request dropped now and then (a phone's link) is asked again: the page
 starts with the first tries of some files failing, and says which file it
 could not load when one never comes.
 
+The GPU taken away from the page and given back (as a phone does with a
+tab in the background): nothing is drawn meanwhile, and then the menu is
+drawn as before.
+
 Then the offline check: the page is opened plainly, its service worker
 keeps the site, the server stops, and a reload still starts the game, with
 the saved settings read back from IndexedDB; on it, a touch and a key play
@@ -216,6 +220,37 @@ def dropped_requests_check(browser, site, root=None):
         finally:
             server.stop()
     print("browser test: dropped requests are asked again; a file that never comes is named")
+
+
+def lost_context_check(browser, server, native_menu, out):
+    """WEBGL_lose_context takes the canvas's context away in the menu run
+    (held at a shot a little before the menu's) and gives it back; the
+    menu's shot must then agree with the native one as closely as the
+    first run's did, every picture and text made again."""
+    browser.set_scale(WIDTH, HEIGHT, 1)
+    script = "at 6800 shot lost\nat 7000 shot menu\nat 7100 quit\n"
+    browser.navigate(page_url(server, ["--headless", "--seed", SEED], script, hold=True, extra=[("nosw", "1")]))
+    wait_for(browser, lambda s: s["shot"] == "lost", "the menu run did not start")
+    browser.evaluate("window.__gpu = BP.gl.getExtension('WEBGL_lose_context'); __gpu.loseContext()")
+    deadline = time.monotonic() + 10
+    while not browser.evaluate("BP.gl.isContextLost() && BP.contextLost") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    browser.evaluate("BP.resume()")
+    time.sleep(0.2)
+    drawn = browser.evaluate("BP.framesDrawn")
+    time.sleep(0.5)
+    if browser.evaluate("BP.framesDrawn") != drawn or state(browser)["shot"]:
+        fail(f"the page went on drawing without its WebGL context ({drawn}, {state(browser)})")
+    browser.evaluate("__gpu.restoreContext()")
+    wait_for(browser, lambda s: s["shot"] == "menu", "the run did not go on once the WebGL context came back")
+    data = browser.screenshot(WIDTH, HEIGHT)
+    (out / "browser-context-restored.png").write_bytes(data)
+    share, mean = png.compare(png.read(data), native_menu, THRESHOLD)
+    browser.evaluate("BP.resume()")
+    if share > MAX_SHARE or mean > MAX_MEAN:
+        fail(f"the menu drawn after the WebGL context came back differs from the native one ({share * 100:.1f}% of "
+             f"pixels, mean {mean:.1f}; see {out}/browser-context-restored.png)")
+    print("browser test: a lost WebGL context stops the drawing; once restored the menu is drawn as before")
 
 
 def two_tabs_check(browser, site, root):
@@ -416,6 +451,7 @@ def main():
         published_check(browser, server)
         two_tabs_check(browser, site, root)
         dropped_requests_check(browser, site)
+        lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))

@@ -9,6 +9,7 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -47,7 +48,7 @@ class SiteServer:
                                                 "failing": dict(failing or {}), "lock": threading.Lock()})
         handler = functools.partial(own, directory=str(folder))
         self.requests = own.requests = []
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = _Server(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -60,6 +61,13 @@ class SiteServer:
             self.httpd.shutdown()
             self.httpd.server_close()
             self.httpd = None
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page left while its files were coming closes their connections.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
