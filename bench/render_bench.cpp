@@ -1,8 +1,15 @@
 // Drawing costs through the real drawing path (the software renderer, into an
-// offscreen 480 by 720 target that keeps its frame, as the window surface
-// does): each frame is updated and drawn as the frame loop would, only what
-// changed. Reported per frame drawn: CPU time, pixels drawn, the worst frame.
-//   menu:                 the main menu for 600 frames (the windmill turning)
+// offscreen target that keeps its frame, as the window surface does; 480 by
+// 720 unless named): each frame is updated and drawn as the frame loop would,
+// only what changed. Reported per frame drawn: CPU time, pixels drawn, the
+// worst frame.
+//   menu:                 the main menu for 600 frames (the windmill turning),
+//                         at 480x720 and 1080x1920
+//   hint:                 a level at rest with its hint pulsing, 600 frames
+//                         at 1080x1920; also the scene build alone per frame
+//                         that changed
+//   popup entrance:       the level-complete popup dropping in and its first
+//                         tally rows, 60 frames at 1080x1920
 //   two vacuum candies:   a level board from the swap of two vacuum candies
 //                         until the board is at rest again
 //   still level:          a level at rest, built again with nothing changed
@@ -22,15 +29,18 @@
 namespace {
 
 struct DrawnGame {
-    testing_support::HeadlessEngine h{{.seed = 11, .width = 480, .height = 720}};
+    testing_support::HeadlessEngine h;
     eng::Options options;
     std::unique_ptr<bp::Game> game;
     long frames = 0;
     long long pixels = 0;
     double worstMs = 0, cpuSeconds = 0;
     double worstCpuMs = 0;  // the worst frame's CPU time, which other work on the machine disturbs less
+    double buildSeconds = 0, submitSeconds = 0;
+    long changed = 0;  // frames whose build found a change
 
-    explicit DrawnGame(bool splash = false) {
+    explicit DrawnGame(bool splash = false, int width = 480, int height = 720)
+        : h({.seed = 11, .width = width, .height = height}) {
         game = std::make_unique<bp::Game>(*h, options);
         game->startup.main(!splash);
     }
@@ -39,8 +49,13 @@ struct DrawnGame {
         const double cpu = eng::processCpuSeconds(), wall = eng::wallSeconds();
         h->frame(h->now() + eng::kFrameMs);
         auto& r = h->renderer();
-        if (r.build({h->display.stage(), h->display.overlay()})) {
+        const double built = eng::processCpuSeconds();
+        const bool drawn = r.build({h->display.stage(), h->display.overlay()});
+        if (drawn) buildSeconds += eng::processCpuSeconds() - built, ++changed;
+        if (drawn) {
+            const double submitted = eng::processCpuSeconds();
             r.submit();
+            submitSeconds += eng::processCpuSeconds() - submitted;
             pixels += r.pixelsDrawn();
         }
         cpuSeconds += eng::processCpuSeconds() - cpu;
@@ -55,15 +70,51 @@ struct DrawnGame {
         state.counters["worst frame ms"] = worstMs;
         state.counters["worst frame CPU ms"] = worstCpuMs;
         state.counters["frames"] = static_cast<double>(frames);
+        state.counters["build ms/changed frame"] = buildSeconds * 1000 / static_cast<double>(std::max(1L, changed));
+        state.counters["drawing ms/changed frame"] = submitSeconds * 1000 / static_cast<double>(std::max(1L, changed));
+        state.counters["changed frames"] = static_cast<double>(changed);
     }
+    void restart() { frames = 0, pixels = 0, worstMs = 0, cpuSeconds = 0, worstCpuMs = 0, buildSeconds = 0, submitSeconds = 0, changed = 0; }
 };
 
 void BM_MenuFrames(benchmark::State& state) {
-    DrawnGame g(true);
+    DrawnGame g(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 7 * 60; ++i) g.frame();  // through the splash to the menu
     for (auto _ : state) {
-        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0, g.worstCpuMs = 0;
+        g.restart();
         for (int i = 0; i < 600; ++i) g.frame();
+    }
+    g.report(state);
+}
+
+void BM_HintFrames(benchmark::State& state) {
+    DrawnGame g(false, 1080, 1920);
+    bp::Level& level = g.game->level;
+    level.jumpstart("3", 1);
+    level.closeintro();
+    for (int i = 0; i < 10 * 60 && !level.flow.hintpulse; ++i) g.frame();
+    if (!level.flow.hintpulse) return state.SkipWithError("no hint pulsing");
+    for (auto _ : state) {
+        g.restart();
+        for (int i = 0; i < 600; ++i) g.frame();
+    }
+    g.report(state);
+}
+
+void BM_PopupEntrance(benchmark::State& state) {
+    DrawnGame g(false, 1080, 1920);
+    bp::Level& level = g.game->level;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.jumpstart("3", 1);
+        level.closeintro();
+        for (int i = 0; i < 60; ++i) g.frame();
+        level.levelcompleted();
+        for (int i = 0; i < 20 * 60 && level.layers.endpopup->numChildren() == 0; ++i) g.frame();
+        if (level.layers.endpopup->numChildren() == 0) return state.SkipWithError("no popup");
+        g.restart();
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i) g.frame();
     }
     g.report(state);
 }
@@ -93,7 +144,7 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) g.frame();
         if (!bp::layBoard(level, twoVacuums())) state.SkipWithError("cannot lay the board");
         for (int i = 0; i < 30; ++i) g.frame();
-        g.frames = 0, g.pixels = 0, g.worstMs = 0, g.cpuSeconds = 0, g.worstCpuMs = 0;
+        g.restart();
         state.ResumeTiming();
         const bp::Grid grid = level.grid();
         const eng::Vec2 p = level.cell(grid.index(4, 5)).candy->group->localToContent(0, 0);
@@ -136,7 +187,9 @@ void BM_StillLevelSceneWalk(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StillLevelSceneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_MenuFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MenuFrames)->Args({480, 720})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_HintFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PopupEntrance)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The software blit alone: the windmill's sails (as the menu draws them,

@@ -73,8 +73,23 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
     std::vector<PixelRect> damage;
     const bool sizeChanged = output.w != output_.w || output.h != output_.h || output.x != output_.x ||
                              output.y != output_.y;
+    // Mostly the same objects as in the last frame, in the same order: each
+    // is compared with the one at its place, and no look-up or order is needed.
+    bool sameOrder = !full_ && !sizeChanged && items.size() == items_.size();
+    for (size_t i = 0; sameOrder && i < items.size(); ++i) sameOrder = items[i].key == items_[i].key;
     if (full_ || sizeChanged) {
         damage.push_back(output);
+    } else if (sameOrder) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DrawnItem &it = items[i], &old = items_[i];
+            if (old.look == it.look && old.box.x == it.box.x && old.box.y == it.box.y && old.box.w == it.box.w &&
+                old.box.h == it.box.h)
+                continue;
+            damage.push_back(old.box);
+            damage.push_back(it.box);
+        }
+        for (auto& r : damage) r = intersect(r, output);
+        damage = mergeRects(std::move(damage), 8);
     } else {
         std::vector<bool> matched(items_.size(), false);
         std::vector<size_t> order;      // previous positions of the kept items, in the new order
@@ -115,6 +130,7 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
     full_ = false;
     output_ = output;
     items_ = std::move(items);
+    if (sameOrder) return damage;  // the same keys at the same places: the index stands
     index_.clear();
     for (size_t i = 0; i < items_.size(); ++i) index_.emplace_back(items_[i].key, i);
     // By key, and for one key its first item first (the one a look-up finds).

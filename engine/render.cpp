@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/log.hpp"
 
@@ -238,6 +239,7 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
     const auto last = std::lower_bound(drawnSizes_.begin(), drawnSizes_.end(), DrawnSize{&img});
     const bool steady = last != drawnSizes_.end() && last->object == &img && last->w == w && last->h == h;
     drawnSizesNext_.push_back({&img, w, h});
+    if (!steady) itemSteady_ = false;
     TextureId id = 0;
     if (steady && w > 0 && h > 0) id = w == tex->size.w && h == tex->size.h ? tex->id : scaled(tex->id, w, h);
     if (id && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
@@ -351,6 +353,131 @@ void Renderer::drawText(const Text& txt, const Transform& t, float alpha) {
     quad(0, 0, withAlpha(txt.fill, alpha));
 }
 
+namespace {
+// A hash of everything that decides what the scene looks like, a 64-bit word
+// at a time (two floats make one word): a still level walks some 700 objects
+// on every wake of the frame loop, and a multiply per byte made that walk the
+// larger part of an idle frame.
+struct SceneHash {
+    uint64_t h = 1469598103934665603ULL;
+    void word(uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    static uint64_t bits(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    void pair(float a, float b) { word(bits(a) | bits(b) << 32); }
+    void add(const Color& c) { pair(c.r, c.g), pair(c.b, c.a); }
+    void add(const std::string& s) {
+        word(s.size());
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, sizeof w);
+            word(w);
+        }
+        if (i < s.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            word(w);
+        }
+    }
+};
+// What a leaf's drawing reads of its own fields, besides its place: a
+// stroke of no width and the gradient of a shape without one draw nothing.
+void hashLook(const DisplayObject& o, SceneHash& h) {
+    h.add(o.fill);
+    switch (o.kind()) {
+        case ObjectKind::Group:
+            return;
+        case ObjectKind::Image: {
+            const auto& i = static_cast<const Image&>(o);
+            h.add(i.file), h.word(static_cast<uint64_t>(i.base)), h.pair(i.w, i.h);
+            return;
+        }
+        case ObjectKind::Text: {
+            const auto& t = static_cast<const Text&>(o);
+            h.add(t.text), h.add(t.font);
+            h.pair(t.fontSize, t.boxWidth), h.pair(t.boxHeight, static_cast<float>(t.align));
+            h.word(t.embossed);
+            return;
+        }
+        case ObjectKind::Line: {
+            const auto& l = static_cast<const Line&>(o);
+            h.add(l.stroke), h.pair(l.strokeWidth, 0), h.word(l.points.size());
+            for (const auto& p : l.points) h.pair(p.x, p.y);
+            return;
+        }
+        case ObjectKind::Rect:
+        case ObjectKind::RoundedRect:
+        case ObjectKind::Circle: {
+            const auto& sh = static_cast<const Shape&>(o);
+            h.pair(sh.w, sh.h), h.pair(sh.radius, o.strokeWidth);
+            if (o.strokeWidth > 0) h.add(o.stroke);
+            h.word(o.hasGradient);
+            if (o.hasGradient) h.add(o.gradientTop), h.add(o.gradientBottom);
+            return;
+        }
+    }
+}
+// Only what the drawing reads: a group's colours draw nothing.
+void hashObject(const DisplayObject& o, SceneHash& h) {
+    h.word(reinterpret_cast<uintptr_t>(&o));
+    h.word(o.isVisible);
+    if (!o.isVisible) return;
+    h.pair(o.x, o.y), h.pair(o.rotation, o.xScale), h.pair(o.yScale, o.alpha);
+    if (o.alpha <= kUnseenAlpha) return;  // not drawn, so what it holds cannot show
+    if (o.kind() == ObjectKind::Group) {
+        const auto& kids = static_cast<const Group&>(o).children();
+        h.word(kids.size());
+        for (const auto& c : kids) hashObject(*c, h);
+        return;
+    }
+    hashLook(o, h);
+}
+
+// A hash of what drawing a leaf reads: its own fields, its transform to
+// pixels, its opacity and the output's scale.
+uint64_t leafState(const DisplayObject& o, const Transform& t, float alpha, float scale) {
+    SceneHash h;
+    hashLook(o, h);
+    h.pair(t.a, t.b), h.pair(t.c, t.d), h.pair(t.tx, t.ty), h.pair(alpha, scale);
+    h.pair(o.xScale, o.yScale);  // a shape's outline is made finer as it grows
+    return h.h;
+}
+
+// A fingerprint of what an item draws: equal texture and vertices, equal pixels.
+// Two floats a word: the board's 7000 vertices are fingerprinted every frame built.
+uint64_t lookOf(TextureId texture, const Vertex* v, int count) {
+    static_assert(sizeof(Vertex) % sizeof(uint64_t) == 0);
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(texture);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v);
+    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint64_t);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    return h;
+}
+// Every pixel the triangles may touch, with a pixel to spare for filtering.
+PixelRect boxOf(const Vertex* v, int count) {
+    float x0 = v[0].x, y0 = v[0].y, x1 = x0, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
+    const int ix0 = clampi(std::floor(x0)) - 1, iy0 = clampi(std::floor(y0)) - 1;
+    const int ix1 = clampi(std::ceil(x1)) + 1, iy1 = clampi(std::ceil(y1)) + 1;
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+}  // namespace
+
 void Renderer::visit(const DisplayObject& o, const Transform& parent, float parentAlpha) {
     if (!o.isVisible) return;
     const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
@@ -360,15 +487,42 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
         for (const auto& c : static_cast<const Group&>(o).children()) visit(*c, t, alpha);
         return;
     }
+    const uint64_t state = leafState(o, t, alpha, vp_.scale);
+    Kept& kept = kept_[&o];
+    kept.frame = frame_;
+    if (kept.final && kept.state == state && reuse(o, kept)) return;
     const size_t first = vertices_.size();
     itemReach_ = {};
+    itemSteady_ = true;
     drawLeaf(o, t, alpha);
-    endItem(o, first);
+    endItem(o, first, kept, state);
 }
 
-void Renderer::endItem(const DisplayObject& o, size_t first) {
+bool Renderer::reuse(const DisplayObject& o, const Kept& kept) {
+    if (kept.image) drawnSizesNext_.push_back({&o, kept.w, kept.h});
+    if (kept.vertices.empty()) return true;
+    const int first = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), kept.vertices.begin(), kept.vertices.end());
+    items_.push_back({&o, kept.texture, first, static_cast<int>(kept.vertices.size()), kept.look, kept.box});
+    return true;
+}
+
+void Renderer::endItem(const DisplayObject& o, size_t first, Kept& kept, uint64_t state) {
+    ++made_;
+    kept.state = state;
+    kept.final = itemSteady_;
+    kept.image = o.kind() == ObjectKind::Image && !drawnSizesNext_.empty() && drawnSizesNext_.back().object == &o;
+    if (kept.image) kept.w = drawnSizesNext_.back().w, kept.h = drawnSizesNext_.back().h;
+    kept.vertices.assign(vertices_.begin() + static_cast<long>(first), vertices_.end());
+    kept.texture = itemTexture_;
     if (vertices_.size() == first) return;
-    items_.push_back({&o, itemTexture_, static_cast<int>(first), static_cast<int>(vertices_.size() - first), itemReach_});
+    const Vertex* v = vertices_.data() + first;
+    const int count = static_cast<int>(vertices_.size() - first);
+    PixelRect box = boxOf(v, count);
+    if (!itemReach_.empty()) box = intersect(box, itemReach_);
+    kept.look = lookOf(itemTexture_, v, count);
+    kept.box = box;
+    items_.push_back({&o, itemTexture_, static_cast<int>(first), count, kept.look, box});
 }
 
 void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha) {
@@ -406,120 +560,6 @@ void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha)
     }
 }
 
-namespace {
-// A hash of everything that decides what the scene looks like, a 64-bit word
-// at a time (two floats make one word): a still level walks some 700 objects
-// on every wake of the frame loop, and a multiply per byte made that walk the
-// larger part of an idle frame.
-struct SceneHash {
-    uint64_t h = 1469598103934665603ULL;
-    void word(uint64_t w) {
-        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
-        h ^= h >> 29;
-    }
-    static uint64_t bits(float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    }
-    void pair(float a, float b) { word(bits(a) | bits(b) << 32); }
-    void add(const Color& c) { pair(c.r, c.g), pair(c.b, c.a); }
-    void add(const std::string& s) {
-        word(s.size());
-        size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            uint64_t w;
-            std::memcpy(&w, s.data() + i, sizeof w);
-            word(w);
-        }
-        if (i < s.size()) {
-            uint64_t w = 0;
-            std::memcpy(&w, s.data() + i, s.size() - i);
-            word(w);
-        }
-    }
-};
-// Only what the drawing reads: a group's colours, a stroke of no width and
-// the gradient of a shape without one draw nothing.
-void hashObject(const DisplayObject& o, SceneHash& h) {
-    h.word(reinterpret_cast<uintptr_t>(&o));
-    h.word(o.isVisible);
-    if (!o.isVisible) return;
-    h.pair(o.x, o.y), h.pair(o.rotation, o.xScale), h.pair(o.yScale, o.alpha);
-    if (o.alpha <= kUnseenAlpha) return;  // not drawn, so what it holds cannot show
-    const ObjectKind kind = o.kind();
-    if (kind == ObjectKind::Group) {
-        const auto& kids = static_cast<const Group&>(o).children();
-        h.word(kids.size());
-        for (const auto& c : kids) hashObject(*c, h);
-        return;
-    }
-    h.add(o.fill);
-    switch (kind) {
-        case ObjectKind::Group:
-            return;
-        case ObjectKind::Image: {
-            const auto& i = static_cast<const Image&>(o);
-            h.add(i.file), h.word(static_cast<uint64_t>(i.base)), h.pair(i.w, i.h);
-            return;
-        }
-        case ObjectKind::Text: {
-            const auto& t = static_cast<const Text&>(o);
-            h.add(t.text), h.add(t.font);
-            h.pair(t.fontSize, t.boxWidth), h.pair(t.boxHeight, static_cast<float>(t.align));
-            h.word(t.embossed);
-            return;
-        }
-        case ObjectKind::Line: {
-            const auto& l = static_cast<const Line&>(o);
-            h.add(l.stroke), h.pair(l.strokeWidth, 0), h.word(l.points.size());
-            for (const auto& p : l.points) h.pair(p.x, p.y);
-            return;
-        }
-        case ObjectKind::Rect:
-        case ObjectKind::RoundedRect:
-        case ObjectKind::Circle: {
-            const auto& sh = static_cast<const Shape&>(o);
-            h.pair(sh.w, sh.h), h.pair(sh.radius, o.strokeWidth);
-            if (o.strokeWidth > 0) h.add(o.stroke);
-            h.word(o.hasGradient);
-            if (o.hasGradient) h.add(o.gradientTop), h.add(o.gradientBottom);
-            return;
-        }
-    }
-}
-}  // namespace
-
-namespace {
-// A fingerprint of what an item draws: equal texture and vertices, equal pixels.
-// Two floats a word: the board's 7000 vertices are fingerprinted every frame built.
-uint64_t lookOf(TextureId texture, const Vertex* v, int count) {
-    static_assert(sizeof(Vertex) % sizeof(uint64_t) == 0);
-    uint64_t h = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(texture);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(v);
-    const size_t n = static_cast<size_t>(count) * sizeof(Vertex) / sizeof(uint64_t);
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t w;
-        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
-        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
-        h ^= h >> 29;
-    }
-    return h;
-}
-// Every pixel the triangles may touch, with a pixel to spare for filtering.
-PixelRect boxOf(const Vertex* v, int count) {
-    float x0 = v[0].x, y0 = v[0].y, x1 = x0, y1 = y0;
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
-        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
-    }
-    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
-    const int ix0 = clampi(std::floor(x0)) - 1, iy0 = clampi(std::floor(y0)) - 1;
-    const int ix1 = clampi(std::ceil(x1)) + 1, iy1 = clampi(std::ceil(y1)) + 1;
-    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
-}
-}  // namespace
-
 bool Renderer::build(const std::vector<GroupPtr>& roots) {
     ++frame_;
     vp_ = viewport();
@@ -542,6 +582,8 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     vertices_.clear();
     items_.clear();
     drawnSizesNext_.clear();
+    made_ = 0;
+    builtFrame_ = frame_;
     const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};
     for (const auto& r : roots) visit(*r, toPixels, 1);
     // An object is drawn once a frame, so each appears once.
@@ -550,12 +592,7 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
 
     std::vector<DrawnItem> drawn;
     drawn.reserve(items_.size());
-    for (const Item& it : items_) {
-        const Vertex* v = vertices_.data() + it.first;
-        PixelRect box = boxOf(v, it.count);
-        if (!it.reach.empty()) box = intersect(box, it.reach);
-        drawn.push_back({it.object, lookOf(it.texture, v, it.count), box});
-    }
+    for (const Item& it : items_) drawn.push_back({it.object, it.look, it.box});
     const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
                                                                               static_cast<int>(kContentHeight)};
     damage_ = tracker_.update(std::move(drawn), PixelRect{0, 0, out.w, out.h});
@@ -612,8 +649,20 @@ void Renderer::trimTextCache() {
     // Texts that change every few frames (a counting score) would otherwise
     // pile up, and so would the resized copies of pictures that grow or shrink.
     if (frame_ % 120 != 0) return;
-    auto trim = [this](auto& cache) {
+    // What the last frame built still draws from stays, however long ago it
+    // was made; what it no longer walked past is forgotten.
+    std::unordered_set<TextureId> inUse;
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->second.frame != builtFrame_) {
+            it = kept_.erase(it);
+        } else {
+            inUse.insert(it->second.texture);
+            ++it;
+        }
+    }
+    auto trim = [this, &inUse](auto& cache) {
         for (auto it = cache.begin(); it != cache.end();) {
+            if (inUse.count(it->second.id)) it->second.lastUsed = frame_;
             if (frame_ - it->second.lastUsed > 240) {
                 if (it->second.id) graphics_->freeTexture(it->second.id);
                 it = cache.erase(it);

@@ -50,19 +50,26 @@ public:
     ~Renderer() override;
 
     // Font names the game uses, mapped to files in the resource folder.
-    void setFont(const std::string& name, const std::string& fullPath) { fonts_[name] = fullPath; }
+    void setFont(const std::string& name, const std::string& fullPath) {
+        fonts_[name] = fullPath;
+        kept_.clear();
+    }
     std::string fontPath(const std::string& name) const;
     const std::map<std::string, std::string>& fonts() const { return fonts_; }
     // Resource images are looked up in this subfolder of the resource folder.
     void setImageFolder(const std::string& folder) {
         imageFolder_ = folder;
         lookups_.clear();
+        kept_.clear();
     }
 
     Viewport viewport() const;
     // Builds this frame's triangles and finds what changed since the last
     // frame built. Returns false, drawing nothing, when nothing that shows
-    // changed (the frame on screen is still right).
+    // changed (the frame on screen is still right). An object whose look,
+    // place and opacity are as in the last frame built keeps the triangles
+    // it had, so a frame where one candy pulses makes the triangles of that
+    // candy only.
     bool build(const std::vector<GroupPtr>& roots);
     // Sends what build() made to the backend: where the backend keeps its
     // last frame, only the damaged rectangles, clipped; else everything.
@@ -74,6 +81,8 @@ public:
     Vec2 measure(const Text& text) override;
 
     size_t vertexCount() const { return vertices_.size(); }
+    // The objects whose triangles the last build() made anew (the others kept theirs).
+    size_t objectsMade() const { return made_; }
     // The rectangles the last build() found damaged (the whole output after
     // invalidate()), and the pixels the last submit() drew.
     const std::vector<PixelRect>& damage() const { return damage_; }
@@ -87,7 +96,20 @@ private:
         const DisplayObject* object;
         TextureId texture;
         int first, count;
-        PixelRect reach;  // when not empty, no pixel outside it is touched (a turned picture's circle)
+        uint64_t look;  // a fingerprint of texture and triangles: equal looks draw equal pixels
+        PixelRect box;  // every pixel it may touch
+    };
+    // What one object drew in the last frame built, kept while it stays as it was.
+    struct Kept {
+        uint64_t state = 0;  // a hash of what its drawing reads: its fields, transform and opacity
+        uint64_t frame = 0;  // the last frame built that used it
+        TextureId texture = 0;
+        uint64_t look = 0;
+        PixelRect box;
+        int w = 0, h = 0;     // an image's drawn size
+        bool image = false;
+        bool final = false;   // an image drawn at a size not yet steady is made again
+        std::vector<Vertex> vertices;
     };
     struct TextTexture {
         TextureId id = 0;
@@ -132,7 +154,8 @@ private:
     const TextTexture* textTexture(const Text& txt);
     TextureId scaled(TextureId source, int w, int h);
     void drawLeaf(const DisplayObject& o, const Transform& t, float alpha);
-    void endItem(const DisplayObject& o, size_t first);
+    void endItem(const DisplayObject& o, size_t first, Kept& kept, uint64_t state);
+    bool reuse(const DisplayObject& o, const Kept& kept);
     void drawItems(const PixelRect* clip);
 
     Graphics* graphics_;
@@ -155,6 +178,10 @@ private:
     std::vector<Item> items_;
     TextureId itemTexture_ = 0;
     PixelRect itemReach_;
+    bool itemSteady_ = true;  // no image in the item was drawn at a size it did not have in the last frame
+    std::unordered_map<const DisplayObject*, Kept> kept_;
+    size_t made_ = 0;
+    uint64_t builtFrame_ = 0;  // the last frame whose scene was walked to build it
     DamageTracker tracker_;
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;

@@ -128,12 +128,33 @@ public:
         return next++;
     }
 };
+
+// Records every triangle of a frame drawn whole; a text's texture is named
+// by what it holds, so two renderers of one scene draw the same stream.
+class RecordingGraphics : public FakeGraphics {
+public:
+    std::vector<std::pair<TextureId, std::vector<float>>> frame;
+    TextureId renderText(const TextRequest& r, TextureSize* size) override {
+        *size = {static_cast<int>(r.text.size()) * 6, 14};
+        return 1000 + static_cast<TextureId>(std::hash<std::string>{}(r.fontPath + "|" + r.text + "|" +
+                                                                       std::to_string(r.pixelSize) + "|" +
+                                                                       std::to_string(r.wrapWidth)) %
+                                             100000);
+    }
+    void beginFrame(Color) override { frame.clear(); }
+    void drawTriangles(TextureId t, const Vertex* v, int n) override {
+        for (int i = 0; i < n; ++i)
+            frame.push_back({t, {v[i].x, v[i].y, v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a, v[i].u, v[i].v}});
+    }
+};
 }  // namespace
 
 // The walk that decides whether anything changed sees every field a drawing
-// reads: each change below (one after the other, on one scene) draws again.
+// reads: each change below (one after the other, on one scene) draws again,
+// and the frame built on what the last one kept draws what a renderer that
+// sees the scene for the first time draws.
 TEST(Renderer, RedrawsOnEveryChangeThatShows) {
-    TextGraphics g;
+    RecordingGraphics g;
     g.files = {{"/r/0/a.png", 1}, {"/r/0/b.png", 2}, {"/r/1/b.png", 3}};
     Renderer r(&g, [](BaseDir b, const std::string& n) { return "/r/" + std::to_string(static_cast<int>(b)) + "/" + n; });
     Display d;
@@ -190,6 +211,18 @@ TEST(Renderer, RedrawsOnEveryChangeThatShows) {
         {"object added", [&] { d.newRect(group.get(), 100, 120, 10, 10); }},
         {"object removed", [&] { rounded->removeSelf(); }},
     };
+    auto fresh = [&] {
+        RecordingGraphics f;
+        f.files = g.files;
+        Renderer other(&f, [](BaseDir b, const std::string& n) { return "/r/" + std::to_string(static_cast<int>(b)) + "/" + n; });
+        // Twice: an image is drawn from its copy at its size from its second frame on.
+        for (int k = 0; k < 2; ++k) {
+            other.invalidate();
+            other.build({d.stage()});
+            other.submit();
+        }
+        return f.frame;
+    };
     ASSERT_TRUE(r.build({d.stage()}));
     r.submit();
     for (const auto& c : cases) {
@@ -197,5 +230,44 @@ TEST(Renderer, RedrawsOnEveryChangeThatShows) {
         EXPECT_TRUE(r.build({d.stage()})) << c.what;
         r.submit();
         EXPECT_FALSE(r.build({d.stage()})) << "unchanged after " << c.what;
+        r.invalidate();  // a whole frame, to compare every triangle
+        r.build({d.stage()});
+        r.submit();
+        EXPECT_EQ(g.frame, fresh()) << c.what;
+    }
+}
+
+// A frame where one object changed makes that object's triangles only; a
+// group that moves makes those of everything in it.
+TEST(Renderer, MakesAnewOnlyTheTrianglesOfWhatChanged) {
+    TextGraphics g;
+    g.files = {{"/r/0/a.png", 1}};
+    Renderer r(&g, [](BaseDir b, const std::string& n) { return "/r/" + std::to_string(static_cast<int>(b)) + "/" + n; });
+    Display d;
+    auto board = d.newGroup();
+    std::vector<std::shared_ptr<Image>> candies;
+    for (int i = 0; i < 9; ++i) {
+        candies.push_back(d.newImage(board.get(), "a.png", 16, 16));
+        candies.back()->x = 20.0f * static_cast<float>(i);
+    }
+    auto backdrop = d.newRect(nullptr, 160, 240, 320, 480);
+    backdrop->toBack();
+    for (int k = 0; k < 2; ++k) r.invalidate(), r.build({d.stage()}), r.submit();  // the images' sizes steady
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        size_t made;
+    } cases[] = {
+        {"one candy scaled", [&] { candies[4]->scale(1.2f); }, 1},
+        {"it scaled again", [&] { candies[4]->scale(1.3f); }, 1},
+        {"the board moved", [&] { board->y += 1; }, 9},
+        {"the backdrop's colour", [&] { backdrop->fill = {0, 0, 1, 1}; }, 1},
+        {"one candy faded", [&] { candies[0]->alpha = 0.5f; }, 1},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        ASSERT_TRUE(r.build({d.stage()})) << c.what;
+        r.submit();
+        EXPECT_EQ(r.objectsMade(), c.made) << c.what;
     }
 }
