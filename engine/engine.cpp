@@ -96,9 +96,7 @@ bool Engine::key(const std::string& name, KeyEvent::Phase phase) {
         return true;
     }
     // Keys no screen takes move the focus over the controls (keyfocus.hpp).
-    const bool handled = input.key(name, phase) || keyfocus.key(ev);
-    if (!handled && name == "back" && phase == KeyEvent::Phase::Up) system.requestExit();
-    return handled;
+    return input.key(name, phase) || keyfocus.key(ev);
 }
 
 void Engine::pumpWindow() {

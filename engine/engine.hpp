@@ -86,7 +86,8 @@ public:
 
     // Delivers a touch at a content position now (tests and scripts).
     bool touch(TouchEvent::Phase phase, long id, float x, float y);
-    // A device key. An unhandled "back" going up ends the app, as on a phone.
+    // A device key. An unhandled one does nothing: the game ends only by its
+    // own exit dialog, never by a back key that no screen took.
     bool key(const std::string& name, KeyEvent::Phase phase);
 
     // Draws the current scene and writes it as a PNG (the size of the window,

@@ -12,6 +12,8 @@ namespace {
 constexpr float kCx = eng::kContentWidth / 2, kCy = eng::kContentHeight / 2;
 constexpr float kPanelW = 300, kPanelH = 400;
 constexpr float kTop = kCy - kPanelH / 2;
+// The close button on the panel's top-right corner, drawn just inside the screen's edge.
+constexpr float kCloseW = 25, kCloseX = kCx + kPanelW / 2 - kCloseW / 2 - 2;
 constexpr double kDimMs = 500, kCloseMs = 200;
 const eng::Color kWhite{1, 1, 1, 1};
 
@@ -84,14 +86,16 @@ void About::display() {
     icon("twit.png", kCx + 5, 30, 30, "twit");
     icon("quorvane2.png", kCx + 85, 100, 33, "website");
 
-    auto exit = d.newImage(group_.get(), "exit.png", 25, 27);
-    exit->x = kCx + kPanelW / 2;
+    auto exit = d.newImage(group_.get(), "exit.png", kCloseW, 27);
+    exit->x = kCloseX;
     exit->y = kTop;
     exit->id = "mainmenu";
     exit->setFillColor(1, 0.84f, 0);  // gold
     exit->setTouchHandler(handler);
 
     cfg.popdown(transitions_, group_);
+    // A ring shown on the menu moves onto the close button.
+    game_.engine.keyfocus.scope(group_, exit);
     Promotions& promo = game_.promotions;
     if (promo.showInEndlevelChoose())
         if (eng::GroupPtr card = promo.parseObj(*group_, kCx, 320, handler)) cfg.popdot(transitions_, card);

@@ -23,12 +23,13 @@ public:
     // Removes the panel with everything on it and cancels its transitions.
     void free();
     bool shown() const { return static_cast<bool>(group_); }
+    // Slides the panel away, as its close button does (the back key too).
+    void close();
     // For tests: the panel group (null while closed).
     const eng::GroupPtr& group() const { return group_; }
 
 private:
     bool touch(const eng::TouchEvent& e);
-    void close();
 
     Game& game_;
     eng::GroupPtr group_;

@@ -11,6 +11,9 @@ constexpr float kPanelW = 300, kPanelH = 460;
 constexpr float kTop = kCy - kPanelH / 2, kBottom = kCy + kPanelH / 2;
 constexpr float kPictureW = 300, kPictureH = 400;
 constexpr double kCloseMs = 200;
+// The close button on the panel's top-right corner, drawn inside the screen's edges.
+constexpr float kCloseW = 25, kCloseH = 27;
+constexpr float kCloseX = kCx + kPanelW / 2 - kCloseW / 2 - 2, kCloseY = kTop + kCloseH / 2 + 2;
 const eng::Color kWhite{1, 1, 1, 1};
 }  // namespace
 
@@ -35,15 +38,17 @@ void HowTo::show() {
     next_->id = "next";
     previous_ = caption(d, group_.get(), "Previous", kCx - 100, kBottom - 15, font, 20, kWhite, false);
     previous_->id = "back";
-    auto exit = d.newImage(group_.get(), "exit.png", 25, 27);
-    exit->x = kCx + kPanelW / 2;
-    exit->y = kTop;
+    auto exit = d.newImage(group_.get(), "exit.png", kCloseW, kCloseH);
+    exit->x = kCloseX;
+    exit->y = kCloseY;
     exit->id = "mainmenu";
     exit->setFillColor(1, 0.84f, 0);  // gold
     for (const eng::ObjectPtr& o : std::initializer_list<eng::ObjectPtr>{next_, previous_, exit}) o->setTouchHandler(handler);
 
     showPage(1);
     cfg.popdown(transitions_, group_);
+    // A ring shown on the menu moves onto "Next".
+    game_.engine.keyfocus.scope(group_, next_);
 }
 
 void HowTo::showPage(int page) {

@@ -84,6 +84,11 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
 
     // Taps count from here, during the slide-in too.
     input_ = true;
+    keyListener_ = e.input.addKeyListener([this](const eng::KeyEvent& k) {
+        if (k.keyName != "back" && k.keyName != "menu") return false;
+        if (k.phase == eng::KeyEvent::Phase::Up && input_) leave(kOffPage, [this] { game_.choosemain.show(); });
+        return true;
+    });
 
     Promotions& promo = game_.promotions;
     if (promo.showInEndlevelChoose()) {
@@ -158,6 +163,8 @@ void LevelChoose::leave(float toX, std::function<void()> then) {
 }
 
 void LevelChoose::free() {
+    if (keyListener_) game_.engine.input.removeKeyListener(keyListener_);
+    keyListener_ = 0;
     game_.gameconfig.groupClean(page_);
     game_.gameconfig.groupClean(frame_);
     transitions_.cancelAll(game_.engine.timeline);

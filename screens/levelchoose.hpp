@@ -7,7 +7,8 @@
 //
 // The screen takes taps only while its input flag is set: from the moment a
 // page is built until a leave starts, so taps during the slide-out do nothing.
-// It registers no key handler: the back key is left to the platform.
+// The back and menu keys go back to the mode selection, as the page slides
+// out to the right; during a slide they wait for the next page.
 #include <functional>
 #include <string>
 
@@ -61,6 +62,7 @@ private:
     eng::GroupPtr page_, frame_;
     eng::TrackedList transitions_;
     bool input_ = false;
+    int keyListener_ = 0;
     std::string mode_;
     int pageNumber_ = 0;
 };

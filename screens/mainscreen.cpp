@@ -234,8 +234,17 @@ bool MainScreen::keyUp(const eng::KeyEvent& k) {
     if (k.keyName != "back" && k.keyName != "menu") return false;
     if (k.phase != eng::KeyEvent::Phase::Up) return true;
     const AppConfig& app = game_.gameconfig.getAppConfig();
-    if (!app.modaled) game_.exitdialog.show();
-    else if (app.modaledwindow == "exitbox") game_.exitdialog.out();
+    const bool back = k.keyName == "back";
+    if (!app.modaled) {
+        game_.exitdialog.show();
+    } else if (app.modaledwindow == "exitbox") {
+        game_.exitdialog.out();
+    } else if (back && (game_.about.shown() || game_.howto.shown())) {
+        // The back key closes About and How to Play as their close buttons do.
+        game_.keysound.select();
+        if (game_.about.shown()) game_.about.close();
+        else game_.howto.close();
+    }
     return true;
 }
 

@@ -17,7 +17,8 @@ void fonts(Engine& e) {
 }
 }  // namespace
 
-TEST(Engine, UnhandledBackGoingUpEndsTheAppButAHandledOneDoesNot) {
+// Only the game's own exit dialog ends it: a back key no screen takes does nothing.
+TEST(Engine, AnUnhandledDeviceKeyDoesNotEndTheApp) {
     HeadlessEngine h;
     const int id = h->input.addKeyListener([](const KeyEvent&) { return true; });
     h.key("back");
@@ -28,7 +29,7 @@ TEST(Engine, UnhandledBackGoingUpEndsTheAppButAHandledOneDoesNot) {
     h.key("menu");  // an unhandled menu key is left alone
     EXPECT_FALSE(h->system.exitRequested());
     h.key("back");
-    EXPECT_TRUE(h->system.exitRequested());
+    EXPECT_FALSE(h->system.exitRequested());
 }
 
 TEST(Engine, AnAlertTakesEveryTouchUntilAnsweredWhileTheGameRuns) {

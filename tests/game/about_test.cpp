@@ -41,9 +41,9 @@ TEST_F(AboutTest, ShowsEveryLineAndIsModalUntilClosed) {
         EXPECT_NE(findText(line), nullptr) << line;
     EXPECT_TRUE(config().modaled);
     EXPECT_EQ(game().shownScreen(), "about");
-    // The menu under it does nothing, nor does the back key.
+    // The menu under it does nothing, nor does the menu key (back closes it).
     tap(160, 320);
-    key("back");
+    key("menu");
     advance(600);
     EXPECT_EQ(game().shownScreen(), "about");
     EXPECT_FALSE(game().exitdialog.shown());

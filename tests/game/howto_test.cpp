@@ -69,8 +69,8 @@ TEST_F(HowToTest, ClosingAndReopeningStartsOnPageOne) {
     open();
     tap(*part("next"));
     tap(*part("next"));
-    // The menu and its back key do nothing meanwhile.
-    key("back");
+    // The menu and the menu key do nothing meanwhile (back closes it).
+    key("menu");
     tap(*menu("about"));
     advance(600);
     EXPECT_FALSE(game().exitdialog.shown());

@@ -102,6 +102,35 @@ TEST_F(KeyboardTest, TheAboutAndHowToPanelsKeepTheFocusToThemselves) {
     }
 }
 
+// About and How to Play: the back key closes them as their close buttons
+// do, and those buttons lie wholly inside the screen.
+TEST_F(KeyboardTest, BackClosesTheAboutAndHowToPanelsWhoseCloseButtonsAreOnScreen) {
+    for (const char* which : {"about", "howto"}) {
+        SCOPED_TRACE(which);
+        toMenu();
+        tap(*menu(which));
+        advance(700);
+        const eng::GroupPtr panel = std::string(which) == "about" ? game().about.group() : game().howto.group();
+        ASSERT_TRUE(panel);
+        const eng::ObjectPtr close = find(panel, "mainmenu");
+        ASSERT_TRUE(close);
+        const eng::Vec2 a = close->localToContent(-close->width() / 2, -close->height() / 2);
+        const eng::Vec2 z = close->localToContent(close->width() / 2, close->height() / 2);
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(z.x, eng::kContentWidth);
+        EXPECT_LE(z.y, eng::kContentHeight);
+        const int selects = played("select.mp3");
+        key("back");
+        advance(400);
+        EXPECT_EQ(game().shownScreen(), "mainscreen");
+        EXPECT_FALSE(config().modaled);
+        EXPECT_EQ(played("select.mp3"), selects + 1);
+        EXPECT_FALSE(game().exitdialog.shown());
+        relaunch();
+    }
+}
+
 // The script in tests/game/scripts/keyboard_win.txt: no tap, no swipe, from
 // the main menu through level 8 to its level-complete popup and home.
 TEST_F(KeyboardTest, AKeyboardOnlyRunPlaysALevelFromTheMenuToItsEndPopup) {

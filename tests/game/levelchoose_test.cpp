@@ -160,6 +160,31 @@ TEST_F(LevelChooseTest, TapsDuringTheSlideOutDoNothingTapsDuringTheSlideInAct) {
     EXPECT_EQ(game().shownScreen(), "mainscreen");
 }
 
+// The back key (and the menu key) go back to the mode selection, never out
+// of the game; during a slide they wait for the page that comes in.
+TEST_F(LevelChooseTest, BackGoesToTheModeSelection) {
+    for (const char* name : {"back", "menu"}) {
+        SCOPED_TRACE(name);
+        toLevels(2);
+        key(name);
+        EXPECT_FALSE(screen().inputOn()) << "the page slides out";
+        advance(700);
+        EXPECT_EQ(game().shownScreen(), "choosemain");
+        EXPECT_FALSE(engine().system.exitRequested());
+        relaunch();
+    }
+    toLevels(2);
+    tap(292, 355);  // to page 2
+    advance(50);
+    key("back");  // during the slide-out: nothing
+    advance(200);
+    EXPECT_EQ(screen().page(), 2);
+    EXPECT_EQ(game().shownScreen(), "levelchoose");
+    key("back");
+    advance(700);
+    EXPECT_EQ(game().shownScreen(), "choosemain");
+}
+
 TEST_F(LevelChooseTest, ATapOnAnOpenBoxStartsThatLevelAndAWinOpensTheNext) {
     toLevels(3);
     auto b = boxes();

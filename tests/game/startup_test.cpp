@@ -81,12 +81,19 @@ TEST(Splash, TheInsectClimbsAwayAndIsRemoved) {
     EXPECT_FALSE(s.insect());
 }
 
-TEST(Splash, TakesNoInputAndLeavesTheKeysToThePlatform) {
+// The splash takes no touch, and the back key during it is ignored: it
+// neither ends the game nor cuts the splash short.
+TEST(Splash, TakesNoInputAndIgnoresTheBackKey) {
     Splash s;
-    s.h.advance(500);
-    EXPECT_TRUE(s.h->input.hitTest(160, 240).empty());
-    s.h.key("back");
-    EXPECT_TRUE(s.h->system.exitRequested());
+    for (const double at : {500.0, 2500.0, 4500.0}) {
+        s.h.advance(at - s.h->now());
+        EXPECT_TRUE(s.h->input.hitTest(160, 240).empty());
+        s.h.key("back");
+        s.h.key("menu");
+        EXPECT_FALSE(s.h->system.exitRequested()) << at;
+    }
+    s.h.advance(1200);
+    EXPECT_EQ(s.game->shownScreen(), "mainscreen");
 }
 
 TEST(Splash, SwarmPlaysAtFullVolumeBeforeTheSettingsAreRead) {
