@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/language.hpp"
 #include "board/board_text.hpp"
 #include "engine/headless/recording_audio.hpp"
 #include "engine/files.hpp"
@@ -66,6 +67,13 @@ std::string Game::optionError(const std::vector<std::string>& rest, int levelCou
             if (i + 1 >= rest.size() || rest[i + 1].empty()) return "--board takes FILE";
             board = true;
             ++i;
+        } else if (rest[i] == "--lang") {
+            // A code the game has no catalog for is no error: it plays in English and says so.
+            const std::string code = i + 1 < rest.size() ? rest[i + 1] : "";
+            if (code.empty() || code.size() > 16 ||
+                code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") != std::string::npos)
+                return "--lang takes a language CODE such as de or pt_BR, not \"" + code + "\"";
+            ++i;
         } else {
             return "unknown option " + rest[i];
         }
@@ -119,6 +127,8 @@ bool Game::start() {
             i += 2;
         } else if (options.rest[i] == "--board" && i + 1 < options.rest.size()) {
             boardFile = options.rest[++i];
+        } else if (options.rest[i] == "--lang" && i + 1 < options.rest.size()) {
+            ++i;  // chooseLanguage reads it
         } else {
             eng::logLine("unknown option " + options.rest[i]);
             return false;
@@ -128,6 +138,7 @@ bool Game::start() {
         eng::logLine("--board needs --level");
         return false;
     }
+    chooseLanguage(*this);
     if (!mode.empty()) {
         startup.main(true);
         return level.jumpstart(mode, position) && (boardFile.empty() || layBoardFile(level, boardFile));

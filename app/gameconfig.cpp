@@ -207,6 +207,12 @@ void GameConfig::saveSettings() {
     }
 }
 
+void GameConfig::saveLanguage(const std::string& code) {
+    if (!held_.is_object()) held_ = nlohmann::json::object();
+    held_["language"] = code;
+    saveSettings();
+}
+
 // ---- fonts, formatting, probe, promotion ----
 
 std::vector<std::string> GameConfig::getfont() const {

@@ -115,6 +115,8 @@ public:
     // Writes the held object back, with the four states from the record;
     // members the game does not know are kept. The file is replaced atomically.
     void saveSettings();
+    // Keeps the player's choice of language (a code) in settings.json, beside the four switches.
+    void saveLanguage(const std::string& code);
     // Copies a resource-folder file byte for byte into the documents folder.
     bool CopyToDocuments(const std::string& name);
     // Whether a decoded settings.json is one the game can use: an object

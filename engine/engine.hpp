@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio.hpp"
+#include "engine/catalog.hpp"
 #include "engine/display_factory.hpp"
 #include "engine/files.hpp"
 #include "engine/frame_stats.hpp"
@@ -67,6 +68,7 @@ public:
     Audio audio;
     Network net;
     System system;
+    Catalog catalog;  // the texts in the player's language
 
     Renderer& renderer() { return *renderer_; }
     Graphics* graphics() { return graphics_; }

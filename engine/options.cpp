@@ -26,7 +26,8 @@ std::string usageText(const std::string& program) {
            "  --duration MS          a headless run without a script stops after this much virtual time\n"
            "  --stats                print frames, pixels, frame times and memory every ten seconds and at exit\n"
            "  --level MODE POSITION  jump straight to a level: MODE 1 to 5, POSITION in the levels table\n"
-           "  --board FILE           with --level: lay a board written as text over the level\n";
+           "  --board FILE           with --level: lay a board written as text over the level\n"
+           "  --lang CODE            play in this language (en, de, fr, es, it, pt_BR, ru, ja, zh_CN, ko; pseudo)\n";
 }
 
 std::string versionText(const std::string& name) { return name + " " + BRINDLEPOP_VERSION; }

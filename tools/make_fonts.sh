@@ -4,12 +4,20 @@
 #   slab.ttf      stands for "Rockwell"               (titles, big captions)
 #   hand.ttf      stands for "Architects Daughter"    (most UI text)
 #   condensed.ttf stands for "Gill Sans MT Condensed" (HUD numbers)
+# Then the fonts of the languages those do not cover, from Debian's Noto
+# packages, each cut by fonttools' subsetter (Debian's python3-fonttools) down to the characters its language's
+# catalog (po/CODE/brindlepop.po) uses, with printable ASCII and Latin-1:
+#   text-ru.otf                  Noto Sans Bold, the text role in Russian
+#                                (the slab and condensed fonts carry Cyrillic)
+#   title-ja/zh_CN/ko.otf        Noto Serif CJK Bold (JP, SC, KR), the title role
+#   text-ja/zh_CN/ko.otf         Noto Sans CJK Bold (JP, SC, KR), text and numbers
+# Run it again after the catalogs change (the tests name a missing glyph).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/assets/fonts"
 mkdir -p "$out"
 
-"$root/tools/setup.sh" fonts-roboto-slab fonts-comic-neue fonts-liberation
+"$root/tools/setup.sh" fonts-roboto-slab fonts-comic-neue fonts-liberation fonts-noto-core fonts-noto-cjk python3-fonttools
 
 # copy NAME SOURCE PACKAGE [COMMON-LICENCE]: the font, its package's copyright
 # file and, where that file only points at /usr/share/common-licenses, the
@@ -29,6 +37,24 @@ copy slab /usr/share/fonts/opentype/roboto/slab/RobotoSlab-Bold.otf fonts-roboto
 copy hand /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf fonts-comic-neue
 copy condensed /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf fonts-liberation GPL-2
 
+# subset NAME SOURCE FACE CODE [PACKAGE]: SOURCE's face FACE (in a collection)
+# cut to what language CODE shows, as NAME.otf, with the package's licence.
+subset() {
+    /usr/bin/python3 -m fontTools.subset "$2" --font-number="$3" --output-file="$out/$1.otf" \
+        --text-file="$root/po/$4/brindlepop.po" --unicodes='U+0020-007E,U+00A0-00FF,U+2026' \
+        --layout-features='*' --name-IDs='*' --notdef-outline --no-hinting
+    cp "/usr/share/doc/$5/copyright" "$out/LICENSE-$1.txt"
+    chmod 644 "$out/$1.otf" "$out/LICENSE-$1.txt"
+}
+noto=/usr/share/fonts/truetype/noto
+cjk=/usr/share/fonts/opentype/noto
+subset text-ru "$noto/NotoSans-Bold.ttf" 0 ru fonts-noto-core
+for entry in ja:0 zh_CN:2 ko:1; do
+    code=${entry%%:*} face=${entry#*:}
+    subset "title-$code" "$cjk/NotoSerifCJK-Bold.ttc" "$face" "$code" fonts-noto-cjk
+    subset "text-$code" "$cjk/NotoSansCJK-Bold.ttc" "$face" "$code" fonts-noto-cjk
+done
+
 ver() { dpkg-query -W -f='${Version}' "$1"; }
 cat > "$out/README.md" <<MD
 # Fonts
@@ -44,6 +70,24 @@ Debian 12 package, copied here by \`tools/make_fonts.sh\`.
 
 slab.ttf and hand.ttf hold OpenType (CFF) outlines under a .ttf name; FreeType
 (and so SDL2_ttf) opens them by their content.
+
+Where a language's script is not in those fonts, the same roles are served
+by Noto fonts, each cut down to the characters its language's catalog uses
+(printable ASCII and Latin-1 too) with fonttools' pyftsubset:
+
+| file | role | language | font | Debian package (version) | licence |
+| --- | --- | --- | --- | --- | --- |
+| text-ru.otf | text | Russian | Noto Sans Bold | fonts-noto-core ($(ver fonts-noto-core)) | SIL OFL 1.1, LICENSE-text-ru.txt |
+| title-ja.otf | title | Japanese | Noto Serif CJK JP Bold | fonts-noto-cjk ($(ver fonts-noto-cjk)) | SIL OFL 1.1, LICENSE-title-ja.txt |
+| text-ja.otf | text, numbers | Japanese | Noto Sans CJK JP Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-text-ja.txt |
+| title-zh_CN.otf | title | Simplified Chinese | Noto Serif CJK SC Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-title-zh_CN.txt |
+| text-zh_CN.otf | text, numbers | Simplified Chinese | Noto Sans CJK SC Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-text-zh_CN.txt |
+| title-ko.otf | title | Korean | Noto Serif CJK KR Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-title-ko.txt |
+| text-ko.otf | text, numbers | Korean | Noto Sans CJK KR Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-text-ko.txt |
+
+Russian keeps slab.ttf and condensed.ttf, which carry Cyrillic. The subsets
+are committed, so building needs neither fonttools nor the Noto packages;
+\`tools/make_fonts.sh\` makes them again after the catalogs change.
 
 Each LICENSE file is the package's /usr/share/doc/<package>/copyright.
 MD

@@ -1,0 +1,76 @@
+#include "app/language.hpp"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game.hpp"
+#include "engine/catalog.hpp"
+#include "engine/log.hpp"
+
+namespace bp {
+
+const std::vector<Language>& languages() {
+    static const std::vector<Language> all = {
+        {"en", "English"},       {"de", "Deutsch"},  {"fr", "Français"}, {"es", "Español"},
+        {"it", "Italiano"},      {"pt_BR", "Português (Brasil)"},       {"ru", "Русский"},
+        {"ja", "日本語"},        {"zh_CN", "简体中文"}, {"ko", "한국어"}};
+    return all;
+}
+
+std::array<std::string, 3> fontFiles(const std::string& code) {
+    // Roboto Slab and Liberation Sans Narrow carry Cyrillic; Comic Neue does not.
+    if (code == "ru") return {"fonts/slab.ttf", "fonts/text-ru.otf", "fonts/condensed.ttf"};
+    if (code == "ja" || code == "zh_CN" || code == "ko")
+        return {"fonts/title-" + code + ".otf", "fonts/text-" + code + ".otf", "fonts/text-" + code + ".otf"};
+    return {"fonts/slab.ttf", "fonts/hand.ttf", "fonts/condensed.ttf"};
+}
+
+bool useLanguage(Game& game, const std::string& code) {
+    eng::Engine& e = game.engine;
+    e.catalog.bind(e.files.path(eng::BaseDir::Resource, "locale"), "brindlepop");
+    const bool known = code == "pseudo" || std::any_of(languages().begin(), languages().end(),
+                                                       [&](const Language& l) { return code == l.code; });
+    const bool ok = known && e.catalog.use(code);
+    if (!ok) e.catalog.use("en");
+    const std::string& in = e.catalog.language();
+    const std::vector<std::string> names = game.gameconfig.getfont();
+    const std::array<std::string, 3> files = fontFiles(in);
+    e.setFonts({{names[0], files[0]}, {names[1], files[1]}, {names[2], files[2]}});
+    return ok;
+}
+
+std::string langOption(const std::vector<std::string>& rest) {
+    std::string code;
+    for (size_t i = 0; i + 1 < rest.size(); ++i)
+        if (rest[i] == "--lang") code = rest[++i];
+    return code;
+}
+
+namespace {
+// settings.json's "language", read before the settings are opened (the
+// splash already speaks), without seeding or repairing anything.
+std::string savedLanguage(Game& game) {
+    const auto text = game.engine.files.read(eng::BaseDir::Documents, "settings.json");
+    if (!text) return "";
+    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) return "";
+    const auto it = j.find("language");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+}  // namespace
+
+void chooseLanguage(Game& game) {
+    std::string code = langOption(game.options.rest);
+    if (code.empty()) code = savedLanguage(game);
+    if (code.empty() && !game.engine.headless()) {
+        // Scripted and test runs stay in English unless told, whatever the machine's locale.
+        std::vector<std::string> have;
+        for (const Language& l : languages()) have.push_back(l.code);
+        code = eng::pickLanguage(eng::systemLanguages(), have);
+    }
+    if (code.empty()) code = "en";
+    if (!useLanguage(game, code)) eng::logLine("language \"" + code + "\" is not one the game speaks; playing in English");
+}
+
+}  // namespace bp
