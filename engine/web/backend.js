@@ -38,6 +38,8 @@ var BP = {
   exitCode: null,
   firstFrameMs: null,
   framesDrawn: 0,
+  drawCalls: 0,
+  pixelsDrawn: 0,      // the pixels of the frames drawn (their damaged rectangles), for measuring
   contextLost: false,  // the GPU was taken away: nothing is drawn until it is back
 
   log: function (line) { console.log('[brindlepop] ' + line); },
@@ -447,29 +449,50 @@ var BP = {
     return entry;
   },
 
-  beginFrame: function (r, g, b) {
+  // A frame's drawing, from WebGraphics: its vertices go up in one upload,
+  // then the commands run, six ints each: op and five arguments. Ops: 0
+  // clear all, 1 clear a rectangle (x y w h), 2 clip to a rectangle, 3 no
+  // clip, 4 draw (texture, first vertex, count); a clear's last argument is
+  // its colour as 0xRRGGBB. Rectangles are in pixels from the top-left.
+  drawFrame: function (commands, count, vertices, vertexCount) {
     var gl = BP.gl;
-    gl.viewport(0, 0, BP.canvas.width, BP.canvas.height);
-    gl.uniform2f(BP.sizeUniform, BP.canvas.width, BP.canvas.height);
+    var w = BP.canvas.width, h = BP.canvas.height;
+    gl.viewport(0, 0, w, h);
+    gl.uniform2f(BP.sizeUniform, w, h);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 8), gl.STREAM_DRAW);
+    var c = HEAP32.subarray(commands >> 2, (commands >> 2) + count * 6);
+    var bound = -1;
     gl.disable(gl.SCISSOR_TEST);
-    gl.clearColor(r, g, b, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-  },
-
-  drawTriangles: function (id, vertices, count) {
-    var gl = BP.gl;
-    var e = id === 0 ? null : BP.textures[id];
-    if (id !== 0 && !e) return;
-    gl.bindTexture(gl.TEXTURE_2D, e ? e.tex : BP.white);
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
-    gl.drawArrays(gl.TRIANGLES, 0, count);
-  },
-
-  setClip: function (on, x, y, w, h) {
-    var gl = BP.gl;
-    if (!on) { gl.disable(gl.SCISSOR_TEST); return; }
-    gl.enable(gl.SCISSOR_TEST);
-    gl.scissor(x, BP.canvas.height - y - h, w, h);
+    for (var i = 0; i < c.length; i += 6) {
+      var op = c[i];
+      if (op === 0 || op === 1) {
+        BP.pixelsDrawn += op === 0 ? w * h : c[i + 3] * c[i + 4];
+        var rgb = c[i + 5];
+        gl.clearColor((rgb >> 16 & 255) / 255, (rgb >> 8 & 255) / 255, (rgb & 255) / 255, 1);
+        if (op === 1) {
+          gl.enable(gl.SCISSOR_TEST);
+          gl.scissor(c[i + 1], h - c[i + 2] - c[i + 4], c[i + 3], c[i + 4]);
+        }
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        gl.disable(gl.SCISSOR_TEST);
+      } else if (op === 2) {
+        gl.enable(gl.SCISSOR_TEST);
+        gl.scissor(c[i + 1], h - c[i + 2] - c[i + 4], c[i + 3], c[i + 4]);
+      } else if (op === 3) {
+        gl.disable(gl.SCISSOR_TEST);
+      } else if (op === 4) {
+        var id = c[i + 1];
+        var e = id === 0 ? null : BP.textures[id];
+        if (id !== 0 && !e) continue;
+        if (id !== bound) {
+          gl.bindTexture(gl.TEXTURE_2D, e ? e.tex : BP.white);
+          bound = id;
+        }
+        gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
+        BP.drawCalls++;
+      }
+    }
+    gl.disable(gl.SCISSOR_TEST);
   },
 
   endFrame: function () {
@@ -484,6 +507,7 @@ var BP = {
   // with it on the canvas until resume(), so a page screenshot shows it too.
   takeShot: function (name) {
     BP.shots[name] = BP.canvas.toDataURL('image/png');
+    BP.events.push({type: 7});  // what is drawn after it is drawn whole
     BP.frozen = BP.holdShots;
     if (BP.holdShots) BP.pendingShot = name;
   },

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.hpp"
 
@@ -15,9 +16,9 @@ EM_JS(int, bp_render_text, (const char* font, int px, const char* text, int wrap
 EM_JS(void, bp_free_texture, (int id), { BP.freeTexture(id); });
 EM_JS(int, bp_canvas_width, (), { return BP.canvas.width; });
 EM_JS(int, bp_canvas_height, (), { return BP.canvas.height; });
-EM_JS(void, bp_begin_frame, (float r, float g, float b), { BP.beginFrame(r, g, b); });
-EM_JS(void, bp_set_clip, (int on, int x, int y, int w, int h), { BP.setClip(on, x, y, w, h); });
-EM_JS(void, bp_draw_triangles, (int id, const void* vertices, int count), { BP.drawTriangles(id, vertices, count); });
+EM_JS(void, bp_draw_frame, (const int* commands, int count, const void* vertices, int vertexCount), {
+    BP.drawFrame(commands, count, vertices, vertexCount);
+});
 EM_JS(void, bp_end_frame, (), { BP.endFrame(); });
 EM_JS(int, bp_decoding, (), { return BP.decoding; });
 EM_JS(void, bp_take_shot, (const char* name), { BP.takeShot(UTF8ToString(name)); });
@@ -36,6 +37,11 @@ size_t utf8Prefix(const std::string& text, size_t bytes) {
     if (text.size() <= bytes) return text.size();
     while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
     return bytes;
+}
+// A clear colour as 0xRRGGBB.
+int rgb(Color c) {
+    auto byte = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 }  // namespace
 
@@ -67,25 +73,35 @@ void WebGraphics::beginFrame(Color clear) {
     // A shot held on the canvas stays there: the rest of its frame is not drawn.
     skipping_ = bp_frozen() != 0;
     if (skipping_) return;
-    current_.clear = clear;
-    current_.vertices.clear();
-    current_.batches.clear();
-    bp_begin_frame(clear.r, clear.g, clear.b);
+    current_.clear();
+    current_.commands.push_back({ClearAll, 0, 0, 0, 0, rgb(clear)});
+}
+
+void WebGraphics::beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) {
+    skipping_ = bp_frozen() != 0;
+    if (skipping_) return;
+    current_.clear();
+    for (const PixelRect& r : damage) current_.commands.push_back({ClearRect, r.x, r.y, r.w, r.h, rgb(clear)});
 }
 
 void WebGraphics::setClip(const PixelRect* rect) {
     if (skipping_) return;
-    if (rect) bp_set_clip(1, rect->x, rect->y, rect->w, rect->h);
-    else bp_set_clip(0, 0, 0, 0, 0);
+    if (rect) current_.commands.push_back({Clip, rect->x, rect->y, rect->w, rect->h, 0});
+    else current_.commands.push_back({NoClip, 0, 0, 0, 0, 0});
 }
 
 void WebGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
     count -= count % 3;
     if (skipping_ || !vertices || count <= 0) return;
-    // Kept so that a shot waiting for pictures can draw this frame again.
-    current_.batches.push_back({texture, current_.vertices.size(), count});
+    current_.commands.push_back({Draw, texture, static_cast<int>(current_.vertices.size()), count, 0, 0});
     current_.vertices.insert(current_.vertices.end(), vertices, vertices + count);
-    bp_draw_triangles(texture, vertices, count);
+}
+
+void WebGraphics::send(const Frame& f) {
+    static_assert(sizeof(Command) == 6 * sizeof(int), "backend.js reads a command as six ints");
+    if (f.commands.empty()) return;
+    bp_draw_frame(&f.commands.front().op, static_cast<int>(f.commands.size()), f.vertices.data(),
+                  static_cast<int>(f.vertices.size()));
 }
 
 void WebGraphics::endFrame() {
@@ -93,14 +109,12 @@ void WebGraphics::endFrame() {
         skipping_ = false;
         return;
     }
+    send(current_);
+    // Kept so that a shot waiting for pictures can draw this frame again
+    // (a shot's frame is always drawn whole).
     std::swap(last_, current_);
     haveLast_ = true;
     bp_end_frame();
-}
-
-void WebGraphics::replay(const Frame& f) {
-    bp_begin_frame(f.clear.r, f.clear.g, f.clear.b);
-    for (const Batch& b : f.batches) bp_draw_triangles(b.texture, f.vertices.data() + b.first, b.count);
 }
 
 bool WebGraphics::savePng(const std::string& path) {
@@ -114,14 +128,14 @@ bool WebGraphics::savePng(const std::string& path) {
         return true;
     }
     // The frame after endFrame may have begun drawing over the canvas.
-    replay(last_);
+    send(last_);
     bp_take_shot(path.c_str());
     return true;
 }
 
 bool WebGraphics::takeDeferredShot() {
     if (deferredShot_.empty() || bp_decoding() > 0) return false;
-    replay(last_);
+    send(last_);
     bp_take_shot(deferredShot_.c_str());
     deferredShot_.clear();
     return true;

@@ -1,8 +1,13 @@
 #pragma once
 // Drawing in the browser: WebGL 1 on the page's canvas (engine/web/backend.js
-// holds the GL half). Triangles go to the GPU as the engine made them, eight
-// floats a vertex, one draw call per list; pictures are decoded by the
-// browser, text is drawn with the game's fonts loaded as web fonts.
+// holds the GL half). Pictures are decoded by the browser, text is drawn
+// with the game's fonts loaded as web fonts.
+//
+// The canvas keeps its pixels between frames (a preserved drawing buffer),
+// so a frame redraws only its damaged rectangles, each cleared and drawn
+// under a scissor, and a still screen draws nothing. A frame's triangles
+// and commands are gathered here and go to the page in one call at its
+// end: one upload of the vertices, then a draw call per run of one texture.
 //
 // A picture's size is read from its header at once and its pixels arrive
 // when the browser has decoded them; until then the frame loop waits
@@ -26,6 +31,8 @@ public:
     void freeTexture(TextureId id) override;
     TextureSize outputSize() const override;
     void beginFrame(Color clear) override;
+    bool keepsFrame() const override { return true; }
+    void beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) override;
     void setClip(const PixelRect* rect) override;
     void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
     void endFrame() override;
@@ -37,17 +44,20 @@ public:
     bool takeDeferredShot();
 
 private:
-    struct Batch {
-        TextureId texture;
-        size_t first;
-        int count;
+    // Six ints each, as backend.js's drawFrame reads them.
+    enum Op : int { ClearAll = 0, ClearRect = 1, Clip = 2, NoClip = 3, Draw = 4 };
+    struct Command {
+        int op, a, b, c, d, e;
     };
     struct Frame {
-        Color clear;
         std::vector<Vertex> vertices;
-        std::vector<Batch> batches;
+        std::vector<Command> commands;
+        void clear() {
+            vertices.clear();
+            commands.clear();
+        }
     };
-    void replay(const Frame& f);
+    static void send(const Frame& f);
     Frame current_, last_;
     bool haveLast_ = false;
     bool skipping_ = false;

@@ -32,6 +32,11 @@ The GPU taken away from the page and given back (as a phone does with a
 tab in the background): nothing is drawn meanwhile, and then the menu is
 drawn as before.
 
+A frame redraws only what changed: on a level in real time, once the
+intro's panel has gone, the canvas kept from the partial frames equals the
+same screen drawn whole; the still board draws no frame, and its hint
+draws only a small part of the canvas.
+
 Then the offline check: the page is opened plainly, its service worker
 keeps the site, the server stops, and a reload still starts the game, with
 the saved settings read back from IndexedDB; on it, a touch and a key play
@@ -253,6 +258,46 @@ def lost_context_check(browser, server, native_menu, out):
     print("browser test: a lost WebGL context stops the drawing; once restored the menu is drawn as before")
 
 
+def partial_frames_check(browser, server, out):
+    """Level 1 in real time: the intro's close button, then the board."""
+    browser.set_scale(WIDTH, HEIGHT, 1)
+    browser.navigate(page_url(server, ["--seed", SEED, "--level", "1", "1"], extra=[("nosw", "1")]))
+    wait_for(browser, lambda s: s["first"] is not None, "the level did not start")
+    time.sleep(1.5)
+    browser.tap(160, 432)
+    closed = time.monotonic()
+    time.sleep(2.5)
+
+    def counters():
+        return browser.evaluate("[BP.framesDrawn || 0, BP.pixelsDrawn || 0, BP.canvas.width * BP.canvas.height]")
+
+    kept_png = browser.screenshot(WIDTH, HEIGHT)
+    (out / "browser-partial-kept.png").write_bytes(kept_png)
+    still = counters()
+    time.sleep(1.0)
+    if counters()[0] != still[0]:
+        fail(f"a still board drew {counters()[0] - still[0]} frames in a second")
+    browser.evaluate("BP.events.push({type: 7})")  # drawn whole
+    time.sleep(0.3)
+    whole_png = browser.screenshot(WIDTH, HEIGHT)
+    (out / "browser-partial-whole.png").write_bytes(whole_png)
+    share, mean = png.compare(png.read(kept_png), png.read(whole_png), 8)
+    if share > 0.001:
+        fail(f"the board kept from partial frames differs from it drawn whole in {share * 100:.2f}% of pixels "
+             f"(see {out}/browser-partial-*.png)")
+    # The hint shows five seconds after the board settles: only its cells are drawn again.
+    time.sleep(max(0.0, closed + 7.5 - time.monotonic()))
+    before = counters()
+    time.sleep(1.0)
+    after = counters()
+    frames = after[0] - before[0]
+    share = (after[1] - before[1]) / max(1, frames) / after[2]
+    if frames == 0 or share > 0.15:
+        fail(f"the hint drew {frames} frames in a second, {share * 100:.0f}% of the canvas each")
+    print(f"browser test: partial frames equal a whole one; a still board draws nothing, its hint "
+          f"{frames} frames a second of {share * 100:.1f}% of the canvas")
+
+
 def two_tabs_check(browser, site, root):
     """Each tab wins level 1 in a mode of its own. The tab that wins last
     opened before the other's win was saved: it must not write its old copy
@@ -452,6 +497,7 @@ def main():
         two_tabs_check(browser, site, root)
         dropped_requests_check(browser, site)
         lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
+        partial_frames_check(browser, server, out)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))
