@@ -1,7 +1,8 @@
 """The six candy kinds and their special forms, the vacuum candy and the
 star candy. Each kind has its own colour and its own silhouette, so the
-board reads without colour: a round gumball, a square cushion, a star, a
-leaf, a hexagonal jewel and a heart."""
+board reads without colour: a round gumball, a square cushion, a
+triangular gumdrop, a leaf, a hexagonal jewel and a heart. (The star shape
+belongs to the star candy alone.)"""
 import math
 import random
 
@@ -53,9 +54,10 @@ def shape(kind):
                     0.7, 'opacity="0.45"')
         return d, (5.5, 5.5, 29, 29), seam + bevel, ''
     if kind == 'c':
-        pts = star_pts(20, 21.3, 17.5, 8.6)
-        return rounded_poly(pts, 2.6), (3, 3.8, 34, 32.4), \
-            path(rounded_poly(star_pts(20, 21.3, 9.5, 4.8), 1.4),
+        # a gumdrop: a triangle with well rounded corners and a lit facet
+        pts = ngon_pts(20, 23.2, 19.5, 3)
+        return rounded_poly(pts, 5.2), (3.1, 3.7, 33.8, 29.3), \
+            path(rounded_poly(ngon_pts(20, 24.2, 9.5, 3), 2.4),
                  light(base, 0.5), extra='opacity="0.55"'), ''
     if kind == 'd':
         d = leaf_path()
