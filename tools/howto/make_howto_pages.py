@@ -11,6 +11,7 @@ game's own fonts.
     python3 tools/howto/make_howto_pages.py --game build/release/brindlepop --out assets/images
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -23,6 +24,9 @@ FONTS = os.path.join(ROOT, "assets", "fonts")
 # The page at double size: 600 by 800 (shown at 300 by 400 units).
 PAGE_W, PAGE_H = 600, 800
 INTRO_CLOSE, BEFORE, SWIPE = 1500, 3900, 4000
+# The heads-up display in a 640 by 960 shot (its boxes, from the level's mode
+# and caption to the objectives).
+HUD_BOX = (0, 0, 480, 176)
 
 
 def cell_xy(c, k):
@@ -31,100 +35,31 @@ def cell_xy(c, k):
 
 
 def filler():
-    """A 9 by 11 board of the kinds c to f with no run and no a or b."""
+    """A 9 by 11 board of the kinds c to f with no run, no move and no a or b."""
     return {(c, k): "cdef"[(c + 2 * k) % 4] for c in range(1, 10) for k in range(1, 12)}
 
 
-def board_text(patch):
+def board_text(cells):
     b = filler()
-    b.update(patch)
+    b.update({(c, k): t for c, k, t in cells})
     return "\n".join(" ".join(b[(c, k)] for c in range(1, 10)) for k in range(11, 0, -1)) + "\n"
 
 
-# A run of the same kind across row 5 to be completed by a swipe from above.
-def row_patch(kinds):
-    return {(3 + i, 5): k for i, k in enumerate(kinds)}
-
-
-SCATTER = {(2, 8): "a", (7, 8): "a", (3, 2): "a", (8, 3): "a", (1, 6): "a", (6, 10): "a", (9, 6): "a"}
-
-# Each page: a heading, a caption, and one or two pictures. A picture is a
-# scene ("level", optional "patch" and "swipe" from cell to cell) and what of
-# it is shown: "crop" ("cells" around row 5, "board", "screen"), "at" (the
-# shot's time) and "arrow" (draw the swipe).
-def swap_scene(patch, swipe, after=5500, level=1):
-    return [
-        {"level": level, "patch": patch, "swipe": swipe, "at": BEFORE, "crop": "cells", "arrow": True},
-        {"level": level, "patch": patch, "swipe": swipe, "at": after, "crop": "cells"},
-    ]
-
-
-PAGES = [
-    ("Swap and match",
-     "Swipe a candy onto one of its four neighbours to swap them. Three or more of a kind in a row or a column pop, "
-     "and the candies above fall into the gaps.",
-     swap_scene({(4, 5): "a", (5, 5): "b", (6, 5): "a", (5, 6): "a"}, ((5, 6), (5, 5)), after=4230)),
-    ("Line candy",
-     "Four in a row leave a striped line candy. When a match catches it, it clears its whole row or column.",
-     swap_scene({**row_patch("aaba"), (5, 6): "a"}, ((5, 6), (5, 5)), after=4300)),
-    ("Wrap candy",
-     "Two runs that cross, like an L or a T, leave a wrap candy. Caught in a match, it blows up the candies around it.",
-     swap_scene({(3, 5): "a", (4, 5): "a", (5, 5): "b", (6, 5): "a", (5, 4): "a", (5, 3): "a"}, ((6, 5), (5, 5)),
-                after=5200)),
-    ("Vacuum candy",
-     "Five in a row leave a vacuum candy. Swap it with any candy and it pulls every candy of that kind off the board.",
-     swap_scene({**row_patch("aabaa"), (5, 6): "a"}, ((5, 6), (5, 5)), after=5100)),
-    ("Line and line",
-     "Swap two line candies: one clears its row and the other its column, a cross right through the board.",
-     swap_scene({(4, 5): "A1h", (5, 5): "B1v"}, ((4, 5), (5, 5)), after=4330)),
-    ("Line and wrap",
-     "Swap a line candy with a wrap candy: three rows and three columns are cleared at once.",
-     swap_scene({(4, 5): "A1h", (5, 5): "B2"}, ((4, 5), (5, 5)), after=4300)),
-    ("Wrap and wrap",
-     "Swap two wrap candies: together they blow up a big square of the board, twice.",
-     swap_scene({(4, 5): "A2", (5, 5): "B2"}, ((4, 5), (5, 5)), after=4550)),
-    ("Vacuum and a candy",
-     "Swap a vacuum candy with a plain candy: every candy of that kind is pulled off the board.",
-     swap_scene({**SCATTER, (4, 5): "z", (5, 5): "a"}, ((4, 5), (5, 5)), after=4350)),
-    ("Vacuum and line",
-     "Swap a vacuum candy with a line candy: every candy of that kind turns into a line candy and goes off.",
-     swap_scene({**SCATTER, (4, 5): "z", (5, 5): "A1h"}, ((4, 5), (5, 5)), after=5100)),
-    ("Vacuum and wrap",
-     "Swap a vacuum candy with a wrap candy: every candy of that kind turns into a wrap candy and blows up.",
-     swap_scene({**SCATTER, (4, 5): "z", (5, 5): "A2"}, ((4, 5), (5, 5)), after=5600)),
-    ("Vacuum and vacuum",
-     "Swap two vacuum candies with each other and the whole board is cleared.",
-     swap_scene({(4, 5): "z", (5, 5): "z"}, ((4, 5), (5, 5)), after=4400)),
-    ("Dark pulp",
-     "Dark pulp lies under some cells. A match over it clears it; clear all the pulp to complete the level.",
-     [{"level": 3, "at": BEFORE, "crop": "board"}]),
-    ("Crates and icing",
-     "Crates (left) and icing (right) block their cells. Matches next to them break them, one layer at a time.",
-     [{"level": 6, "at": BEFORE, "crop": "board"}, {"level": 7, "at": BEFORE, "crop": "board"}]),
-    ("Nets and bees",
-     "A candy in a net (left) cannot be swapped; match it to free it. Bees (right) take a match beside them per layer.",
-     [{"level": 8, "at": BEFORE, "crop": "board"}, {"level": 11, "at": BEFORE, "crop": "board"}]),
-    ("Ice creams",
-     "Bring each ice cream down to the bottom row by clearing the candies under it. It is collected there.",
-     [{"level": 5, "at": BEFORE, "crop": "board"}]),
-    ("Keys and the star candy",
-     "Lead every key down to the keyhole. Then the keyhole turns into a star candy: match it to win the level.",
-     [{"level": 12, "at": BEFORE, "crop": "board"}]),
-    ("Mystery candies and holes",
-     "A mystery candy (left) opens into a surprise when it is matched. Holes (right) are no cells: candies fall past.",
-     [{"level": 10, "at": BEFORE, "crop": "board"}, {"level": 2, "at": BEFORE, "crop": "board"}]),
-    ("Score, swaps and modes",
-     "Above the board: your score, the score you need, and the swaps or the time left. Five modes (right) set how hard "
-     "each level is.",
-     [{"level": 9, "at": BEFORE, "crop": "screen"}, {"menu": True, "at": 7600, "crop": "screen"}]),
-]
+# The pages: a heading, a caption, the scenes its pictures are shot from and
+# the pictures. A scene is a level in a mode, a board laid over it ("cells":
+# column, row, board-text token, over a filler with no move) and perhaps a
+# swipe from cell to cell; its "check" is what the caption claims of it, which
+# tests/game/howto_scenes_test.cpp holds it to. A picture is a shot of a
+# scene at a time ("at"), cropped ("cells" round the middle of the board, or
+# round "centre"; "board"; "hud"; "screen"), perhaps with the swipe drawn.
+PAGES = json.load(open(os.path.join(ROOT, "tools", "howto", "pages.json")))["pages"]
 
 
 def run(cmd, **kw):
     subprocess.run(cmd, check=True, **kw)
 
 
-def shoot(game, work, name, scene):
+def shoot(game, work, name, scene, at):
     """Runs one scripted scene headless at double size; returns the shot's path."""
     shot = os.path.join(work, name + ".png")
     lines = []
@@ -132,20 +67,19 @@ def shoot(game, work, name, scene):
     if scene.get("menu"):
         lines.append("at 6200 tap 160 320")  # Play, to the mode selection
     else:
-        args += ["--level", "1", str(scene["level"])]
-        if "patch" in scene:
-            board = os.path.join(work, name + ".board")
-            with open(board, "w") as f:
-                f.write(board_text(scene["patch"]))
-            lines.append("at 1200 board " + board)
+        args += ["--level", scene.get("mode", "3"), str(scene["level"])]
+        board = os.path.join(work, name + ".board")
+        with open(board, "w") as f:
+            f.write(board_text(scene.get("cells", [])))
+        lines.append("at 1200 board " + board)
         lines.append("at %d tap 160 432" % INTRO_CLOSE)
-        if "swipe" in scene and scene["at"] > SWIPE:
+        if "swipe" in scene and at > SWIPE:
             (c1, k1), (c2, k2) = scene["swipe"]
             x1, y1 = cell_xy(c1, k1)
             x2, y2 = cell_xy(c2, k2)
             lines.append("at %d swipe %d %d %d %d" % (SWIPE, x1, y1, x2, y2))
-    lines.append("at %d shot %s" % (scene["at"], shot))
-    lines.append("at %d quit" % (scene["at"] + 100))
+    lines.append("at %d shot %s" % (at, shot))
+    lines.append("at %d quit" % (at + 100))
     script = os.path.join(work, name + ".txt")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -153,23 +87,25 @@ def shoot(game, work, name, scene):
     return shot
 
 
-def crop_box(scene):
+def crop_box(shot):
     """The part of a 640 by 960 shot that is shown: x, y, w, h."""
-    if scene["crop"] == "cells":
-        cx, cy = cell_xy(5, 5)
+    if shot["crop"] == "cells":
+        cx, cy = cell_xy(*shot.get("centre", (5, 5)))
         half = 34 * 3.5
         return int((cx - half) * 2), int((cy - half) * 2), int(half * 4), int(half * 4)
-    if scene["crop"] == "board":
+    if shot["crop"] == "board":
         return 0, 176, 640, 784
+    if shot["crop"] == "hud":
+        return HUD_BOX
     return 0, 0, 640, 960
 
 
-def picture(work, name, shot, scene, w, h):
+def picture(work, name, shot, pic, scene, w, h):
     """Crops the shot, draws the swipe, fits it into w by h with a white border."""
-    x, y, cw, ch = crop_box(scene)
+    x, y, cw, ch = crop_box(pic)
     out = os.path.join(work, name + "-pic.png")
     cmd = ["convert", shot, "-crop", "%dx%d+%d+%d" % (cw, ch, x, y), "+repage"]
-    if scene.get("arrow"):
+    if pic.get("arrow"):
         (c1, k1), (c2, k2) = scene["swipe"]
         ax, ay = [v * 2 for v in cell_xy(c1, k1)]
         bx, by = [v * 2 for v in cell_xy(c2, k2)]
@@ -189,13 +125,16 @@ def picture(work, name, shot, scene, w, h):
     return out
 
 
-def page(number, heading, caption, pictures, out_dir, swap):
+def page(number, heading, caption, pictures, out_dir, swap, stacked=False):
     two = len(pictures) == 2
     area_w, area_h = 560, 470
     cmd = ["convert", "-size", "%dx%d" % (PAGE_W, PAGE_H), "gradient:#4a2660-#14081c",
            "-font", os.path.join(FONTS, "slab.ttf"), "-pointsize", "40", "-fill", "white",
            "-gravity", "north", "-annotate", "+0+28", heading, "-gravity", "northwest"]
-    if two:
+    if two and stacked:
+        for i, pic in enumerate(pictures):
+            cmd += [pic, "-gravity", "center", "-geometry", "+0%+d" % (-150 if i == 0 else 70), "-composite"]
+    elif two:
         w = (area_w - 40) // 2
         for i, pic in enumerate(pictures):
             cmd += [pic, "-gravity", "center", "-geometry", "%+d%+d" % ((-1 if i == 0 else 1) * (w // 2 + 20), -40),
@@ -222,17 +161,24 @@ def main():
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="howto-")
     try:
-        for number, (heading, caption, scenes) in enumerate(PAGES, 1):
+        for number, page_ in enumerate(PAGES, 1):
             if args.only and number != args.only:
                 continue
-            two = len(scenes) == 2
-            w, h = ((260, 420) if two and scenes[0]["crop"] != "cells" else (260, 260)) if two else (540, 470)
-            pics = []
-            for i, scene in enumerate(scenes):
+            pics, shots = [], page_["pictures"]
+            two = len(shots) == 2
+            for i, pic in enumerate(shots):
+                scene = page_["scenes"][pic["scene"]]
+                if pic["crop"] == "hud":
+                    w, h = 540, 198  # wide enough to read at 1x; two are stacked
+                else:
+                    w, h = ((260, 260) if pic["crop"] == "cells" else (260, 420)) if two else (540, 470)
                 name = "p%d%s" % (number, "ab"[i])
-                pics.append(picture(work, name, shoot(args.game, work, name, scene), scene, w, h))
-            page(number, heading, caption, pics, args.out, bool(scenes[0].get("arrow")))
-            print("inspage%d: %s" % (number, heading))
+                pics.append(picture(work, name, shoot(args.game, work, name, scene, pic["at"]), pic, scene, w, h))
+            # Two shots of one scene: before and after.
+            same = two and shots[0]["scene"] == shots[1]["scene"]
+            page(number, page_["heading"], page_["caption"], pics, args.out, same,
+                 stacked=all(p["crop"] == "hud" for p in shots))
+            print("inspage%d: %s" % (number, page_["heading"]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
