@@ -241,6 +241,10 @@ GameResult Player::play(const PlayRequest& req) {
         if (level.current.movesleft != movesBefore || status.scorebuffer != pointsBefore) {
             ++r.swaps;
             rejected = 0;
+            if (req.trail) {
+                r.trail.emplace_back(status.scorebuffer, (b.engine->now() - playStart) / 1000.0);
+                if (r.objectivesAt < 0 && objectivesLeft(level) == 0) r.objectivesAt = r.swaps;
+            }
         } else if (++rejected > 20) {
             return fault("the game refuses the bot's swaps");
         }

@@ -36,6 +36,7 @@ struct PlayRequest {
     // encore and the end popup (calibration needs only won or lost, the
     // swaps and the score).
     bool quick = false;
+    bool trail = false;  // keep the score and time after every swap (GameResult::trail)
 };
 
 struct GameResult {
@@ -54,6 +55,12 @@ struct GameResult {
     double gameSeconds = 0;   // virtual time the level took, popups included
     double encoreSeconds = -1; // virtual time from the start of a won level's encore to its end, -1 = none
     long evaluations = 0;     // swaps tried on the copy (greedy)
+    // With PlayRequest::trail: after each swap, the score and the seconds of
+    // play; and the swap after which every objective but the score was met
+    // (-1: never). With limits lifted and a target out of reach, these tell
+    // what any other limits and target would have given.
+    std::vector<std::pair<long long, double>> trail;
+    int objectivesAt = -1;
 };
 
 class Player {

@@ -3,13 +3,15 @@
 //   brindlepop_autoplay [--levels 1-60] [--modes 1-5] [--seeds 100] [--first-seed 1]
 //                       [--strategy greedy|hint|person|both|all|A,B] [--out results.jsonl]
 //                       [--report report.md] [--from a.jsonl,b.jsonl] [--assets DIR]
-//                       [--note TEXT]
+//                       [--note TEXT] [--trail]
 //
 // Plays every level, mode and seed asked for and appends one JSON line per
 // game to --out. --report writes the markdown report of the games played
 // now and of those read back with --from (with no levels to play when only
 // --from is given); --note adds a paragraph to its head. The speed, in swaps
 // per second of the machine's time, goes to the standard error as it plays.
+// --trail keeps, in each line, the score and time after every swap and the
+// swap that met the objectives (for tools/levels/calibrate.py).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +66,7 @@ int usage(const std::string& why) {
     std::fprintf(stderr,
                  "usage: brindlepop_autoplay [--levels 1-60] [--modes 1-5] [--seeds N] [--first-seed N]\n"
                  "       [--strategy greedy|hint|person|both|all|A,B] [--out FILE.jsonl] [--report FILE.md] [--from A.jsonl,B.jsonl]\n"
-                 "       [--assets DIR] [--note TEXT]\n");
+                 "       [--assets DIR] [--note TEXT] [--trail]\n");
     return 2;
 }
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     std::string assets = BRINDLEPOP_SOURCE_ASSETS, levelsArg, modesArg = "1-5", out, report, from,
                 strategy = "greedy", note;
     int seeds = 10, firstSeed = 1;
+    bool trail = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
         else if (a == "--from") from = next();
         else if (a == "--assets") assets = next();
         else if (a == "--note") note = next();
+        else if (a == "--trail") trail = true;
         else return usage("unknown option " + a);
     }
     if (seeds < 1) return usage("--seeds must be at least 1");
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
                 int wins = 0, faults = 0;
                 for (int k = 0; k < seeds; ++k) {
                     PlayRequest req{pos, std::to_string(m), static_cast<uint64_t>(firstSeed + k), s};
+                    req.trail = trail;
                     const GameResult r = player.play(req);
                     const json line = resultLine(req, r);
                     lines.push_back(line);

@@ -21,6 +21,11 @@ json resultLine(const PlayRequest& req, const GameResult& r) {
               {"playSeconds", r.playSeconds}, {"gameSeconds", r.gameSeconds}, {"evaluations", r.evaluations},
               {"encoreSeconds", r.encoreSeconds}};
     if (r.fault) j["faultText"] = r.faultText;
+    if (req.trail) {
+        j["objectivesAt"] = r.objectivesAt;
+        j["trail"] = json::array();
+        for (const auto& [score, seconds] : r.trail) j["trail"].push_back({score, std::round(seconds * 10) / 10});
+    }
     return j;
 }
 
