@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 
 namespace bp {

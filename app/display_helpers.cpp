@@ -4,6 +4,7 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "board/level.hpp"
 #include "engine/log.hpp"
 
 namespace bp {

@@ -4,8 +4,21 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "app/language.hpp"
+#include "app/startup.hpp"
 #include "board/board_text.hpp"
+#include "board/level.hpp"
+#include "board/levels.hpp"
+#include "flow/leveloptions.hpp"
+#include "promo/about.hpp"
+#include "promo/howto.hpp"
+#include "promo/promotions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/exitdialog.hpp"
+#include "screens/levelchoose.hpp"
+#include "screens/mainscreen.hpp"
 #include "engine/headless/recording_audio.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
@@ -14,9 +27,20 @@
 namespace bp {
 
 Game::Game(eng::Engine& e, const eng::Options& o)
-    : engine(e), options(o), gameconfig(*this), keysound(*this), levels(*this), promotions(*this), mainscreen(*this), choosemain(*this),
-      levelchoose(*this), exitdialog(*this), about(*this), howto(*this), level(*this),
-      leveloptions(*this), startup(*this) {
+    : engine(e), options(o),
+      gameconfig_(std::make_unique<GameConfig>(*this)),
+      keysound_(std::make_unique<KeySound>(*this)),
+      levels_(std::make_unique<Levels>(*this)),
+      promotions_(std::make_unique<Promotions>(*this)),
+      mainscreen_(std::make_unique<MainScreen>(*this)),
+      choosemain_(std::make_unique<ChooseMain>(*this)),
+      levelchoose_(std::make_unique<LevelChoose>(*this)),
+      exitdialog_(std::make_unique<ExitDialog>(*this)),
+      about_(std::make_unique<About>(*this)),
+      howto_(std::make_unique<HowTo>(*this)),
+      level_(std::make_unique<Level>(*this)),
+      leveloptions_(std::make_unique<LevelOptions>(*this)),
+      startup_(std::make_unique<Startup>(*this)) {
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
         j["screen"] = shownScreen();

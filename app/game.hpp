@@ -9,24 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "app/gameconfig.hpp"
-#include "app/keysound.hpp"
-#include "app/startup.hpp"
-#include "board/level.hpp"
-#include "board/levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
-#include "flow/leveloptions.hpp"
-#include "promo/about.hpp"
-#include "promo/howto.hpp"
-#include "promo/promotions.hpp"
-#include "screens/choosemain.hpp"
-#include "screens/exitdialog.hpp"
-#include "screens/levelchoose.hpp"
-#include "screens/mainscreen.hpp"
 
 namespace bp {
 
+class GameConfig;
+class KeySound;
+class Levels;
+class Promotions;
+class MainScreen;
+class ChooseMain;
+class LevelChoose;
+class ExitDialog;
+class About;
+class HowTo;
+class Level;
+class LevelOptions;
+class Startup;
+
+// The context holds each module by pointer, so that a module's header is
+// included only where the module is called: include what a .cpp calls.
 class Game {
 public:
     Game(eng::Engine& engine, const eng::Options& options);
@@ -37,20 +40,34 @@ public:
     eng::Engine& engine;
     const eng::Options options;
 
-    // In the order they are built; each may use the ones above it.
-    GameConfig gameconfig;
-    KeySound keysound;
-    Levels levels;
-    Promotions promotions;
-    MainScreen mainscreen;
-    ChooseMain choosemain;
-    LevelChoose levelchoose;
-    ExitDialog exitdialog;
-    About about;
-    HowTo howto;
-    Level level;
-    LevelOptions leveloptions;
-    Startup startup;
+    // In the order they are built; each may use the ones above it. Each is
+    // owned here (built and destroyed in game.cpp) and reached by reference.
+    std::unique_ptr<GameConfig> gameconfig_;
+    GameConfig& gameconfig = *gameconfig_;
+    std::unique_ptr<KeySound> keysound_;
+    KeySound& keysound = *keysound_;
+    std::unique_ptr<Levels> levels_;
+    Levels& levels = *levels_;
+    std::unique_ptr<Promotions> promotions_;
+    Promotions& promotions = *promotions_;
+    std::unique_ptr<MainScreen> mainscreen_;
+    MainScreen& mainscreen = *mainscreen_;
+    std::unique_ptr<ChooseMain> choosemain_;
+    ChooseMain& choosemain = *choosemain_;
+    std::unique_ptr<LevelChoose> levelchoose_;
+    LevelChoose& levelchoose = *levelchoose_;
+    std::unique_ptr<ExitDialog> exitdialog_;
+    ExitDialog& exitdialog = *exitdialog_;
+    std::unique_ptr<About> about_;
+    About& about = *about_;
+    std::unique_ptr<HowTo> howto_;
+    HowTo& howto = *howto_;
+    std::unique_ptr<Level> level_;
+    Level& level = *level_;
+    std::unique_ptr<LevelOptions> leveloptions_;
+    LevelOptions& leveloptions = *leveloptions_;
+    std::unique_ptr<Startup> startup_;
+    Startup& startup = *startup_;
 
     // Runs the start-up (or, with --level, jumps to a level after it). False
     // when the command line asks for something that cannot be done.

@@ -5,7 +5,9 @@
 #include <variant>
 
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "app/saved_file.hpp"
+#include "board/levels.hpp"
 #include "engine/log.hpp"
 
 namespace bp {

@@ -1,6 +1,8 @@
 #include "app/keysound.hpp"
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "board/level.hpp"
 #include "engine/log.hpp"
 
 namespace bp {

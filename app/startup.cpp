@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
+#include "screens/mainscreen.hpp"
 
 namespace bp {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "app/startup.hpp"
 #include "board/board_text.hpp"
 #include "tests/support/board_runs.hpp"
 #include "tests/support/headless.hpp"

@@ -22,7 +22,9 @@
 #include <string>
 
 #include "app/game.hpp"
+#include "app/startup.hpp"
 #include "board/board_text.hpp"
+#include "board/level.hpp"
 #include "engine/frame_stats.hpp"
 #include "tests/support/headless.hpp"
 

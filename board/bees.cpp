@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/bees.hpp"
 #include "board/level.hpp"
 

@@ -1,6 +1,7 @@
 // Crates, icings, nets and bees: how each is laid over a cell, and what a
 // removal next to a crate, icing or bee does to it.
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/bees.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"

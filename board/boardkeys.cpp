@@ -3,6 +3,7 @@
 // click-then-click.
 #include "app/game.hpp"
 #include "board/level.hpp"
+#include "flow/leveloptions.hpp"
 
 namespace bp {
 

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 
 namespace bp {

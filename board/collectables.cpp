@@ -1,6 +1,7 @@
 // Ice creams: laid at setup, brought down by the player, and collected from
 // the lowest cell of their column at the end of a pass.
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
 

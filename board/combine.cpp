@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
 

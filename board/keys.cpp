@@ -2,6 +2,7 @@
 // plays its arrival at the keyhole, and the last one opens the keyhole into
 // the star candy of the kind buried beneath it.
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
 

@@ -2,6 +2,7 @@
 // the candy is removed: a special made in its place, or a blocker that takes
 // its cell.
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
 

@@ -1,6 +1,8 @@
 // How a marked candy leaves the board: its removal animation, its sounds
 // and the end of its step.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 
 namespace bp {

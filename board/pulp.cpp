@@ -1,5 +1,6 @@
 // Dark pulp wearing away: one layer per removal in its cell.
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 
 namespace bp {

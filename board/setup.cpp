@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "engine/log.hpp"
 

@@ -1,6 +1,7 @@
 // Special candies going off: line clears, wrap explosions, the chain that
 // sets off every special caught in the marks, and their flashes.
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 
 namespace bp {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <random>
 
+#include "app/gameconfig.hpp"
+#include "app/startup.hpp"
 #include "board/board_text.hpp"
 #include "engine/headless/recording_audio.hpp"
 #include "bot/board_copy.hpp"

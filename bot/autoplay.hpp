@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "board/levels.hpp"
 #include "engine/engine.hpp"
 
 namespace bp::autoplay {

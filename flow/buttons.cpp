@@ -3,8 +3,13 @@
 // Promotion card on the intro and the level-complete popup; and the
 // way a button leaves the level.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "flow/controls.hpp"
+#include "promo/promotions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
 
 namespace bp {
 

@@ -2,6 +2,7 @@
 #include "flow/controls.hpp"
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "engine/log.hpp"
 
 namespace bp {

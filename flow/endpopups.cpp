@@ -1,8 +1,11 @@
 // The two end popups: game over with its reason, and level complete with the
 // end tally added row by row, the rate row and the saved result.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "flow/controls.hpp"
+#include "promo/promotions.hpp"
 
 namespace bp {
 

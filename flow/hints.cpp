@@ -1,6 +1,7 @@
 // Hints: after a quiet spell the level looks for a swap that would match and
 // makes its candies pulse; a board without one is reshuffled.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "board/level.hpp"
 
 namespace bp {

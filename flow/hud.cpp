@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "board/level.hpp"
 
 namespace bp {

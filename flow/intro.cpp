@@ -1,7 +1,11 @@
 // The level intro: the popup that lists the objectives and challenges over
 // the hidden board, its closing, and the start of play.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/leveloptions.hpp"
+#include "promo/promotions.hpp"
 
 namespace bp {
 

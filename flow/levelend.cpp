@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
 

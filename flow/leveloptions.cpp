@@ -5,7 +5,13 @@
 #include <iterator>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
+#include "board/level.hpp"
 #include "flow/controls.hpp"
+#include "promo/promotions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
 
 namespace bp {
 

@@ -1,5 +1,7 @@
 // The displayed score, the banners and the praise for a move.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 
 namespace bp {

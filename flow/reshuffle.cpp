@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/game.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/leveloptions.hpp"
 
 namespace bp {
 

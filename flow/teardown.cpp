@@ -1,6 +1,7 @@
 // Tearing a level down: everything it started is cancelled, its layers are
 // removed and made anew, and its state goes back to the initial values.
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "board/level.hpp"
 
 namespace bp {

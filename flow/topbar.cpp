@@ -2,6 +2,7 @@
 // goes to the background, and the way into the pause panel.
 #include "app/game.hpp"
 #include "board/level.hpp"
+#include "flow/leveloptions.hpp"
 
 namespace bp {
 

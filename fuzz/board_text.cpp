@@ -7,6 +7,8 @@
 
 #include "app/game.hpp"
 #include "board/board_text.hpp"
+#include "board/level.hpp"
+#include "board/levels.hpp"
 #include "engine/headless/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "fuzz/scratch_dir.hpp"

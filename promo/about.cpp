@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "flow/controls.hpp"
+#include "promo/promotions.hpp"
 #include "screens/controls.hpp"
 
 namespace bp {

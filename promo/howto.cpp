@@ -1,6 +1,8 @@
 #include "promo/howto.hpp"
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "screens/controls.hpp"
 
 namespace bp {

@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "app/game.hpp"
-#include "flow/controls.hpp"
+#include "app/gameconfig.hpp"
 #include "engine/log.hpp"
 #include "engine/net.hpp"
+#include "flow/controls.hpp"
 
 namespace bp {
 

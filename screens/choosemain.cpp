@@ -1,7 +1,12 @@
 #include "screens/choosemain.hpp"
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
+#include "promo/promotions.hpp"
 #include "screens/controls.hpp"
+#include "screens/levelchoose.hpp"
+#include "screens/mainscreen.hpp"
 
 namespace bp {
 

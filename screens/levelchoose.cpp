@@ -1,7 +1,13 @@
 #include "screens/levelchoose.hpp"
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
+#include "board/level.hpp"
+#include "board/levels.hpp"
+#include "promo/promotions.hpp"
 #include "screens/controls.hpp"
+#include "screens/mainscreen.hpp"
 
 namespace bp {
 

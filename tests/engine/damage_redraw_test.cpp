@@ -10,7 +10,11 @@
 #include <cstring>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/startup.hpp"
 #include "board/board_text.hpp"
+#include "board/level.hpp"
+#include "board/model.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
 #include "tests/support/headless.hpp"
 

@@ -1,5 +1,8 @@
 // The about panel: its lines, the links with and without a connection, the
 // hidden lines, closing and opening afresh, and the Promotion card on it.
+#include "app/gameconfig.hpp"
+#include "promo/about.hpp"
+#include "screens/exitdialog.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/game/menu_fixture.hpp"
 

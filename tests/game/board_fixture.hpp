@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.hpp"
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "tests/support/game_fixture.hpp"

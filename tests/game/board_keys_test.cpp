@@ -1,6 +1,7 @@
 // Playing the board without a drag: a click, then a click on a neighbour;
 // the keyboard's ring, Space/Enter and the arrows; and the pause when the
 // window goes to the background during a timed level.
+#include "flow/leveloptions.hpp"
 #include "tests/game/board_fixture.hpp"
 
 namespace {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/startup.hpp"
+#include "board/level.hpp"
+#include "board/levels.hpp"
+#include "board/model.hpp"
 #include "tests/support/headless.hpp"
 
 using bp::Level;

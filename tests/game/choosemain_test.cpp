@@ -1,6 +1,9 @@
 // The mode selection: its six objects, the entrance that settles on the
 // drawn tilts, the jingle and the random looks of each showing, and the ways
 // out (a mode box, home, the back key).
+#include "screens/choosemain.hpp"
+#include "screens/levelchoose.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/game/menu_fixture.hpp"
 
 namespace {

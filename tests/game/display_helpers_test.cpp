@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/gameconfig.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {

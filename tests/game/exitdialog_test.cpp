@@ -2,6 +2,7 @@
 #include <set>
 
 #include "engine/files.hpp"
+#include "screens/exitdialog.hpp"
 #include "tests/game/menu_fixture.hpp"
 
 namespace {

@@ -1,4 +1,7 @@
 // The level's buttons: how they take a touch, and where the end popups' lead.
+#include "flow/leveloptions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 // The level intro, the heads-up display and the level clock.
 #include <algorithm>
 
+#include "app/gameconfig.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {

@@ -1,5 +1,6 @@
 // The end of a level: the end-of-move check and its order of tests, the
 // encore, the two popups, the tally and the saved result.
+#include "app/gameconfig.hpp"
 #include "engine/files.hpp"
 #include "tests/game/flow_fixture.hpp"
 

@@ -8,6 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/gameconfig.hpp"
+#include "app/startup.hpp"
+#include "flow/leveloptions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/game/flow_fixture.hpp"
 

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "engine/files.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/support/game_fixture.hpp"

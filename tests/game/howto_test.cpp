@@ -1,5 +1,8 @@
 // The how-to-play pages: opening on page 1, paging to either end, rapid
 // taps, closing and reopening, and the menu held still while it is open.
+#include "promo/about.hpp"
+#include "promo/howto.hpp"
+#include "screens/exitdialog.hpp"
 #include "tests/game/menu_fixture.hpp"
 
 namespace {

@@ -6,9 +6,13 @@
 #include <sstream>
 #include <vector>
 
+#include "app/gameconfig.hpp"
 #include "engine/files.hpp"
 #include "engine/json.hpp"
 #include "engine/keyfocus.hpp"
+#include "promo/about.hpp"
+#include "promo/howto.hpp"
+#include "screens/exitdialog.hpp"
 #include "tests/game/menu_fixture.hpp"
 
 namespace {

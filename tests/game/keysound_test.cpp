@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
+#include "board/level.hpp"
 #include "engine/files.hpp"
 #include "tests/support/game_fixture.hpp"
 

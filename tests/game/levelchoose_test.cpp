@@ -1,7 +1,13 @@
 // The level selection: the pages' grids, locked and open boxes, best
 // scores, arrows and the page indicator, the slides and the input flag, and
 // the level started by a tap.
+#include "app/gameconfig.hpp"
+#include "board/level.hpp"
+#include "board/levels.hpp"
 #include "engine/files.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/levelchoose.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/game/menu_fixture.hpp"
 
 namespace {

@@ -2,6 +2,10 @@
 // outside links with and without a connection, the promotion fetch and the
 // keys that open and close the exit dialog.
 #include "engine/files.hpp"
+#include "promo/promotions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/exitdialog.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/game/menu_fixture.hpp"
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace menu_testing {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/gameconfig.hpp"
 #include "engine/files.hpp"
+#include "screens/levelchoose.hpp"
 #include "tests/game/menu_fixture.hpp"
 
 namespace {

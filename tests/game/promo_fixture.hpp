@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "promo/promotions.hpp"
 #include "tests/game/menu_fixture.hpp"
 #include "tests/game/promo_server.hpp"
 

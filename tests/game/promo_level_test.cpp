@@ -2,7 +2,10 @@
 // loopback: on the intro popup and on the pause panel when the promotion
 // asks for it, its promote part opening the store and reporting the click,
 // its close part removing it; and each level start fetching anew.
+#include "app/gameconfig.hpp"
 #include "board/level.hpp"
+#include "flow/leveloptions.hpp"
+#include "promo/promotions.hpp"
 #include "tests/game/promo_fixture.hpp"
 
 namespace promo_testing {

@@ -1,5 +1,6 @@
 // The Promotion card on the level-complete popup: built with the buttons
 // when the promotion asks for it, closed by its close part, none otherwise.
+#include "app/gameconfig.hpp"
 #include "tests/game/flow_fixture.hpp"
 #include "tests/game/promo_fixture.hpp"
 

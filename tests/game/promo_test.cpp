@@ -3,6 +3,10 @@
 // parts, the Update alert, and the rules held against what a server sends.
 #include <filesystem>
 
+#include "app/gameconfig.hpp"
+#include "promo/promotions.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/game/promo_fixture.hpp"
 

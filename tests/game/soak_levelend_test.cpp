@@ -4,6 +4,7 @@
 // a won level's score is saved.
 #include <map>
 
+#include "app/gameconfig.hpp"
 #include "engine/files.hpp"
 #include "tests/game/flow_fixture.hpp"
 #include "tests/support/board_runs.hpp"

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "app/startup.hpp"
+#include "board/level.hpp"
+#include "screens/mainscreen.hpp"
 #include "tests/support/headless.hpp"
 
 using testing_support::HeadlessEngine;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/keysound.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/curl_http.hpp"
 #include "engine/sdl/sdl_graphics.hpp"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "tests/support/headless.hpp"
 
 namespace testing_support {
