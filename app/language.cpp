@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "engine/catalog.hpp"
 #include "engine/log.hpp"
 

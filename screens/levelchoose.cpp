@@ -6,6 +6,7 @@
 #include "board/level.hpp"
 #include "board/levels.hpp"
 #include "promo/promotions.hpp"
+#include "screens/choosemain.hpp"
 #include "screens/controls.hpp"
 #include "screens/mainscreen.hpp"
 
