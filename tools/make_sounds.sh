@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds every file of assets/sounds/ from scratch: the effects are
-# synthesised with sox, the voices spoken by espeak-ng, the background tune
+# synthesised with sox, the voices spoken by Festival (its HTS voice
+# festvox-us-slt-hts), the background tune
 # rendered note by note from tools/sounds/ambience.score, and all of it
 # encoded to 44.1 kHz MP3 with lame. Nothing is downloaded and no recorded
 # audio is used. The same tools give the same files on every run.
@@ -13,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/assets/sounds"
 SOUNDS_DIR="$root/tools/sounds"
 
-"$root/tools/setup.sh" sox libsox-fmt-mp3 espeak-ng lame
+"$root/tools/setup.sh" sox libsox-fmt-mp3 festival festvox-us-slt-hts lame
 
 T=$(mktemp -d)
 trap '[ -n "${KEEP_SCRATCH:-}" ] && echo "make_sounds: scratch kept in $T" >&2 || rm -rf "$T"' EXIT

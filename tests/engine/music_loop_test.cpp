@@ -3,16 +3,12 @@
 // quieter than the quietest 100 ms anywhere else in the tune.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/decoded_sound.hpp"
 #include "tests/support/headless.hpp"
 
 namespace {
@@ -29,32 +25,12 @@ double levelDb(const std::vector<float>& s, size_t from, size_t w) {
 }
 
 TEST(MusicLoop, TheSeamIsNoQuieterThanTheQuietestStretchElsewhere) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    const bool weOpen = Mix_QuerySpec(&rate, &format, &channels) == 0;  // not open yet
-    if (weOpen) {
-        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-        Mix_QuerySpec(&rate, &format, &channels);
-    }
-    ASSERT_EQ(format, AUDIO_S16SYS);
-    Mix_Chunk* chunk = Mix_LoadWAV((testing_support::assetsDir() + "/sounds/ambience2.mp3").c_str());
-    ASSERT_NE(chunk, nullptr) << Mix_GetError();
-    // One channel: the mean of the channels.
-    const auto* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
-    const size_t frames = chunk->alen / sizeof(int16_t) / static_cast<size_t>(channels);
-    std::vector<float> s(frames);
-    for (size_t f = 0; f < frames; ++f) {
-        float v = 0;
-        for (int c = 0; c < channels; ++c) v += pcm[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
-        s[f] = v / static_cast<float>(channels) / 32768.0f;
-    }
-    Mix_FreeChunk(chunk);
-    if (weOpen) Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    unsetenv("SDL_AUDIODRIVER");
-
+    const testing_support::DecodedSound music =
+        testing_support::decodeSound(testing_support::assetsDir() + "/sounds/ambience2.mp3");
+    ASSERT_TRUE(music.error.empty()) << music.error;
+    const std::vector<float>& s = music.samples;
+    const int rate = music.rate;
+    const size_t frames = s.size();
     const size_t window = static_cast<size_t>(rate) / 10, step = static_cast<size_t>(rate) / 100;
     const size_t near = static_cast<size_t>(rate) / 2;  // half a second either side of the seam
     ASSERT_GT(frames, 4 * near);

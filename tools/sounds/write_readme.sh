@@ -14,7 +14,7 @@ cat <<'MD'
 # Sounds
 
 Every file here is made from nothing by `tools/make_sounds.sh`: the effects
-and jingles are synthesised with sox, the voices are spoken by espeak-ng,
+and jingles are synthesised with sox, the voices are spoken by Festival,
 the background tune is rendered note by note from
 `tools/sounds/ambience.score`, and lame encodes the result. No recorded or
 downloaded audio is used. To rebuild them all (the script installs the
@@ -38,8 +38,8 @@ without a seam or a drop (tests/engine/music_loop_test.cpp checks the file).
 
 MD
 # shellcheck disable=SC2016
-printf 'Made with sox %s, espeak-ng %s (voice `%s`), lame %s.\n\n' \
-    "$(ver sox)" "$(ver espeak-ng)" "${VOICE:-en-us+f3}" "$(ver lame)"
+printf 'Made with sox %s, Festival %s (voice `%s`, festvox-us-slt-hts %s), lame %s.\n\n' \
+    "$(ver sox)" "$(ver festival)" "${VOICE:-cmu_us_slt_arctic_hts}" "$(ver festvox-us-slt-hts)" "$(ver lame)"
 echo "| file | seconds | KiB | what it is |"
 echo "| --- | ---: | ---: | --- |"
 while IFS='|' read -r file what; do
