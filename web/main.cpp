@@ -4,6 +4,7 @@
 // drive the frame loop, since a page may not block.
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -30,7 +31,7 @@ struct Loop {
     bool virtualClock = false;
     bool scripted = false;
     double start = 0;
-    double lastFrame = -1000;
+    long long lastTick = -1;
     double networkUntil = 0;  // a script's "network" line holds the clock until then (real time)
 };
 Loop* loop = nullptr;  // lives as long as the page
@@ -65,11 +66,13 @@ void tick(void*) {
     }
     const double t = emscripten_get_now() - loop->start;
     // At most 60 frames a second, as on the desktop, even where the screen
-    // refreshes faster; still screens cost nothing: a frame runs only when
-    // something is due or input came.
-    if (t - loop->lastFrame < eng::kFrameMs * 0.75) return;
+    // refreshes faster (at 90 Hz two animation frames in three, at 120 Hz
+    // one in two): one frame per tick of a 60 Hz clock. Still screens cost
+    // nothing: a frame runs only when something is due or input came.
+    const long long tick = static_cast<long long>(std::floor(t / eng::kFrameMs + 0.25));
+    if (tick == loop->lastTick) return;
     if (e.nextWake() <= t + eng::kFrameMs || bp_events_waiting() > 0) {
-        loop->lastFrame = t;
+        loop->lastTick = tick;
         e.frame(t);
         bp_frame_time(emscripten_get_now() - loop->start - t);
     }

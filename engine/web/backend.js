@@ -392,7 +392,9 @@ var BP = {
     var height = Math.ceil((f.asc - f.desc) * scale);
     var lineskip = Math.ceil((f.asc - f.desc + f.gap) * scale);
     var c = BP.textCanvas || (BP.textCanvas = document.createElement('canvas'));
-    var ctx = c.getContext('2d');
+    // Kept in main memory: its pixels go to a WebGL texture at once, which
+    // from a canvas drawn on the GPU is a read back that waits for the GPU.
+    var ctx = c.getContext('2d', {willReadFrequently: true});
     ctx.font = px + 'px ' + f.family;
     // Glyphs advance by whole pixels, as the hinted glyphs of the desktop's
     // font library do, so lines are as wide there and here and wrap alike.
@@ -431,7 +433,7 @@ var BP = {
     var entry = {tex: BP.newTexture(), w: text === '' ? 0 : w, h: h};
     c.width = Math.min(w, 8192);
     c.height = Math.max(1, Math.min(h, 8192));
-    ctx = c.getContext('2d');
+    ctx = c.getContext('2d', {willReadFrequently: true});
     ctx.clearRect(0, 0, c.width, c.height);
     ctx.font = px + 'px ' + f.family;
     ctx.fillStyle = '#fff';

@@ -1,22 +1,64 @@
 #!/usr/bin/env python3
 """Measures the browser build in headless Chromium on this machine (not part
-of ./run-tests): the site's download size, whole and gzipped; the time from
-navigation to the first drawn frame; the frame times while a combination of
-two vacuum candies clears the board (the benchmark's board, in real time);
-and the tab's memory (the page's renderer process and the GPU process that
-draws its WebGL, resident set; the wasm heap; the JS heap).
+of ./run-tests), at a phone's size (390 x 844 CSS pixels) at 1 and at 3
+device pixels per CSS pixel, side by side:
 
-Usage: figures.py SITE_DIR [WIDTH HEIGHT]   (default 320 480)
+- the site's download size, and a first visit: the bytes and requests until
+  the first frame, and in the first 20 s (the service worker's too);
+- the time from navigation to the first drawn frame;
+- a combination of two vacuum candies clearing the board (the benchmark's
+  board, in real time): frames drawn, their work and their intervals;
+- a still level: frames drawn before its hint shows, and then the share of
+  the canvas each hint frame draws;
+- the main menu with its windmill turning: the share of the canvas a frame
+  draws and the CPU the browser spends a second (every Chromium process:
+  the page's and the GPU process that rasterises its WebGL in software),
+  beside a plain full-page WebGL reference page that redraws its whole
+  canvas every frame at the same size;
+- the tab's memory (the renderer and GPU processes, resident set; the wasm
+  heap; the JS heap).
+
+Usage: figures.py SITE_DIR [WIDTH HEIGHT]   (default 390 844)
 """
 import gzip
 import os
 import sys
+import tempfile
 import time
 import urllib.parse
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import chromium  # noqa: E402
+
+SCALES = (1, 3)
+
+# A full-page WebGL canvas in device pixels, cleared and covered with one
+# textured quad every animation frame: what a page that redraws everything costs.
+REFERENCE = """<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html,body{margin:0;height:100%;overflow:hidden;background:#000}
+canvas{position:fixed;inset:0;width:100%;height:100%}</style><canvas id="c"></canvas><script>
+const c = document.getElementById('c');
+const gl = c.getContext('webgl');
+c.width = Math.round(c.clientWidth * devicePixelRatio); c.height = Math.round(c.clientHeight * devicePixelRatio);
+const sh = (t, s) => { const x = gl.createShader(t); gl.shaderSource(x, s); gl.compileShader(x); return x; };
+const p = gl.createProgram();
+gl.attachShader(p, sh(gl.VERTEX_SHADER, 'attribute vec2 a; varying vec2 v; void main() { v = a * 0.5 + 0.5; gl_Position = vec4(a, 0, 1); }'));
+gl.attachShader(p, sh(gl.FRAGMENT_SHADER, 'precision mediump float; varying vec2 v; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, v); }'));
+gl.linkProgram(p); gl.useProgram(p);
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+gl.enableVertexAttribArray(0); gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+const px = new Uint8Array(256 * 256 * 4).map((_, i) => (i * 37) & 255);
+gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 256, 256, 0, gl.RGBA, gl.UNSIGNED_BYTE, px);
+window.framesDrawn = 0;
+const frame = () => { gl.clear(gl.COLOR_BUFFER_BIT); gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4); ++framesDrawn;
+                      requestAnimationFrame(frame); };
+requestAnimationFrame(frame);
+</script>
+"""
 
 
 def two_vacuums():
@@ -61,44 +103,119 @@ def children(pid):
     return out
 
 
+def cpu_seconds(browser):
+    """User and system CPU time of Chromium and all its processes so far."""
+    total = 0
+    for pid in [browser.proc.pid] + [p for p, _ in children(browser.proc.pid)]:
+        try:
+            stat = Path(f"/proc/{pid}/stat").read_text()
+            fields = stat[stat.rindex(")") + 2:].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
+
+
 def percentile(values, q):
     v = sorted(values)
     return v[min(len(v) - 1, int(q * len(v)))] if v else 0
 
 
-def main():
-    site = Path(sys.argv[1])
-    width, height = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) == 4 else (320, 480)
-    files = [p for p in site.rglob("*") if p.is_file()]
-    raw = sum(p.stat().st_size for p in files)
-    packed = sum(len(gzip.compress(p.read_bytes(), 9)) for p in files)
-    wasm = site / "brindlepop.wasm"
-    print(f"site: {len(files)} files, {raw / 1e6:.2f} MB ({packed / 1e6:.2f} MB gzipped); "
-          f"brindlepop.wasm {wasm.stat().st_size / 1e3:.0f} kB ({len(gzip.compress(wasm.read_bytes(), 9)) / 1e3:.0f} kB gzipped), "
-          f"brindlepop.js {(site / 'brindlepop.js').stat().st_size / 1e3:.0f} kB")
+def wait_first_frame(browser, seconds=60):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        f = browser.evaluate("window.BP ? BP.firstFrameMs : null")
+        if f is not None:
+            return f
+        time.sleep(0.05)
+    raise RuntimeError("no first frame")
 
+
+def counters(browser):
+    return browser.evaluate("[BP.framesDrawn, BP.pixelsDrawn, BP.drawCalls, BP.canvas.width * BP.canvas.height]")
+
+
+def drawn_over(browser, seconds):
+    """Frames drawn, the share of the canvas each drew and draw calls each, over a while."""
+    a = counters(browser)
+    c0, t0 = cpu_seconds(browser), time.monotonic()
+    time.sleep(seconds)
+    b = counters(browser)
+    cpu = (cpu_seconds(browser) - c0) / (time.monotonic() - t0)
+    frames = b[0] - a[0]
+    return {"frames": frames / seconds, "share": (b[1] - a[1]) / max(1, frames) / b[3],
+            "calls": (b[2] - a[2]) / max(1, frames), "cpu": cpu}
+
+
+def to_page(width, height, x, y):
+    """A point of the game's 320 x 480 screen on the page, letterboxed as the engine does."""
+    s = min(width / 320, height / 480)
+    return (width - 320 * s) / 2 + x * s, (height - 480 * s) / 2 + y * s
+
+
+def first_visit(site, width, height, scale):
+    """A fresh profile opens the page plainly (service worker and all)."""
     server = chromium.SiteServer(site)
-    browser = chromium.Browser(chromium.find_chromium(), width, height)
+    browser = chromium.Browser(chromium.find_chromium(), width, height, scale=scale)
+    try:
+        browser.navigate(server.url(""))
+        wait_first_frame(browser)
+        upto = list(server.requests)
+        time.sleep(20)
+        later = list(server.requests)
+    finally:
+        browser.close()
+        server.stop()
+
+    def size(paths):
+        total = 0
+        for p in paths:
+            f = site / urllib.parse.unquote(p.lstrip("/"))
+            total += (f / "index.html" if f.is_dir() else f).stat().st_size if f.exists() else 0
+        return total
+    return {"first_bytes": size(upto), "first_requests": len(upto), "bytes": size(later), "requests": len(later),
+            "twice": len(later) - len(set(later))}
+
+
+def measure(site, width, height, scale, reference_dir):
+    server = chromium.SiteServer(site, {"/reference/": reference_dir})
+    browser = chromium.Browser(chromium.find_chromium(), width, height, scale=scale)
+    r = {}
     try:
         firsts = []
         for _ in range(3):
             browser.navigate(server.url("index.html?nosw=1&arg=--seed&arg=1"))
-            deadline = time.monotonic() + 30
-            while time.monotonic() < deadline:
-                f = browser.evaluate("window.BP ? BP.firstFrameMs : null")
-                if f is not None:
-                    firsts.append(f)
-                    break
-                time.sleep(0.05)
-        print("first drawn frame after navigation: " + ", ".join(f"{f:.0f}" for f in firsts) + " ms")
+            firsts.append(wait_first_frame(browser))
+        r["first"] = firsts
+
+        # The main menu, settled, its windmill turning.
+        time.sleep(8)
+        r["menu"] = drawn_over(browser, 5)
+        browser.navigate(server.url("reference/index.html"))
+        time.sleep(2)
+        f0, c0, t0 = browser.evaluate("framesDrawn"), cpu_seconds(browser), time.monotonic()
+        time.sleep(5)
+        elapsed = time.monotonic() - t0
+        r["reference"] = {"frames": (browser.evaluate("framesDrawn") - f0) / elapsed,
+                          "cpu": (cpu_seconds(browser) - c0) / elapsed}
+
+        # A still level: the intro closed, nothing moves until the hint.
+        browser.navigate(server.url("index.html?nosw=1&arg=--seed&arg=1&arg=--level&arg=1&arg=1"))
+        wait_first_frame(browser)
+        time.sleep(1.5)
+        browser.tap(*to_page(width, height, 160, 432))  # the intro's close button
+        closed = time.monotonic()
+        time.sleep(2.5)
+        r["still"] = drawn_over(browser, 1.5)
+        time.sleep(max(0.0, closed + 7.5 - time.monotonic()))
+        r["hint"] = drawn_over(browser, 1.5)
 
         # The benchmark's board: the intro closed, then the two vacuums swapped.
         script = "at 700 tap 160 432\nat 3000 swipe 126 318 160 318\nat 12000 quit\n"
         query = urllib.parse.urlencode([("nosw", "1"), ("arg", "--seed"), ("arg", "1"), ("arg", "--level"), ("arg", "3"),
                                         ("arg", "1"), ("board", two_vacuums()), ("script", script)])
         browser.navigate(server.url("index.html?" + query))
-        browser.evaluate("""new Promise(r => { const check = () => window.BP && BP.firstFrameMs !== null ? r(1) :
-                           setTimeout(check, 20); check(); })""")
+        wait_first_frame(browser)
         # Frame intervals as the page sees them, from a little before the swap.
         time.sleep(2.5)
         browser.evaluate("""(() => { BP.frameTimes.length = 0; window.__intervals = [];
@@ -106,30 +223,80 @@ def main():
                            const step = t => { __intervals.push(t - last); last = t;
                              if (__intervals.length < 600) requestAnimationFrame(step); };
                            requestAnimationFrame(step); })()""")
-        time.sleep(6)
-        work = browser.evaluate("BP.frameTimes.slice()")
-        intervals = browser.evaluate("__intervals.slice(1)")
-        heap = browser.evaluate("HEAP8.length")
-        metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics", session=True)["metrics"]} \
-            if browser.call("Performance.enable", session=True) is not None else {}
+        combo = drawn_over(browser, 6)
+        combo["work"] = browser.evaluate("BP.frameTimes.slice()")
+        combo["intervals"] = browser.evaluate("__intervals.slice(1)")
+        r["combination"] = combo
+        r["heap"] = browser.evaluate("HEAP8.length")
+        browser.call("Performance.enable", session=True)
+        metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics", session=True)["metrics"]}
+        r["jsheap"] = metrics.get("JSHeapUsedSize", 0)
         procs = children(browser.proc.pid)
         renderer = [p for p, cmd in procs if "--type=renderer" in cmd]
         gpu = [p for p, cmd in procs if "--type=gpu-process" in cmd]
-        print(f"combination ({len(work)} frames drawn): frame work mean {sum(work) / max(1, len(work)):.2f} ms, "
-              f"99th percentile {percentile(work, 0.99):.2f} ms, worst {max(work or [0]):.2f} ms; "
-              f"frame interval mean {sum(intervals) / max(1, len(intervals)):.1f} ms, "
-              f"99th percentile {percentile(intervals, 0.99):.1f} ms, worst {max(intervals or [0]):.1f} ms")
-        # The tab is the largest renderer; the others are Chromium's own (spare, service worker).
         tab = max(renderer, key=rss_kb)
-        others = [p for p in renderer if p != tab]
-        print(f"memory: the tab's renderer {rss_kb(tab) / 1024:.0f} MB resident, {rss_kb(tab, 'Pss:') / 1024:.0f} MB "
-              f"proportional; GPU process {sum(rss_kb(p) for p in gpu) / 1024:.0f} MB resident, "
-              f"{sum(rss_kb(p, 'Pss:') for p in gpu) / 1024:.0f} MB proportional; other renderers "
-              f"{sum(rss_kb(p, 'Pss:') for p in others) / 1024:.0f} MB proportional; wasm heap {heap / 2**20:.0f} MB, "
-              f"JS heap used {metrics.get('JSHeapUsedSize', 0) / 2**20:.1f} MB")
+        r["memory"] = (rss_kb(tab), rss_kb(tab, "Pss:"), sum(rss_kb(p) for p in gpu), sum(rss_kb(p, "Pss:") for p in gpu))
     finally:
         browser.close()
         server.stop()
+    return r
+
+
+def main():
+    site = Path(sys.argv[1])
+    width, height = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) == 4 else (390, 844)
+    files = [p for p in site.rglob("*") if p.is_file()]
+    raw = sum(p.stat().st_size for p in files)
+    packed = sum(len(gzip.compress(p.read_bytes(), 9)) for p in files)
+    wasm = site / "brindlepop.wasm"
+    print(f"site: {len(files)} files, {raw / 1e6:.2f} MB ({packed / 1e6:.2f} MB gzipped); "
+          f"brindlepop.wasm {wasm.stat().st_size / 1e3:.0f} kB ({len(gzip.compress(wasm.read_bytes(), 9)) / 1e3:.0f} kB gzipped), "
+          f"brindlepop.js {(site / 'brindlepop.js').stat().st_size / 1e3:.0f} kB")
+    with tempfile.TemporaryDirectory(prefix="brindlepop-reference-") as ref:
+        (Path(ref) / "index.html").write_text(REFERENCE)
+        results = {s: measure(site, width, height, s, ref) for s in SCALES}
+    visits = {s: first_visit(site, width, height, s) for s in SCALES}
+
+    def row(name, fmt):
+        print(f"  {name:<58}" + "".join(f"{fmt(results[s], visits[s], s):>22}" for s in SCALES))
+
+    print(f"\n{width} x {height} CSS pixels" + "".join(f"{f'at {s}x':>22}" for s in SCALES))
+    row("canvas (device pixels)", lambda r, v, s: f"{width * s} x {height * s}")
+    row("first visit: bytes / requests until the first frame",
+        lambda r, v, _: f"{v['first_bytes'] / 1e6:.2f} MB / {v['first_requests']}")
+    row("first visit: bytes / requests in 20 s (same file twice)",
+        lambda r, v, _: f"{v['bytes'] / 1e6:.2f} MB / {v['requests']} ({v['twice']})")
+    row("first frame after navigation (ms, three loads)",
+        lambda r, v, _: "/".join(f"{f:.0f}" for f in r["first"]))
+    row("menu: frames a second, share of the canvas each",
+        lambda r, v, _: f"{r['menu']['frames']:.0f}, {r['menu']['share'] * 100:.1f}%")
+    row("menu: CPU seconds a second (all of Chromium)", lambda r, v, _: f"{r['menu']['cpu']:.3f}")
+    row("reference page (whole canvas each frame): frames, CPU",
+        lambda r, v, _: f"{r['reference']['frames']:.0f}, {r['reference']['cpu']:.3f}")
+    row("menu: CPU ms a frame drawn", lambda r, v, _: f"{r['menu']['cpu'] * 1e3 / max(1e-9, r['menu']['frames']):.1f}")
+    row("reference page: CPU ms a frame drawn",
+        lambda r, v, _: f"{r['reference']['cpu'] * 1e3 / max(1e-9, r['reference']['frames']):.1f}")
+    row("menu's cost a frame over the reference page's",
+        lambda r, v, _: f"{r['menu']['cpu'] / max(1e-9, r['menu']['frames']) / max(1e-9, r['reference']['cpu'] / max(1e-9, r['reference']['frames'])):.2f}")
+    row("still level before its hint: frames a second", lambda r, v, _: f"{r['still']['frames']:.1f}")
+    row("hint: frames a second, share of the canvas each",
+        lambda r, v, _: f"{r['hint']['frames']:.0f}, {r['hint']['share'] * 100:.1f}%")
+    row("combination: frames a second, share of the canvas, calls",
+        lambda r, v, _: f"{r['combination']['frames']:.0f}, {r['combination']['share'] * 100:.0f}%, "
+                     f"{r['combination']['calls']:.0f}")
+    row("combination: frame work mean / 99th pct (ms)",
+        lambda r, v, _: f"{sum(r['combination']['work']) / max(1, len(r['combination']['work'])):.2f} / "
+                     f"{percentile(r['combination']['work'], 0.99):.2f}")
+    row("combination: frame interval mean / 99th pct (ms)",
+        lambda r, v, _: f"{sum(r['combination']['intervals']) / max(1, len(r['combination']['intervals'])):.1f} / "
+                     f"{percentile(r['combination']['intervals'], 0.99):.1f}")
+    row("combination: CPU seconds a second", lambda r, v, _: f"{r['combination']['cpu']:.3f}")
+    row("memory: tab resident / proportional (MB)",
+        lambda r, v, _: f"{r['memory'][0] / 1024:.0f} / {r['memory'][1] / 1024:.0f}")
+    row("memory: GPU process resident / proportional (MB)",
+        lambda r, v, _: f"{r['memory'][2] / 1024:.0f} / {r['memory'][3] / 1024:.0f}")
+    row("memory: wasm heap / JS heap used (MB)",
+        lambda r, v, _: f"{r['heap'] / 2**20:.0f} / {r['jsheap'] / 2**20:.1f}")
 
 
 if __name__ == "__main__":
