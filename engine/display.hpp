@@ -79,6 +79,9 @@ public:
     void scale(float s) { xScale = yScale = s; }
 
     ObjectKind kind() const { return kind_; }
+    // The object's place in the order the display made objects in (0 for one
+    // made outside it): a touch ignores what was made after it began.
+    uint64_t made() const { return made_; }
     Group* parent() const { return parent_; }
     // True once the object (or an ancestor) was removed from the scene.
     bool removed() const { return removed_; }
@@ -108,8 +111,10 @@ private:
     friend class Group;
     void markRemoved();
     ObjectKind kind_;
+    friend class Display;
     Group* parent_ = nullptr;
     bool removed_ = false;
+    uint64_t made_ = 0;
     TouchHandler touch_;
 };
 

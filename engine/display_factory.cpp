@@ -4,7 +4,10 @@ namespace eng {
 
 Display::Display() : stage_(std::make_shared<Group>()), overlay_(std::make_shared<Group>()) {}
 
-void Display::place(Group* parent, const ObjectPtr& o) { (parent ? parent : stage_.get())->insert(o); }
+void Display::place(Group* parent, const ObjectPtr& o) {
+    o->made_ = ++made_;
+    (parent ? parent : stage_.get())->insert(o);
+}
 
 std::shared_ptr<Group> Display::newGroup(Group* parent) {
     auto g = std::make_shared<Group>();

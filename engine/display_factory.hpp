@@ -36,6 +36,9 @@ public:
     std::shared_ptr<Text> newText(Group* parent, const TextOptions& options);
     std::shared_ptr<Text> newEmbossedText(Group* parent, const TextOptions& options);
 
+    // The order number of the latest object made (see DisplayObject::made).
+    uint64_t lastMade() const { return made_; }
+
     // Empties the stage (a test rebuilding a game in the same engine).
     void clear();
 
@@ -43,6 +46,7 @@ private:
     void place(Group* parent, const ObjectPtr& o);
     GroupPtr stage_, overlay_;
     TextMeasurer* measurer_ = nullptr;
+    uint64_t made_ = 0;
 };
 
 }  // namespace eng

@@ -28,6 +28,7 @@ Engine::Engine(EngineSetup setup)
     renderer_->setImageFolder("images");
     display.setMeasurer(renderer_.get());
     input.setRoots({display.overlay(), display.stage()});
+    input.setMadeClock([this] { return display.lastMade(); });
     system.setFocusHooks([this](const ObjectPtr& first) { keyfocus.modalOpened(first); },
                          [this] { keyfocus.modalClosed(); });
     net.setOffline(setup.offline);
@@ -150,8 +151,10 @@ bool Engine::draw() {
 
 double Engine::nextWake() const {
     double wake = timeline.nextWake();
-    // Deliveries, HTTP transfers and input already queued are handled frame by frame.
-    if (audio.hasQueuedCallbacks() || net.pending() > 0) wake = std::min(wake, now());
+    // Deliveries, connection probes, HTTP transfers and input already queued
+    // are handled frame by frame: a probe's answer (and the alert or link it
+    // leads to) must not wait for the next input.
+    if (audio.hasQueuedCallbacks() || net.pending() > 0 || net.probing() > 0) wake = std::min(wake, now());
     for (const auto& p : pending_) wake = std::min(wake, p.at);
     if (scriptNext_ < script_.size()) wake = std::min(wake, script_[scriptNext_].at);
     return wake;

@@ -53,7 +53,7 @@ bool Input::touch(TouchEvent::Phase phase, long touchId, float x, float y) {
         // A new touch with the same id replaces a stale one that never ended.
         touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [&](const Active& a) { return a.id == touchId; }),
                        touches_.end());
-        touches_.push_back({touchId, x, y, {}});
+        touches_.push_back({touchId, x, y, {}, madeClock_ ? madeClock_() : UINT64_MAX});
     }
     Active* a = active(touchId);
     if (!a) return false;  // a move or end of a touch we never saw begin
@@ -78,6 +78,7 @@ bool Input::touch(TouchEvent::Phase phase, long touchId, float x, float y) {
     } else {
         for (const auto& o : hitTest(x, y)) {
             if (o->removed()) continue;  // an earlier handler removed it
+            if (o->made() > a->madeBefore) continue;  // shown after the touch began
             ev.target = o;
             if (o->callTouch(ev)) {
                 handled = true;

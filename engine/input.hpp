@@ -7,11 +7,15 @@
 // group through any of its visible children; hidden objects and objects at
 // alpha 0 take no touch (alpha 0.01 still does). Global touch listeners come
 // last. The focus for a touch ends with its Ended or Cancelled phase.
+// A touch never reaches an object made after it began (see setMadeClock): a
+// finger that went down on one screen does not press the next one, nor a
+// dialog or alert that opened under it.
 //
 // Keys go to key listeners in the order they were added, until one returns
 // true: "back" and "menu" (the device keys), and for keyboard and gamepad
 // play "left", "right", "up", "down", "tab", "backtab", "enter" and "space"
 // (see keyfocus.hpp for what the engine does with those no listener takes).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +41,10 @@ public:
     // The roots a touch searches now: the modal root alone while one is set.
     bool modal() const { return static_cast<bool>(modal_); }
     std::vector<GroupPtr> searchedRoots() const { return modal_ ? std::vector<GroupPtr>{modal_} : roots_; }
+
+    // Where the order of made objects stands now (Display::lastMade); without
+    // one every object counts as older than every touch.
+    void setMadeClock(std::function<uint64_t()> clock) { madeClock_ = std::move(clock); }
 
     // Gives the rest of a touch to one object; nullptr releases it.
     void setFocus(const ObjectPtr& object, long touchId = 0);
@@ -66,6 +74,7 @@ private:
         long id;
         float xStart, yStart;
         std::weak_ptr<DisplayObject> focus;
+        uint64_t madeBefore = UINT64_MAX;  // objects made later than this are not the touch's
     };
     Active* active(long id);
     void collect(const ObjectPtr& o, const Transform& parent, Vec2 p, std::vector<ObjectPtr>& out) const;
@@ -76,6 +85,7 @@ private:
     std::vector<std::pair<int, TouchHandler>> touchListeners_;
     std::vector<std::pair<int, KeyHandler>> keyListeners_;
     std::vector<std::pair<int, std::function<void()>>> suspendListeners_;
+    std::function<uint64_t()> madeClock_;
     int nextId_ = 1;
 };
 

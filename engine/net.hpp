@@ -125,6 +125,8 @@ public:
     void update();
     // Requests started and not yet delivered or cancelled.
     int pending() const { return static_cast<int>(pending_.size()); }
+    // Probes started whose answer has not run yet.
+    int probing() const { return prober_.pending(); }
 
 private:
     struct Pending {

@@ -12,6 +12,7 @@ namespace bp {
 
 namespace {
 constexpr double kLeaveMs = 400;
+constexpr double kEntranceMs = 200 + 200 + 75 + 100 + 50;  // the steps of entrance()
 const eng::Color kWhite{1, 1, 1, 1};
 
 // A tilt of (1 to 10) - (1 to 10) degrees, the two draws in order.
@@ -82,6 +83,8 @@ void ChooseMain::show() {
     for (const auto& o : group_->children()) o->scale(3);
     game_.keysound.laglag();
     for (const auto& o : group_->children()) entrance(o);
+    settled_ = false;
+    transitions_.add(e.timeline.timer(kEntranceMs, [this](const eng::TimerEvent&) { settled_ = true; }));
 }
 
 eng::GroupPtr ChooseMain::modeBox(const Mode& mode, int number, const eng::TouchHandler& handler) {
@@ -131,6 +134,7 @@ void ChooseMain::entrance(const eng::ObjectPtr& o) {
 }
 
 bool ChooseMain::touch(const eng::TouchEvent& e, const std::string& mode) {
+    if (!settled_) return true;
     if (!pressEnded(game_.engine.input, e, 1.2f, true)) return true;
     const eng::ObjectPtr control = e.target;
     game_.keysound.select();

@@ -50,6 +50,10 @@ private:
     Game& game_;
     eng::GroupPtr group_;
     eng::TrackedList transitions_;
+    // False during the entrance: the boxes, still growing and turning into
+    // place, take no tap (a double tap on Play must not open what passes
+    // under the finger).
+    bool settled_ = false;
     int keyListener_ = 0;
 };
 

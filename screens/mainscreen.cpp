@@ -18,6 +18,7 @@ namespace {
 constexpr float kCx = eng::kContentWidth / 2;
 constexpr double kPromotionDelayMs = 5000;
 constexpr double kEntranceMs = 1000;
+constexpr double kPlayPopMs = 400;  // popdot's two steps
 constexpr double kLeaveMs = 400, kLogosLeaveMs = 500, kPlaySlideMs = 500;
 const eng::Color kWhite{1, 1, 1, 1};
 }  // namespace
@@ -150,6 +151,8 @@ void MainScreen::show() {
     }
     transitions_.add(tl.to(panel, kEntranceMs, {.alpha = 0.5f}));
     cfg.popdot(transitions_, play_);
+    playPopping_ = true;
+    transitions_.add(tl.timer(kPlayPopMs, [this](const eng::TimerEvent&) { playPopping_ = false; }));
 }
 
 void MainScreen::free() {
@@ -184,6 +187,7 @@ void MainScreen::offerPromotion() {
 bool MainScreen::touch(const eng::TouchEvent& e) {
     // A modal screen lies over the menu: the touch is taken and goes no further.
     if (game_.gameconfig.getAppConfig().modaled) return true;
+    if (playPopping_ && e.target == play_) return true;
     if (!pressEnded(game_.engine.input, e, 1.4f)) return true;
     const eng::ObjectPtr control = e.target;
     KeySound& ks = game_.keysound;

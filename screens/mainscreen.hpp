@@ -56,6 +56,7 @@ private:
     eng::Handle promoTimer_;
     int keyListener_ = 0;
     bool canscatter_ = false;
+    bool playPopping_ = false;  // Play takes no tap until its pop has brought it to its size
 };
 
 }  // namespace bp

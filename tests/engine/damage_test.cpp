@@ -193,6 +193,27 @@ TEST(Engine, AStillScreenDrawsNothingAndSleepsUntilItsNextTimer) {
     EXPECT_GE(e.now(), 400);
 }
 
+// On a still screen the loop sleeps until input; anything the network owes
+// an answer for (a connection probe, a transfer) must wake it, or a link's
+// alert waits for the mouse to move.
+TEST(Engine, APendingProbeOrTransferWakesTheLoopUntilAnswered) {
+    for (const bool probe : {true, false}) {
+        SCOPED_TRACE(probe ? "probe" : "transfer");
+        EngineSetup s;
+        s.audio = std::make_unique<RecordingAudio>();
+        s.offline = true;
+        Engine e(std::move(s));
+        ASSERT_TRUE(std::isinf(e.nextWake()));
+        bool answered = false;
+        if (probe) e.net.probe("example.invalid", 80, 1000, [&](bool) { answered = true; });
+        else e.net.get({"http://example.invalid/"}, [&](const HttpResult&) { answered = true; });
+        EXPECT_DOUBLE_EQ(e.nextWake(), e.now());
+        e.advance(kFrameMs);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(std::isinf(e.nextWake()));
+    }
+}
+
 TEST(Engine, NextWakeIsNowWhileAnythingMovesElseTheFirstTimer) {
     EngineSetup s;
     s.audio = std::make_unique<RecordingAudio>();

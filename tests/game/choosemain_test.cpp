@@ -63,6 +63,7 @@ TEST_F(ChooseMainTest, EachShowingPlaysTheJingleOnceAndDrawsNewLooks) {
     tap(*find(screen(), "home"));
     advance(450);
     ASSERT_EQ(game().shownScreen(), "mainscreen");
+    advance(400);  // Play pops in
     tap(*menu("menu"));
     advance(1200);
     EXPECT_EQ(played("scrabble.mp3"), 2);

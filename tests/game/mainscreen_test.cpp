@@ -95,6 +95,67 @@ TEST_F(MainScreenTest, ASecondTapOnPlayDuringTheLeaveDoesNothing) {
     EXPECT_FALSE(game().mainscreen.shown());
 }
 
+// A double tap on Play: the second tap lands on the mode selection's
+// entrance, where the boxes still grow and turn into place; it opens nothing.
+// Once settled, the boxes and the way home take taps again.
+TEST_F(MainScreenTest, ADoubleTapOnPlayOpensNoModeUnderTheFinger) {
+    for (const double gap : {420.0, 500.0, 900.0}) {
+        SCOPED_TRACE(gap);
+        toMenu();
+        const eng::Vec2 spot = menu("menu")->localToContent(0, 0);
+        tap(spot.x, spot.y);
+        advance(gap);
+        tap(spot.x, spot.y);
+        advance(1500);
+        EXPECT_EQ(game().shownScreen(), "choosemain");
+        tap(*find(game().choosemain.group(), "home"));
+        advance(500);
+        EXPECT_EQ(game().shownScreen(), "mainscreen");
+        // Play too takes no tap while it pops in.
+        const eng::Vec2 back = menu("menu")->localToContent(0, 0);
+        tap(back.x, back.y);
+        advance(1500);
+        EXPECT_EQ(game().shownScreen(), "mainscreen");
+        relaunch();
+    }
+}
+
+// A finger that went down before a dialog or an alert opened under it
+// never answers it when it lifts.
+TEST_F(MainScreenTest, ATouchBegunBeforeADialogOpenedNeverAnswersIt) {
+    struct Case {
+        const char* what;
+        float x, y;  // where the finger rests: on the answer that opens under it
+        bool alert;
+    } cases[] = {
+        {"the exit dialog's Quit", 100, 285, false},
+        {"the exit dialog's No", 250, 285, false},
+        {"an alert's button", 160, 288, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        toMenu();
+        int answer = -1;
+        engine().touch(eng::TouchEvent::Phase::Began, 3, c.x, c.y);
+        if (c.alert) engine().system.showAlert("Notification", "A question", {"OK"}, [&](int i) { answer = i; });
+        else key("back");
+        advance(400);
+        auto answered = [&] {
+            return c.alert ? !engine().system.alertOpen()
+                           : !game().exitdialog.shown() || engine().system.exitRequested();
+        };
+        engine().touch(eng::TouchEvent::Phase::Ended, 3, c.x, c.y);
+        advance(100);
+        EXPECT_FALSE(answered());
+        EXPECT_EQ(answer, -1);
+        // A new touch on the same spot answers it.
+        tap(c.x, c.y);
+        advance(100);
+        EXPECT_TRUE(answered());
+        relaunch();
+    }
+}
+
 TEST_F(MainScreenTest, MorePuzzlesIsHiddenAndDeadWhenOtherAppsAreNotShown) {
     relaunch({{"showotherapp", "F"}});
     toMenu();
@@ -183,7 +244,7 @@ TEST_F(MainScreenTest, OnlineTheLinksOpenAndEveryShowingAsksForAPromotion) {
     tap(*menu("menu"));
     advance(1200);
     homeFromModes();
-    advance(50);
+    advance(400);  // Play pops in
     EXPECT_EQ(game().promotions.fetchesAsked(), 1);
     config().promotions.initiating = "F";
     tap(*menu("menu"));
@@ -203,6 +264,7 @@ TEST_F(MainScreenTest, ThePromotionTimerLivesOnlyAsLongAsItsShowing) {
     homeFromModes();
     const eng::Handle pending = game().mainscreen.promotionTimer();
     EXPECT_TRUE(engine().timeline.isActive(pending));
+    advance(400);  // Play pops in
     tap(*menu("menu"));  // left within five seconds
     advance(500);
     EXPECT_FALSE(engine().timeline.isActive(pending));
