@@ -12,6 +12,7 @@
 #include "board/level.hpp"
 #include "board/levels.hpp"
 #include "flow/leveloptions.hpp"
+#include "levelgen/maker.hpp"
 #include "promo/about.hpp"
 #include "promo/howto.hpp"
 #include "promo/promotions.hpp"
@@ -31,6 +32,7 @@ Game::Game(eng::Engine& e, const eng::Options& o)
       gameconfig_(std::make_unique<GameConfig>(*this)),
       keysound_(std::make_unique<KeySound>(*this)),
       levels_(std::make_unique<Levels>(*this)),
+      levelmaker_(std::make_unique<LevelMaker>(*this)),
       promotions_(std::make_unique<Promotions>(*this)),
       mainscreen_(std::make_unique<MainScreen>(*this)),
       choosemain_(std::make_unique<ChooseMain>(*this)),

@@ -17,6 +17,7 @@ namespace bp {
 class GameConfig;
 class KeySound;
 class Levels;
+class LevelMaker;
 class Promotions;
 class MainScreen;
 class ChooseMain;
@@ -48,6 +49,8 @@ public:
     KeySound& keysound = *keysound_;
     std::unique_ptr<Levels> levels_;
     Levels& levels = *levels_;
+    std::unique_ptr<LevelMaker> levelmaker_;
+    LevelMaker& levelmaker = *levelmaker_;
     std::unique_ptr<Promotions> promotions_;
     Promotions& promotions = *promotions_;
     std::unique_ptr<MainScreen> mainscreen_;

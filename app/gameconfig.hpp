@@ -170,10 +170,14 @@ public:
     // The level progress in levels.json (see progress_store.hpp).
     nlohmann::json openLevelMenuStats() const { return progress_.openLevelMenuStats(); }
     nlohmann::json getGamelevels() const { return progress_.getGamelevels(); }
-    std::optional<int> HasNextLevel(int levelId) const { return progress_.HasNextLevel(levelId); }
-    nlohmann::json UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const {
-        return progress_.UpdateLevelCompletion(mode, levelId, score);
-    }
+    // The next level, when it can be played now: a daily puzzle has none, and
+    // a level past the table only once it is made (it is asked for here, so
+    // a later showing of the level selection offers it).
+    std::optional<int> HasNextLevel(int levelId) const;
+    // A daily puzzle's completion goes to its day's best score and the streak.
+    nlohmann::json UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const;
+    // The daily puzzles' progress (see ProgressStore::daily).
+    nlohmann::json dailyProgress() const { return progress_.daily(); }
 
     void setwindmill(Windmill windmill) { windmill_ = std::move(windmill); }
     Windmill& returnwindmill() { return windmill_; }

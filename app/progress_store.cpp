@@ -155,6 +155,7 @@ json ProgressStore::openLevelMenuStats() const {
 }
 
 std::optional<int> ProgressStore::HasNextLevel(int levelId) const {
+    if (pastTable_ && levelId >= 1 && levelId < kLastLevel) return levelId + 1;
     if (levelId >= levelCount_() || levelId < 0) return std::nullopt;
     return levelId + 1;
 }
@@ -166,17 +167,73 @@ std::optional<int> ProgressStore::HasNextLevel(const std::string& levelId) const
     return HasNextLevel(static_cast<int>(v));
 }
 
+void ProgressStore::save(const json& store) const {
+    if (!saving_) memory_ = store;
+    else if (!files_.write(kFile, store.dump())) stopSaving("cannot be written", store);
+}
+
 json ProgressStore::UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const {
     json store = openLevelMenuStats();
     bool hiscore = false;
+    // A level past the table has its entry once it is open; the next one's
+    // entry is added as it opens.
+    const auto next = HasNextLevel(levelId);
+    if (pastTable_ && store.contains(mode) && store[mode].is_object()) {
+        json& levels = store[mode];
+        if (levelId > levelCount_() && !levels.contains(std::to_string(levelId)))
+            levels[std::to_string(levelId)] = {{"score", 0}, {"unlocked", "T"}};
+        if (next && *next > levelCount_() && !levels.contains(std::to_string(*next)))
+            levels[std::to_string(*next)] = {{"score", 0}, {"unlocked", "F"}};
+    }
     if (!store.contains(mode) || !store[mode].is_object() || !store[mode].contains(std::to_string(levelId))) {
         eng::logLine("no progress entry for mode " + mode + " level " + std::to_string(levelId));
         return {{"hiscore", "F"}};
     }
-    if (record(store, mode, levelId, HasNextLevel(levelId), score, &hiscore)) {
-        if (!saving_) memory_ = store;
-        else if (!files_.write(kFile, store.dump())) stopSaving("cannot be written", store);
+    if (record(store, mode, levelId, next, score, &hiscore)) save(store);
+    return {{"hiscore", hiscore ? "T" : "F"}};
+}
+
+json ProgressStore::daily() const {
+    const json store = openLevelMenuStats();
+    const auto it = store.find("daily");
+    json d = it != store.end() && it->is_object() ? *it : json::object();
+    if (!d.contains("best") || !d["best"].is_object()) d["best"] = json::object();
+    if (!d.contains("streak") || !d["streak"].is_number_integer() || d["streak"].get<long long>() < 0) d["streak"] = 0;
+    if (!d.contains("last") || !d["last"].is_string()) d["last"] = "";
+    return d;
+}
+
+bool ProgressStore::recordDaily(json& store, const std::string& day, const std::string& today,
+                                const std::string& yesterday, long long score, bool* hiscore) {
+    *hiscore = false;
+    if (!store.is_object()) return false;
+    json& d = store["daily"];
+    if (!d.is_object()) d = json::object();
+    if (!d.contains("best") || !d["best"].is_object()) d["best"] = json::object();
+    json& best = d["best"];
+    const double before = best.contains(day) && best[day].is_number() ? best[day].get<double>() : 0.0;
+    bool changed = false;
+    if (before == 0 || before < static_cast<double>(score)) {
+        best[day] = score;
+        *hiscore = changed = true;
     }
+    if (day == today) {
+        const std::string last = d.contains("last") && d["last"].is_string() ? d["last"].get<std::string>() : "";
+        const long long streak = d.contains("streak") && d["streak"].is_number_integer() ? d["streak"].get<long long>() : 0;
+        if (last != today) {
+            d["streak"] = last == yesterday && streak > 0 ? streak + 1 : 1;
+            d["last"] = today;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+json ProgressStore::UpdateDailyCompletion(const std::string& day, const std::string& today,
+                                          const std::string& yesterday, long long score) const {
+    json store = openLevelMenuStats();
+    bool hiscore = false;
+    if (recordDaily(store, day, today, yesterday, score, &hiscore)) save(store);
     return {{"hiscore", hiscore ? "T" : "F"}};
 }
 

@@ -40,6 +40,23 @@ public:
     // False once progress can no longer be kept on disk in this run.
     bool saving() const { return saving_; }
 
+    // Levels past the table (generated ones): with this on, completing the
+    // table's last level, or any level past it, opens the next one, and
+    // their entries ("61", "62", ...) are added to the mode as they open.
+    void openPastTable(bool on) { pastTable_ = on; }
+
+    // The daily puzzles, in the store's member "daily": {"best": {day: score},
+    // "streak": consecutive days whose puzzle was won on its day, "last":
+    // the last such day}. Days are "YYYY-MM-DD" texts.
+    nlohmann::json daily() const;
+    // Records a won daily puzzle of `day`, played on `today` (whose day
+    // before is `yesterday`); returns {"hiscore": "T"} when the score became
+    // that day's best. Only today's puzzle counts towards the streak.
+    nlohmann::json UpdateDailyCompletion(const std::string& day, const std::string& today,
+                                         const std::string& yesterday, long long score) const;
+    static bool recordDaily(nlohmann::json& store, const std::string& day, const std::string& today,
+                            const std::string& yesterday, long long score, bool* hiscore);
+
     // The store's pure steps, shared with the fuzz targets.
     struct Repair {
         int repaired = 0;  // members that held something and were mended or replaced
@@ -52,13 +69,17 @@ public:
                        long long score, bool* hiscore);
 
     static constexpr const char* kFile = "levels.json";
+    // The last level past the table that opens.
+    static constexpr int kLastLevel = 9999;
 
 private:
     std::optional<nlohmann::json> readSeed() const;
+    void save(const nlohmann::json& store) const;
     void stopSaving(const std::string& why, nlohmann::json store) const;
 
     const eng::Files& files_;
     std::function<int()> levelCount_;
+    bool pastTable_ = false;
     std::function<void(const std::string&, const std::string&)> cannotSave_;
     // Once saving stopped, the run's progress lives here.
     mutable bool saving_ = true;

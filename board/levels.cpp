@@ -241,7 +241,11 @@ Levels::Levels(Game& g) : game(g) {
 }
 
 const LevelRecord* Levels::at(int position) const {
-    if (position < 1 || position > count()) return nullptr;
+    if (position > count()) {
+        const auto made = made_.find(position);
+        return made == made_.end() ? nullptr : &made->second;
+    }
+    if (position < 1) return nullptr;
     return &table_[static_cast<size_t>(position - 1)];
 }
 

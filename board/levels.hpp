@@ -5,6 +5,7 @@
 // when it is read: a table that fails the check is logged once and the game
 // runs with no levels (every jumpstart is then refused) rather than building
 // a board from a record it cannot trust.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,11 @@ public:
     explicit Levels(Game& game);
 
     const std::vector<LevelRecord>& list() const { return table_; }
-    // The level at a 1-based position; nullptr when there is none.
+    // The level at a 1-based position; nullptr when there is none. Past the
+    // table it is a generated level once one was made for that position.
     const LevelRecord* at(int position) const;
+    // A generated level for a position past the table (see levelgen/maker.hpp).
+    void addMade(int position, LevelRecord record) { made_[position] = std::move(record); }
     int count() const { return static_cast<int>(table_.size()); }
     // Puts a table of one's own in place of the one read at start-up (tools
     // and tests that play a smaller or a trial table).
@@ -64,6 +68,7 @@ public:
 
 private:
     std::vector<LevelRecord> table_;
+    std::map<int, LevelRecord> made_;
 };
 
 }  // namespace bp

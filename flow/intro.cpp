@@ -4,6 +4,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "levelgen/maker.hpp"
 #include "flow/leveloptions.hpp"
 #include "promo/promotions.hpp"
 
@@ -53,7 +54,10 @@ void Level::showintro() {
     auto panel = d.newRoundedRect(g, 160, 240, 300, 470, 10);
     panel->setFillColor(0, 0, 0);
     panel->alpha = 0.8f;
-    text(status.levelmodelabel + " L-" + std::to_string(status.levelid), 36, 25, false, white);
+    // A daily puzzle is named by its day ("Daily Jan 3"), any other level by its position.
+    text(LevelMaker::isDaily(status.levelid) ? "Daily " + status.levelcaption
+                                              : status.levelmodelabel + " L-" + std::to_string(status.levelid),
+         36, 25, false, white);
     greyRule(d, g, 62);
 
     float y = 90;

@@ -1,10 +1,14 @@
 #include "screens/levelchoose.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
+#include "levelgen/maker.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/controls.hpp"
@@ -43,6 +47,7 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
     // Read afresh: a level won since the last showing is open now.
     const nlohmann::json store = game_.gameconfig.getGamelevels();
     const nlohmann::json* levels = store.contains(mode) && store[mode].is_object() ? &store[mode] : nullptr;
+    const int pages = levels ? pageCount(*levels) : kPages;
     for (int n = firstLevel(page), k = 1; n <= lastLevel(page); ++n, ++k) {
         bool unlocked = false;
         double score = 0;
@@ -53,8 +58,11 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
                 score = it->value("score", 0.0);
             }
         }
-        // A level the table does not hold yet cannot be started, whatever the store says.
-        levelBox(k, n, unlocked && n <= game_.levels.count(), score);
+        // A level past the table is made on the device; the table's own
+        // levels are the only others that can be started.
+        const bool past = n > game_.levels.count() && page > kPages;
+        if (past && unlocked) game_.levelmaker.want(n);
+        levelBox(k, n, unlocked && (n <= game_.levels.count() || past), score);
     }
 
     auto arrow = [&](const char* file, float x, int to, const char* kind) {
@@ -65,7 +73,7 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
         a->setTouchHandler([this, c](const eng::TouchEvent& t) { return touch(t, c); });
     };
     if (page > 1) arrow("leftarrow.png", 20, page - 1, "left");
-    if (page < kPages) arrow("rightarrow.png", 290, page + 1, "right");
+    if (page < pages) arrow("rightarrow.png", 290, page + 1, "right");
 
     eng::TextOptions number;
     number.text = std::to_string(page);
@@ -74,7 +82,7 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
     number.font = fonts[2];
     number.fontSize = 16;
     d.newText(frame_.get(), number);
-    for (int dot = 1; dot <= kPages; ++dot) {
+    for (int dot = 1; dot <= pages; ++dot) {
         auto c = d.newCircle(frame_.get(), 125 + 15.0f * static_cast<float>(dot), 375, 5);
         const float v = dot <= page ? 1.0f : 0.0f;
         c->setFillColor(v, v, v);
@@ -88,6 +96,9 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
     home->y = 440;
     const Control toHome{Control::Type::Home, 0, ""};
     home->setTouchHandler([this, toHome](const eng::TouchEvent& t) { return touch(t, toHome); });
+
+    dailyButtons();
+    showMaking();
 
     // Taps count from here, during the slide-in too.
     input_ = true;
@@ -135,6 +146,10 @@ void LevelChoose::levelBox(int k, int n, bool open, double score) {
         caption(d, box.get(), GameConfig::comma_value(static_cast<long long>(score)), -2, 10, fonts[2], 14,
                 {1, 1, 0, 1}, false)
             ->alpha = 0.8f;
+    if (!game_.levelmaker.ready(n)) {
+        // Still being made: how far it is, where the score goes.
+        making_.emplace_back(n, caption(d, box.get(), "", -2, 10, fonts[2], 14, {1, 1, 0, 1}, false));
+    }
     const Control c{Control::Type::Level, n, ""};
     box->setTouchHandler([this, c](const eng::TouchEvent& t) { return touch(t, c); });
 }
@@ -148,8 +163,13 @@ bool LevelChoose::touch(const eng::TouchEvent& e, const Control& c) {
     switch (c.type) {
         case Control::Type::Card: game_.promotions.exec(e.target); break;
         case Control::Type::Level:
-            leave(-kOffPage, [this, mode, n = c.id] { game_.level.jumpstart(mode, n); });
+        case Control::Type::Daily: {
+            // A level still being made starts once it is; a tap meanwhile only asks for it.
+            pending_ = {c.type == Control::Type::Daily ? "3" : mode, c.id};
+            if (!game_.levelmaker.ready(c.id)) game_.levelmaker.want(c.id);
+            showMaking();
             break;
+        }
         case Control::Type::Arrow:
             // The right arrow slides this page out to the left and the next one in from the right.
             leave(c.kind == "left" ? kOffPage : -kOffPage, [this, mode, c] { show(mode, c.id, c.kind); });
@@ -169,9 +189,91 @@ void LevelChoose::leave(float toX, std::function<void()> then) {
     }));
 }
 
+int LevelChoose::pageCount(const nlohmann::json& modeProgress) {
+    int highest = 0;
+    if (modeProgress.is_object())
+        for (const auto& [key, entry] : modeProgress.items()) {
+            const int n = std::atoi(key.c_str());
+            if (n > 60 && entry.is_object() && entry.value("unlocked", "F") == "T") highest = std::max(highest, n);
+        }
+    return highest == 0 ? kPages : kPages + (highest - 61) / 25 + 1;
+}
+
+void LevelChoose::dailyButtons() {
+    auto& d = game_.engine.display;
+    const std::vector<std::string> fonts = game_.gameconfig.getfont();
+    LevelMaker& maker = game_.levelmaker;
+    const int today = LevelMaker::dailyPosition(maker.today()), yesterday = LevelMaker::dailyPosition(maker.yesterday());
+
+    const nlohmann::json daily = game_.gameconfig.dailyProgress();
+    const std::string key = levelgen::dayKey(maker.today());
+    const double best = daily["best"].contains(key) && daily["best"][key].is_number() ? daily["best"][key].get<double>() : 0;
+    const long long streak = daily["streak"].get<long long>();
+    const bool current = daily["last"] == key || daily["last"] == levelgen::dayKey(maker.yesterday());
+    // A narrow column at the right edge, clear of the promotion card.
+    constexpr float kX = 287;
+    caption(d, frame_.get(), "Daily puzzle", kX, 395, fonts[2], 14, {0, 0, 0, 1});
+    if (best > 0)
+        caption(d, frame_.get(), "Best " + GameConfig::comma_value(static_cast<long long>(best)), kX, 462, fonts[2], 11,
+                {1, 1, 0, 1}, false);
+    if (current && streak > 0)
+        caption(d, frame_.get(), std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row", kX, 474,
+                fonts[2], 11, {1, 1, 0, 1}, false);
+
+    auto button = [&](int position, const std::string& label, float y) {
+        auto g = d.newGroup(frame_.get());
+        g->x = kX;
+        g->y = y;
+        auto back = d.newRoundedRect(g.get(), 0, 0, 62, 24, 7);
+        back->setFillColor(0.55f, 0.2f, 0.45f);
+        back->alpha = 0.9f;
+        caption(d, g.get(), label, 0, -1, fonts[2], 14, kWhite);
+        g->id = "daily";
+        if (!maker.ready(position))
+            making_.emplace_back(position, caption(d, g.get(), "", 0, 0, fonts[2], 14, {1, 1, 0, 1}, false));
+        const Control c{Control::Type::Daily, position, ""};
+        g->setTouchHandler([this, c](const eng::TouchEvent& t) { return touch(t, c); });
+    };
+    button(today, "Today", 416);
+    button(yesterday, "Yesterday", 444);
+}
+
+void LevelChoose::showMaking() {
+    // A level tapped while it was being made starts as soon as it is.
+    if (pending_.second && input_ && game_.levelmaker.ready(pending_.second)) {
+        const std::string play = pending_.first;
+        const int n = pending_.second;
+        pending_ = {};
+        if (n > game_.levels.count() && !LevelMaker::isDaily(n)) game_.levelmaker.want(n + 1);
+        leave(-kOffPage, [this, play, n] { game_.level.jumpstart(play, n); });
+    }
+    bool waiting = false;
+    for (const auto& [position, text] : making_) {
+        auto t = text.lock();
+        if (!t) continue;
+        const int p = game_.levelmaker.percent(position);
+        // Nothing while it is not asked for, and nothing once it is made.
+        t->text = p < 0 || p >= 100 ? "" : std::to_string(p) + "%";
+        // On a daily button the label gives way to it meanwhile.
+        if (auto parent = t->parent(); parent && parent->id == "daily" && parent->numChildren() >= 3)
+            parent->child(1)->alpha = t->text.empty() ? 1.0f : 0.0f;
+        waiting |= p >= 0 && p < 100;
+    }
+    if (waiting && !makingWatch_) {
+        makingWatch_ = game_.engine.timeline.onFrame([this](double) { showMaking(); });
+    } else if (!waiting && makingWatch_) {
+        game_.engine.timeline.cancel(makingWatch_);
+        makingWatch_ = {};
+    }
+}
+
 void LevelChoose::free() {
     if (keyListener_) game_.engine.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
+    if (makingWatch_) game_.engine.timeline.cancel(makingWatch_);
+    makingWatch_ = {};
+    making_.clear();
+    pending_ = {};
     game_.gameconfig.groupClean(page_);
     game_.gameconfig.groupClean(frame_);
     transitions_.cancelAll(game_.engine.timeline);

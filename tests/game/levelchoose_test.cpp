@@ -5,6 +5,7 @@
 #include "board/level.hpp"
 #include "board/levels.hpp"
 #include "engine/files.hpp"
+#include "levelgen/maker.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/levelchoose.hpp"
 #include "screens/mainscreen.hpp"
@@ -217,6 +218,85 @@ TEST_F(LevelChooseTest, ATapOnAnOpenBoxStartsThatLevelAndAWinOpensTheNext) {
     tap(*b[1]);
     advance(250);
     EXPECT_EQ(game().level.status.levelid, 2);
+}
+
+// Every text under a group, depth first.
+void textsUnder(const eng::GroupPtr& g, std::vector<std::string>& out) {
+    for (const auto& c : g->children()) {
+        if (c->kind() == eng::ObjectKind::Text) out.push_back(static_cast<eng::Text&>(*c).text);
+        if (c->kind() == eng::ObjectKind::Group) textsUnder(std::static_pointer_cast<eng::Group>(c), out);
+    }
+}
+
+TEST_F(LevelChooseTest, PastLevelSixtyAPageOfGeneratedLevelsOpensOneAtATime) {
+    ASSERT_TRUE(startGame());
+    page("3", 3);
+    EXPECT_FALSE(hasArrow("rightarrow.png")) << "nothing past 60 before it is won";
+    // Level 60 won in Medium, as the level-complete popup records it.
+    game().gameconfig.UpdateLevelCompletion("3", 60, 9000);
+    page("3", 3);
+    ASSERT_TRUE(hasArrow("rightarrow.png"));
+    page("3", 4);
+    auto b = boxes();
+    ASSERT_EQ(b.size(), 25u);
+    ASSERT_TRUE(b[0]->hasTouchHandler()) << "61 is open";
+    EXPECT_FALSE(b[1]->hasTouchHandler()) << "62 is not, until 61 is won";
+    EXPECT_EQ(textsOf(b[0]).at(0), "61");
+    // A tap asks for the level; it shows how far it is and starts once made.
+    tap(*b[0]);
+    advance(100);
+    EXPECT_EQ(game().shownScreen(), "levelchoose");
+    EXPECT_NE(textsOf(b[0]).at(1), "") << "how far it is";
+    game().levelmaker.finishAll();
+    advance(300);
+    EXPECT_EQ(game().shownScreen(), "level");
+    EXPECT_EQ(game().level.status.levelid, 61);
+    EXPECT_EQ(game().level.status.levelcaption, "61");
+    // Won, it records its best and opens 62; the popup's next button waits for 62 to be made.
+    game().levelmaker.finishAll();
+    EXPECT_EQ(game().gameconfig.HasNextLevel(61), std::optional<int>(62));
+    game().gameconfig.UpdateLevelCompletion("3", 61, 5100);
+    game().level.free();
+    page("3", 4);
+    b = boxes();
+    EXPECT_EQ(textsOf(b[0]), (std::vector<std::string>{"61", "5,100"}));
+    EXPECT_TRUE(b[1]->hasTouchHandler());
+}
+
+TEST_F(LevelChooseTest, TheDailyPuzzleIsOneTapAwayAndKeepsItsDaysBest) {
+    ASSERT_TRUE(startGame());
+    game().levelmaker.setClock([] { return int64_t{20821} * 86400 + 3600; });  // 2027-01-03, 01:00 UTC
+    page("2", 1);
+    auto daily = find(screen().frameGroup(), "daily");
+    ASSERT_TRUE(daily);
+    tap(*daily);
+    advance(100);
+    EXPECT_EQ(game().shownScreen(), "levelchoose") << "made first";
+    game().levelmaker.finishAll();
+    advance(300);
+    ASSERT_EQ(game().shownScreen(), "level");
+    const bp::LevelStatus& s = game().level.status;
+    EXPECT_EQ(s.levelmode, "3") << "the daily puzzle is played in Medium from every mode";
+    EXPECT_EQ(s.levelcaption, "Jan 3");
+    std::vector<std::string> intro;
+    textsUnder(game().level.layers.intro, intro);
+    ASSERT_FALSE(intro.empty());
+    EXPECT_EQ(intro[0], "Daily Jan 3");
+    EXPECT_EQ(game().gameconfig.HasNextLevel(s.levelid), std::nullopt) << "no next level after a daily puzzle";
+
+    // Its win goes to the day's best and the days in a row, not to a mode.
+    const nlohmann::json before = game().gameconfig.openLevelMenuStats();
+    game().gameconfig.UpdateLevelCompletion(s.levelmode, s.levelid, 7300);
+    nlohmann::json after = game().gameconfig.openLevelMenuStats();
+    EXPECT_EQ(after["daily"]["best"]["2027-01-03"], 7300);
+    after.erase("daily");
+    EXPECT_EQ(after, before);
+    game().level.free();
+    page("2", 1);
+    std::vector<std::string> frame;
+    textsUnder(screen().frameGroup(), frame);
+    EXPECT_NE(std::find(frame.begin(), frame.end(), "Best 7,300"), frame.end());
+    EXPECT_NE(std::find(frame.begin(), frame.end(), "1 day in a row"), frame.end());
 }
 
 }  // namespace

@@ -217,3 +217,65 @@ TEST(Progress, AnOlderFileGetsTheMissingMembersAndKeepsItsOwn) {
     EXPECT_EQ(j["5"]["1"]["unlocked"], "T");
     EXPECT_EQ(s.onDisk(), j);
 }
+
+TEST(Progress, PastTheTableEachWinOpensTheNextLevel) {
+    Store s;
+    s.store.openPastTable(true);
+    EXPECT_EQ(s.store.HasNextLevel(6), std::optional<int>(7));
+    EXPECT_EQ(s.store.UpdateLevelCompletion("2", 6, 900)["hiscore"], "T");
+    json j = s.onDisk();
+    EXPECT_EQ(j["2"]["7"], (json{{"score", 0}, {"unlocked", "T"}}));
+    EXPECT_FALSE(j["3"].contains("7")) << "only the mode it was won in";
+    EXPECT_EQ(s.store.UpdateLevelCompletion("2", 7, 1500)["hiscore"], "T");
+    j = s.onDisk();
+    EXPECT_EQ(j["2"]["7"]["score"], 1500);
+    EXPECT_EQ(j["2"]["8"]["unlocked"], "T");
+    EXPECT_FALSE(j["2"].contains("9"));
+    // A lower score later keeps the best; the entries stay through a fresh read.
+    EXPECT_EQ(s.store.UpdateLevelCompletion("2", 7, 1000)["hiscore"], "F");
+    EXPECT_EQ(s.store.openLevelMenuStats()["2"]["7"]["score"], 1500);
+}
+
+TEST(Progress, DailyBestScoresAndTheDaysInARow) {
+    Store s;
+    struct Step {
+        const char *day, *today, *yesterday;
+        long long score;
+        const char* hiscore;
+        long long streak;
+        const char* last;
+    };
+    const Step steps[] = {
+        {"2027-01-03", "2027-01-03", "2027-01-02", 5000, "T", 1, "2027-01-03"},  // the first day
+        {"2027-01-03", "2027-01-03", "2027-01-02", 4000, "F", 1, "2027-01-03"},  // the same day again
+        {"2027-01-04", "2027-01-04", "2027-01-03", 3000, "T", 2, "2027-01-04"},  // the next day
+        {"2027-01-03", "2027-01-05", "2027-01-04", 6000, "T", 2, "2027-01-04"},  // an old puzzle: no streak
+        {"2027-01-05", "2027-01-05", "2027-01-04", 100, "T", 3, "2027-01-05"},
+        {"2027-01-07", "2027-01-07", "2027-01-06", 100, "T", 1, "2027-01-07"},   // a day missed starts again
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(std::string(st.day) + " on " + st.today);
+        EXPECT_EQ(s.store.UpdateDailyCompletion(st.day, st.today, st.yesterday, st.score)["hiscore"], st.hiscore);
+        const json d = s.store.daily();
+        EXPECT_EQ(d["streak"], st.streak);
+        EXPECT_EQ(d["last"], st.last);
+    }
+    const json best = s.store.daily()["best"];
+    EXPECT_EQ(best["2027-01-03"], 6000);
+    EXPECT_EQ(best["2027-01-04"], 3000);
+    EXPECT_EQ(s.onDisk()["daily"]["best"]["2027-01-05"], 100);
+}
+
+TEST(Progress, ABrokenDailyMemberReadsAsNoneAndIsWrittenAnew) {
+    Store s;
+    json j = seedFor(6);
+    j["daily"] = {{"best", "lots"}, {"streak", -3}, {"last", 7}};
+    s.put(j);
+    const json d = s.store.daily();
+    EXPECT_EQ(d["best"], json::object());
+    EXPECT_EQ(d["streak"], 0);
+    EXPECT_EQ(d["last"], "");
+    EXPECT_EQ(s.store.UpdateDailyCompletion("2027-01-03", "2027-01-03", "2027-01-02", 10)["hiscore"], "T");
+    EXPECT_EQ(s.store.daily()["streak"], 1);
+    EXPECT_EQ(s.onDisk()["1"], seedFor(6)["1"]) << "the modes are left as they were";
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <random>
 #include <string>
 
@@ -30,9 +31,14 @@ std::string settingsText(int n) {
 [[noreturn]] void saveForever(const eng::Files& files) {
     eng::setLogSink([](const std::string&) {});
     bp::ProgressStore store(files, [] { return 60; });
+    store.openPastTable(true);
     for (long long n = 1;; ++n) {
         files.write("settings.json", settingsText(static_cast<int>(n)));
-        store.UpdateLevelCompletion(std::to_string(1 + n % 5), 1 + static_cast<int>(n % 59), n);
+        const std::string mode = std::to_string(1 + n % 5);
+        // The table's levels, the generated ones past it, and daily puzzles.
+        if (n % 3 == 0) store.UpdateLevelCompletion(mode, 1 + static_cast<int>(n % 59), n);
+        else if (n % 3 == 1) store.UpdateLevelCompletion(mode, 60 + static_cast<int>(n % 8), n);
+        else store.UpdateDailyCompletion("2027-01-" + std::to_string(10 + n % 20), "2027-01-29", "2027-01-28", n);
     }
 }
 
@@ -44,6 +50,7 @@ TEST(SaveKill, EveryFileIsOldOrNewAfterAKillDuringSaves) {
     const std::string settingsA = settingsText(0), settingsB = settingsText(1);
     std::mt19937 pick(11);
     int killedMidway = 0;
+    std::map<std::string, size_t> kept;
     for (int kill = 0; kill < 40; ++kill) {
         SCOPED_TRACE(kill);
         const pid_t pid = fork();
@@ -62,7 +69,14 @@ TEST(SaveKill, EveryFileIsOldOrNewAfterAKillDuringSaves) {
         ASSERT_TRUE(progress.has_value());
         const eng::JsonResult parsed = eng::parseJson(*progress);
         ASSERT_TRUE(parsed.ok) << "torn levels.json of " << progress->size() << " bytes";
-        EXPECT_EQ(parsed.value.size(), 5u);
+        // The five modes, and the daily puzzles once one was won.
+        EXPECT_EQ(parsed.value.size(), parsed.value.contains("daily") ? 6u : 5u);
+        // What was saved before stays saved: levels past the table and days.
+        for (const auto& [mode, levels] : parsed.value.items()) {
+            const size_t now = mode == "daily" ? levels["best"].size() : levels.size();
+            EXPECT_GE(now, kept[mode]) << mode;
+            kept[mode] = now;
+        }
         EXPECT_FALSE(files.exists(eng::BaseDir::Documents, "levels.json.bad"));  // never taken for broken
     }
     EXPECT_EQ(killedMidway, 40);
