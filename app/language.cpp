@@ -19,12 +19,22 @@ const std::vector<Language>& languages() {
     return all;
 }
 
-std::array<std::string, 3> fontFiles(const std::string& code) {
-    // Roboto Slab and Liberation Sans Narrow carry Cyrillic; Comic Neue does not.
-    if (code == "ru") return {"fonts/slab.ttf", "fonts/text-ru.otf", "fonts/condensed.ttf"};
-    if (code == "ja" || code == "zh_CN" || code == "ko")
-        return {"fonts/title-" + code + ".otf", "fonts/text-" + code + ".otf", "fonts/text-" + code + ".otf"};
-    return {"fonts/slab.ttf", "fonts/hand.ttf", "fonts/condensed.ttf"};
+std::array<std::string, 3> fontFiles(const eng::Files& files, const std::string& code) {
+    // assets/fonts/languages.json names them (tools/make_fonts.sh and the glyph check read it too).
+    std::array<std::string, 3> out = {"fonts/slab.ttf", "fonts/hand.ttf", "fonts/condensed.ttf"};
+    const auto text = files.read(eng::BaseDir::Resource, "fonts/languages.json");
+    const nlohmann::json table = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    const nlohmann::json* roles = nullptr;
+    if (table.is_object() && table.contains("languages") && table["languages"].is_object() &&
+        table["languages"].contains(code))
+        roles = &table["languages"][code];
+    if (!roles || !roles->is_array() || roles->size() != 3) {
+        eng::logOnce("fonts-of:" + code, "fonts/languages.json names no three fonts for " + code + "; using the Latin ones");
+        return out;
+    }
+    for (size_t i = 0; i < 3; ++i)
+        if ((*roles)[i].is_string()) out[i] = (*roles)[i].get<std::string>();
+    return out;
 }
 
 bool useLanguage(Game& game, const std::string& code) {
@@ -36,8 +46,10 @@ bool useLanguage(Game& game, const std::string& code) {
     if (!ok) e.catalog.use("en");
     const std::string& in = e.catalog.language();
     const std::vector<std::string> names = game.gameconfig.getfont();
-    const std::array<std::string, 3> files = fontFiles(in);
+    const std::array<std::string, 3> files = fontFiles(e.files, in);
     e.setFonts({{names[0], files[0]}, {names[1], files[1]}, {names[2], files[2]}});
+    // Pictures with words: images/CODE/ where the generators made one, else the English.
+    e.renderer().setImageVariant(in == "en" || in == "pseudo" ? "" : in);
     return ok;
 }
 

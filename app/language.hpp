@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Files;
+}
+
 namespace bp {
 
 class Game;
@@ -29,8 +33,8 @@ void chooseLanguage(Game& game);
 // English, for any other code.
 bool useLanguage(Game& game, const std::string& code);
 // The font files (title, text, numbers) in the resource folder that show
-// `code`'s script.
-std::array<std::string, 3> fontFiles(const std::string& code);
+// `code`'s script, as assets/fonts/languages.json names them.
+std::array<std::string, 3> fontFiles(const eng::Files& files, const std::string& code);
 // The --lang CODE of a command line's leftover options, "" when none.
 std::string langOption(const std::vector<std::string>& rest);
 

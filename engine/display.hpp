@@ -190,6 +190,14 @@ public:
     float fontSize = 12;
     float boxWidth = 0;      // 0 = no text box: one line (or lines at '\n') as wide as needed
     float boxHeight = 0;     // 0 = as high as the wrapped text
+    // The room a caption has, for texts whose length depends on the language.
+    // A text on one line (boxWidth 0) wider than fitWidth is drawn smaller,
+    // down to minFontSize (0: 70% of fontSize); still too wide, it wraps at
+    // fitWidth at that size when fitHeight leaves room for the lines (and
+    // stays on one line, shrunk to fit, where it does not). 0: no limit.
+    float fitWidth = 0;
+    float fitHeight = 0;
+    float minFontSize = 0;
     TextAlign align = TextAlign::Center;
     bool embossed = false;
 

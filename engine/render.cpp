@@ -196,8 +196,19 @@ const Renderer::ImageTexture* Renderer::image(BaseDir base, const std::string& f
 }
 
 const Renderer::ImageTexture* Renderer::findImage(BaseDir base, const std::string& file, bool hires) {
-    const std::string plain =
-        resolve_(base, base == BaseDir::Resource && !imageFolder_.empty() ? imageFolder_ + "/" + file : file);
+    const std::string folder = base == BaseDir::Resource && !imageFolder_.empty() ? imageFolder_ + "/" : "";
+    std::string plain = resolve_(base, folder + file);
+    if (base == BaseDir::Resource && !variant_.empty() && !plain.empty()) {
+        const std::string alt = resolve_(base, folder + variant_ + "/" + file);
+        auto e = exists_.find(alt);
+        if (e == exists_.end()) {
+            TextureSize s;
+            const TextureId id = alt.empty() ? 0 : graphics_->loadImage(alt, &s);
+            if (id) images_[alt] = {id, s};
+            e = exists_.emplace(alt, id != 0).first;
+        }
+        if (e->second) plain = alt;
+    }
     if (plain.empty()) {
         logOnce("image-name:" + file, "image name refused: " + file);
         return nullptr;
@@ -287,11 +298,43 @@ const Renderer::TextTexture* Renderer::textTexture(const Text& txt) {
         texts_.clear();
         textScale_ = scale;
     }
+    const TextTexture* natural = rasterised(txt, txt.fontSize, txt.boxWidth);
+    if (txt.fitWidth <= 0 || txt.boxWidth > 0 || !natural || !natural->id) return natural;
+    // A caption wider than its room: smaller down to the floor, then wrapped
+    // where there is room for the lines, else smaller still on one line.
+    const auto fits = [&](const TextTexture* t, float w, float h) {
+        return t && t->id && t->size.w <= w * scale + 0.5f && (h <= 0 || t->size.h <= h * scale + 0.5f);
+    };
+    if (fits(natural, txt.fitWidth, 0)) return natural;
+    const float floor = txt.minFontSize > 0 ? std::min(txt.minFontSize, txt.fontSize) : txt.fontSize * 0.7f;
+    const float wide = static_cast<float>(natural->size.w) / scale;
+    float size = std::max(floor, txt.fontSize * txt.fitWidth / wide);
+    const TextTexture* shrunk = rasterised(txt, size, 0);
+    for (int i = 0; i < 4 && !fits(shrunk, txt.fitWidth, 0) && size > floor; ++i) {
+        size = std::max(floor, size * 0.95f);  // pixel sizes round: a step or two more
+        shrunk = rasterised(txt, size, 0);
+    }
+    if (fits(shrunk, txt.fitWidth, 0)) return shrunk;
+    if (txt.fitHeight > 0) {
+        const TextTexture* wrapped = rasterised(txt, floor, txt.fitWidth);
+        if (fits(wrapped, txt.fitWidth, txt.fitHeight)) return wrapped;
+    }
+    size = floor * txt.fitWidth / (static_cast<float>(shrunk->size.w) / scale);
+    for (int i = 0; i < 8; ++i) {
+        shrunk = rasterised(txt, size, 0);
+        if (fits(shrunk, txt.fitWidth, 0)) break;
+        size *= 0.95f;
+    }
+    return shrunk;
+}
+
+const Renderer::TextTexture* Renderer::rasterised(const Text& txt, float fontSize, float wrapWidth) {
+    const float scale = textScale_;
     TextRequest req;
     req.fontPath = fontPath(txt.font);
-    req.pixelSize = std::max(1, static_cast<int>(std::lround(txt.fontSize * scale)));
+    req.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     req.text = txt.text;
-    req.wrapWidth = txt.boxWidth > 0 ? static_cast<int>(txt.boxWidth * scale) : 0;
+    req.wrapWidth = wrapWidth > 0 ? static_cast<int>(wrapWidth * scale) : 0;
     req.align = txt.align;
     std::string key = req.fontPath;
     key += '\x1f';
@@ -402,6 +445,7 @@ void hashLook(const DisplayObject& o, SceneHash& h) {
             const auto& t = static_cast<const Text&>(o);
             h.add(t.text), h.add(t.font);
             h.pair(t.fontSize, t.boxWidth), h.pair(t.boxHeight, static_cast<float>(t.align));
+            h.pair(t.fitWidth, t.fitHeight), h.pair(t.minFontSize, 0);
             h.word(t.embossed);
             return;
         }

@@ -62,6 +62,14 @@ public:
         lookups_.clear();
         kept_.clear();
     }
+    // A subfolder of that one whose pictures stand in for those of the same
+    // name (a language's pictures with words); "" for none. A picture it
+    // lacks is the plain one.
+    void setImageVariant(const std::string& variant) {
+        variant_ = variant;
+        lookups_.clear();
+        kept_.clear();
+    }
 
     Viewport viewport() const;
     // Builds this frame's triangles and finds what changed since the last
@@ -151,7 +159,10 @@ private:
     void drawText(const Text& txt, const Transform& t, float alpha);
     const ImageTexture* image(BaseDir base, const std::string& file);
     const ImageTexture* findImage(BaseDir base, const std::string& file, bool hires);
+    // The texture a text is drawn from: as asked, or fitted into its room (fitWidth).
     const TextTexture* textTexture(const Text& txt);
+    // The text at a size and wrap width, rasterised once and kept.
+    const TextTexture* rasterised(const Text& txt, float fontSize, float wrapWidth);
     TextureId scaled(TextureId source, int w, int h);
     void drawLeaf(const DisplayObject& o, const Transform& t, float alpha);
     void endItem(const DisplayObject& o, size_t first, Kept& kept, uint64_t state);
@@ -162,6 +173,7 @@ private:
     std::function<std::string(BaseDir, const std::string&)> resolve_;
     std::map<std::string, std::string> fonts_;
     std::string imageFolder_;
+    std::string variant_;
     std::unordered_map<std::string, ImageTexture> images_;  // by resolved path
     std::unordered_map<std::string, bool> exists_;          // @2x look-ups
     // (base, "@2x" wanted, file name) -> its texture, or null when it has none

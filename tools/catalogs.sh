@@ -22,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 mode=${1:-}
 [ "$mode" = update ] || [ "$mode" = check ] || { echo "usage: $0 update|check" >&2; exit 2; }
-for tool in xgettext msgcat msgmerge msgfmt msgunfmt msginit msgfilter msgcmp msgattrib; do
+for tool in xgettext msgcat msgmerge msgfmt msgunfmt msginit msgfilter msgcmp; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: tools/setup.sh installs gettext" >&2; exit 1; }
 done
 
@@ -39,14 +39,15 @@ common=(--force-po --from-code=UTF-8 --add-comments=TRANSLATORS: --no-location -
         --package-name=Brindlepop --msgid-bugs-address=support@quorvane.example)
 xgettext "${common[@]}" --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 \
     -o "$work/cpp.pot" "${cpp[@]}"
-xgettext "${common[@]}" --language=Python --keyword= --keyword=_ -o "$work/py.pot" "${py[@]}"
+xgettext "${common[@]}" --language=Python --keyword= --keyword=_ --keyword=N_ -o "$work/py.pot" "${py[@]}"
 sed -i -e 's/^"Content-Type: text\/plain; charset=CHARSET/"Content-Type: text\/plain; charset=UTF-8/' "$work/cpp.pot" "$work/py.pot"
 msgcat --force-po --use-first --sort-output --no-wrap -o "$work/$domain.pot" "$work/cpp.pot" "$work/py.pot"
 
 # The pseudo-language: every text accented and 40% longer (tools/pseudo_text.py),
 # so the tests show what a long translation would break.
 pseudo() {
-    msginit --no-translator --no-wrap --locale=en_US.UTF-8 -i "$work/$domain.pot" -o "$work/en.po" 2>/dev/null
+    # From the committed template (its date is part of the compiled header).
+    msginit --no-translator --no-wrap --locale=en_US.UTF-8 -i "po/$domain.pot" -o "$work/en.po" 2>/dev/null
     msgfilter --force-po --keep-header --no-wrap -i "$work/en.po" -o "$1" python3 "$root/tools/pseudo_text.py"
     sed -i -e 's/^"Language: en_US\\n"/"Language: pseudo\\n"/' "$1"
 }
@@ -82,8 +83,9 @@ if [ "$mode" = update ]; then
         cp "$work/$domain.pot" "po/$domain.pot"
     fi
     for code in "${languages[@]}"; do
+        # A text the code no longer shows stays as an obsolete entry (#~), so
+        # its translation comes back if the text does.
         msgmerge --quiet --update --backup=none --no-wrap --sort-output "po/$code/$domain.po" "po/$domain.pot"
-        msgattrib --no-obsolete --no-wrap -o "po/$code/$domain.po" "po/$code/$domain.po"
     done
     mkdir -p po/pseudo
     pseudo po/pseudo/$domain.po

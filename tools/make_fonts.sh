@@ -85,7 +85,10 @@ by Noto fonts, each cut down to the characters its language's catalog uses
 | title-ko.otf | title | Korean | Noto Serif CJK KR Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-title-ko.txt |
 | text-ko.otf | text, numbers | Korean | Noto Sans CJK KR Bold | fonts-noto-cjk | SIL OFL 1.1, LICENSE-text-ko.txt |
 
-Russian keeps slab.ttf and condensed.ttf, which carry Cyrillic. The subsets
+Russian keeps slab.ttf and condensed.ttf, which carry Cyrillic. languages.json
+says which files serve each language's three roles; the game reads it, and
+\`tools/check_glyphs.py\` (in ctest) checks that every character of every
+catalog has a glyph in them. The subsets
 are committed, so building needs neither fonttools nor the Noto packages;
 \`tools/make_fonts.sh\` makes them again after the catalogs change.
 

@@ -4,12 +4,16 @@
 # desktop/icons/. Needs rsvg-convert, ImageMagick and
 # the fonts the pictures are lettered in; installs them when run as root.
 # Extra arguments go to tools/images/make_images.py (e.g. --only candya
-# --sheet /tmp/sheet.png).
+# --sheet /tmp/sheet.png). Then each language's pictures with words into
+# assets/images/CODE/ (from the compiled catalogs; Noto for other scripts).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-"$root/tools/setup.sh" librsvg2-bin imagemagick fontconfig fonts-leckerli-one fonts-roboto-slab fonts-comic-neue
+"$root/tools/setup.sh" librsvg2-bin imagemagick fontconfig fonts-leckerli-one fonts-roboto-slab fonts-comic-neue \
+    fonts-noto-core fonts-noto-cjk python3-fonttools
 
 python3 "$root/tools/images/make_images.py" --out "$root/assets/images" "$@"
+# Debian's python, for its fonttools (a translation longer than its English is measured to fit).
+/usr/bin/python3 "$root/tools/images/make_images.py" --out "$root/assets/images" --languages
 # The application icon, scalable and at the desktop's sizes, for installing.
 python3 "$root/tools/images/icon.py" --out "$root/desktop/icons"

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   python3
-  gettext
+  gettext python3-fonttools
 )
 # The browser build and its test; only ./run-tests and tools/build-web ask for
 # these (`setup.sh --web`), so ./play never installs a browser.

@@ -80,6 +80,72 @@ TEST(Renderer, UsesTheDoubleSizeImageFromContentScaleTwoWhereItExists) {
     }
 }
 
+// A language's pictures with words stand in for the English ones of the same
+// name, at either size, and only where that language has one.
+TEST(Renderer, TakesAVariantsPictureWhereItHasOne) {
+    FakeGraphics g;
+    g.files = {{"/r/images/a.png", 1}, {"/r/images/a@2x.png", 2}, {"/r/images/b.png", 3},
+               {"/r/images/de/a.png", 5}, {"/r/images/de/a@2x.png", 6}, {"/r/images/ja/a.png", 7}};
+    Renderer r(&g, [](BaseDir, const std::string& n) { return "/r/" + n; });
+    r.setImageFolder("images");
+    Display d;
+    d.newImage(nullptr, "a.png", 10, 10);
+    d.newImage(nullptr, "b.png", 10, 10);
+    struct Case { const char* variant; int w; std::vector<TextureId> want; } cases[] = {
+        {"", 320, {1, 3}}, {"de", 320, {5, 3}}, {"de", 640, {6, 3}}, {"ja", 640, {7, 3}},
+        {"ko", 320, {1, 3}}, {"", 640, {2, 3}}};
+    for (const auto& c : cases) {
+        g.w = c.w;
+        g.h = c.w * 3 / 2;
+        r.setImageVariant(c.variant);
+        r.invalidate();
+        r.build({d.stage()});
+        r.submit();
+        EXPECT_EQ(g.drawn, c.want) << c.variant << " " << c.w;
+    }
+}
+
+namespace {
+// Text as wide as half its pixel size a character, lines as high as the size.
+class MonospacedText : public FakeGraphics {
+public:
+    TextureId renderText(const TextRequest& r, TextureSize* size) override {
+        const int n = static_cast<int>(r.text.size()), glyph = r.pixelSize / 2;
+        const int perLine = r.wrapWidth > 0 ? std::max(1, r.wrapWidth / glyph) : n;
+        *size = {std::min(n, perLine) * glyph, (n + perLine - 1) / perLine * r.pixelSize};
+        return 9;
+    }
+};
+}  // namespace
+
+// A caption wider than its room is drawn smaller down to its floor, then
+// wrapped where its room has the height for it, else smaller on one line:
+// never wider than the room.
+TEST(Renderer, FitsACaptionIntoItsRoom) {
+    MonospacedText g;
+    Renderer r(&g, [](BaseDir, const std::string& n) { return "/r/" + n; });
+    struct Case { float fitW, fitH, floor; Vec2 size; } cases[] = {
+        {0, 0, 0, {100, 20}},     // no room given: as asked
+        {120, 0, 0, {100, 20}},   // it fits
+        {80, 0, 0, {80, 16}},     // smaller, above the floor of 14
+        {50, 40, 0, {49, 28}},    // at the floor it wraps: two lines of 7 at 14
+        {50, 20, 0, {50, 10}},    // no height for two lines: smaller still
+        {50, 0, 12, {50, 10}},    // a floor of its own, no wrapping: smaller still
+        {40, 30, 12, {36, 24}},   // at its floor of 12: two lines of 6
+    };
+    for (const auto& c : cases) {
+        Text t;
+        t.text = "abcdefghij";
+        t.fontSize = 20;
+        t.fitWidth = c.fitW;
+        t.fitHeight = c.fitH;
+        t.minFontSize = c.floor;
+        const Vec2 m = r.measure(t);
+        EXPECT_FLOAT_EQ(m.x, c.size.x) << c.fitW << " " << c.fitH << " " << c.floor;
+        EXPECT_FLOAT_EQ(m.y, c.size.y) << c.fitW << " " << c.fitH << " " << c.floor;
+    }
+}
+
 TEST(Renderer, DrawsAMissingImageAsAPlaceholderAndSkipsUnchangedFrames) {
     FakeGraphics g;
     Renderer r(&g, [](BaseDir, const std::string& n) { return "/r/" + n; });

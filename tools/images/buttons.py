@@ -3,7 +3,8 @@ pause-panel switches, arrows, the play button and the social badges."""
 import math
 
 from registry import add, image
-from svgkit import (Doc, circle_path, dark, ellipse_path, f, g, heart_path,
+from words import _, family, fit
+from svgkit import (Doc, esc, circle_path, dark, ellipse_path, f, g, heart_path,
                     light, path, rrect, text)
 
 ORANGE, PURPLE, BLUE, GREEN, TEAL, RED, PINK, GREY = (
@@ -172,8 +173,10 @@ def icon_letter(ch, size=26, dy=8.5):
 def icon_like():
     return ('<path d="%s" stroke="none" transform="translate(0 -3.2)"/>'
             % heart_path(0, 0, 15, 13.5) +
-            '<text x="0" y="10.8" font-family="Comic Neue" font-weight="bold" '
-            'font-size="7.5" text-anchor="middle" stroke="none">Like</text>')
+            '<text x="0" y="10.8" font-family="%s" font-weight="bold" '
+            'font-size="%s" text-anchor="middle" stroke="none">%s</text>' % (
+                family('Comic Neue'), f(fit(_('Like'), family('Comic Neue'), 7.5, 22)),
+                esc(_('Like'))))
 
 
 # --------------------------------------------------------------- the set
@@ -279,8 +282,10 @@ def play_button():
                               PINK)
     icon = '<g transform="translate(46 38) scale(1.25)">%s</g>' % icon_play()
     doc.add(under, with_icon(doc, icon, PINK))
-    doc.add(text(45, 66, 'Play', 16, 'Leckerli One', '#ffffff', '#8a0f42',
-                 3))
+    word, fam = _('Play'), family('Leckerli One')
+    script = fam != 'Leckerli One'  # a Noto font, in its bold, for another script
+    doc.add(text(45, 66, word, fit(word, fam, 16, 48, bold=script), fam, '#ffffff',
+                 '#8a0f42', 3, weight='bold' if script else 'normal'))
     doc.add(over)
     doc.add(path(circle_path(c, c, 40.5), 'none', '#ffffff', 1, 'opacity='
                  '"0.6"'))

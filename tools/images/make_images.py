@@ -4,11 +4,13 @@ its nominal size (name.png) and at double size (name@2x.png) into
 assets/images/. JPEG images are rendered to PNG first and converted with
 ImageMagick.
 
-    make_images.py [--out DIR] [--only NAME ...] [--svg DIR] [--sheet FILE]
+    make_images.py [--out DIR] [--only NAME ...] [--svg DIR] [--sheet FILE] [--languages]
 
 --only limits the run to the named images (shell patterns allowed), --svg
 keeps the SVG sources in DIR, --sheet writes a contact sheet of the 1x
-images to FILE for a quick look.
+images to FILE for a quick look. --languages makes the pictures with words
+(words.LETTERED) again for each language, from its compiled catalog, into
+DIR/CODE/, the folder the game takes a language's pictures from.
 """
 import sys
 sys.dont_write_bytecode = True  # keep the tools folder clean
@@ -32,6 +34,7 @@ import scenery  # noqa: E402,F401
 import title  # noqa: E402,F401
 import ui  # noqa: E402,F401
 import buttons  # noqa: E402,F401
+import words  # noqa: E402
 
 FONTS = ['Leckerli One', 'Roboto Slab', 'Comic Neue']
 JPEG_QUALITY = '88'
@@ -80,7 +83,10 @@ def main():
     ap.add_argument('--only', nargs='*')
     ap.add_argument('--svg')
     ap.add_argument('--sheet')
+    ap.add_argument('--languages', action='store_true')
     a = ap.parse_args()
+    if a.languages:
+        return lettered(os.path.abspath(a.out))
 
     check_fonts()
     convert = find_convert()
@@ -120,6 +126,36 @@ def main():
                                                         out))
     if a.sheet:
         contact_sheet(todo, out, a.sheet)
+
+
+def lettered(out):
+    """Each language's pictures with words, into out/CODE/."""
+    check_fonts()
+    todo = [im for im in registry.IMAGES if im[0] in words.LETTERED]
+    count = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for code in words.LANGUAGES:
+            words.use(code)
+            dest = os.path.join(out, code)
+            shutil.rmtree(dest, ignore_errors=True)
+            os.makedirs(dest)
+            ltmp = os.path.join(tmp, code)
+            os.makedirs(ltmp)
+            jobs = []
+            for name, w, h, fn in todo:
+                stem, ext = name.rsplit('.', 1)
+                svg_text = fn()
+                for scale, suffix in ((1, ''), (2, '@2x')):
+                    jobs.append((svg_text, w * scale, h * scale,
+                                 os.path.join(dest, '%s%s.%s' % (stem, suffix, ext))))
+            with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as ex:
+                for fu in [ex.submit(render, s, w, h, d, ltmp, None)
+                           for s, w, h, d in jobs]:
+                    fu.result()
+            count += len(jobs)
+    words.use('en')
+    print('make_images: %d pictures with words in %d languages under %s' % (
+        count, len(words.LANGUAGES), out))
 
 
 def contact_sheet(todo, out, dest):

@@ -7,6 +7,7 @@ the cmap and hmtx tables."""
 import struct
 
 from registry import image
+from words import _, family, fit
 from svgkit import Doc, dark, esc, f, g, light, path, rounded_poly, star_pts
 
 LOGO_FONT = 'Leckerli One'
@@ -178,8 +179,10 @@ def subtitle():
                  'opacity="0.85"'))
     doc.add(path('M20 10 Q100 5.2 180 10 L180 15 Q100 10.5 20 15 Z',
                  '#ffffff', extra='opacity="0.3"'))
-    doc.add('<text x="100" y="21.8" font-family="Roboto Slab" font-weight='
-            '"bold" font-size="12.6" text-anchor="middle" fill="#ffffff" '
+    words, fam = _('Sweet Puzzle Adventure'), family('Roboto Slab')
+    doc.add('<text x="100" y="21.8" font-family="%s" font-weight='
+            '"bold" font-size="%s" text-anchor="middle" fill="#ffffff" '
             'stroke="#7a0f3c" stroke-width="2.6" stroke-linejoin="round" '
-            'paint-order="stroke">Sweet Puzzle Adventure</text>')
+            'paint-order="stroke">%s</text>' % (fam, f(fit(words, fam, 12.6, 156)),
+                                               esc(words)))
     return doc.svg()

@@ -7,6 +7,7 @@ neutral greys that take a tint well."""
 import math
 
 from registry import add, image
+from words import N_, _, family, fit
 from svgkit import (Doc, circle_path, dark, ellipse_path, f, g, glossy,
                     heart_path, ngon_pts, path, rounded_poly, rrect,
                     star_pts, text)
@@ -115,17 +116,20 @@ def promo_ribbon(word, colour):
                    hl=0.55, sparkle=False))
     doc.add(path(circle_path(29, 29, 18.5), 'none', '#ffffff', 1.1,
                  'stroke-dasharray="2 1.6" opacity="0.85"'))
+    fam = family('Roboto Slab')
     size = 15 if len(word) <= 3 else 12.5
-    doc.add(g(text(29, 29 + size * 0.36, word, size, 'Roboto Slab', '#ffffff',
+    size = fit(word, fam, size, 36)
+    doc.add(g(text(29, 29 + size * 0.36, word, size, fam, '#ffffff',
                    dark(colour, 0.55), 2.6, weight='bold'),
               'transform="rotate(-14 29 29)"'))
     return doc.svg()
 
 
-for _w, _c in (('new', '#3fbf3a'), ('hot', '#ee2c44'), ('sale', '#ff8a17'),
-               ('free', '#2e86f2')):
+# The ribbon's word: the promotion names it (new, hot, sale, free); shown in capitals.
+for _w, _word, _c in (('new', N_('new'), '#3fbf3a'), ('hot', N_('hot'), '#ee2c44'),
+                      ('sale', N_('sale'), '#ff8a17'), ('free', N_('free'), '#2e86f2')):
     add('promote_%s.png' % _w, 58, 58,
-        lambda w=_w, c=_c: promo_ribbon(w.upper(), c))
+        lambda w=_word, c=_c: promo_ribbon(_(w).upper(), c))
 
 
 @image('heart.png', 30, 30)
