@@ -9,7 +9,7 @@
 //                         at 1080x1920; also the scene build alone per frame
 //                         that changed
 //   popup entrance:       the level-complete popup dropping in and its first
-//                         tally rows, 60 frames at 1080x1920
+//                         tally rows, 60 frames at 1080x1920 and 1440x2560
 //   two vacuum candies:   a level board from the swap of two vacuum candies
 //                         until the board is at rest again
 //   still level:          a level at rest, built again with nothing changed
@@ -104,7 +104,7 @@ void BM_HintFrames(benchmark::State& state) {
 }
 
 void BM_PopupEntrance(benchmark::State& state) {
-    DrawnGame g(false, 1080, 1920);
+    DrawnGame g(false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     bp::Level& level = g.game->level;
     for (auto _ : state) {
         state.PauseTiming();
@@ -191,7 +191,7 @@ void BM_StillLevelSceneWalk(benchmark::State& state) {
 BENCHMARK(BM_StillLevelSceneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_MenuFrames)->Args({480, 720})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_HintFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_PopupEntrance)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_PopupEntrance)->Args({1080, 1920})->Args({1440, 2560})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The software blit alone: the windmill's sails (as the menu draws them,

@@ -129,6 +129,7 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
 
     full_ = false;
     output_ = output;
+    previous_ = std::move(items_);
     items_ = std::move(items);
     if (sameOrder) return damage;  // the same keys at the same places: the index stands
     index_.clear();

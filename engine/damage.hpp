@@ -38,9 +38,11 @@ public:
     std::vector<PixelRect> update(std::vector<DrawnItem> items, PixelRect output);
     void reset() { full_ = true; }
     const std::vector<DrawnItem>& items() const { return items_; }
+    // The items of the frame before the last update.
+    const std::vector<DrawnItem>& previous() const { return previous_; }
 
 private:
-    std::vector<DrawnItem> items_;
+    std::vector<DrawnItem> items_, previous_;
     // (key, position in items_), sorted by key: rebuilt every frame, so kept
     // as one array (a hash map allocated a node per item per frame).
     std::vector<std::pair<const void*, size_t>> index_;

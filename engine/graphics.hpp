@@ -67,6 +67,15 @@ public:
     // output, not overlapping): each is cleared, and endFrame shows only them
     // where the platform allows. Only when keepsFrame().
     virtual void beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) { (void)damage; beginFrame(clear); }
+    // A store of output pixels, for what lies under objects moving on top (a
+    // board under a popup dropping in): saveUnder copies a rectangle of the
+    // frame being drawn into it, restoreUnder copies it back (that rectangle
+    // of a partial frame then counts as cleared). Only where keepsUnder();
+    // dropUnder lets the pixels go.
+    virtual bool keepsUnder() const { return false; }
+    virtual void saveUnder(const PixelRect& rect) { (void)rect; }
+    virtual void restoreUnder(const PixelRect& rect) { (void)rect; }
+    virtual void dropUnder() {}
     // Limits the drawing that follows to a rectangle; null lifts the limit.
     virtual void setClip(const PixelRect* rect) { (void)rect; }
     // A triangle list: count is a multiple of 3. Coordinates are output pixels.

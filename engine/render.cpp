@@ -639,22 +639,25 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     for (const Item& it : items_) drawn.push_back({it.object, it.look, it.box});
     const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
                                                                               static_cast<int>(kContentHeight)};
-    damage_ = tracker_.update(std::move(drawn), PixelRect{0, 0, out.w, out.h});
+    const PixelRect output{0, 0, out.w, out.h};
+    damage_ = tracker_.update(std::move(drawn), output);
+    split_ = 0;
+    if (forced || !graphics_ || !graphics_->keepsUnder()) under_.reset();
+    else split_ = under_.plan(tracker_.items(), tracker_.previous(), damage_, output);
     return !damage_.empty() || forced;
 }
 
-void Renderer::drawItems(const PixelRect* clip) {
+void Renderer::drawItems(const PixelRect* clip, size_t from, size_t to) {
     // Consecutive items of one texture go in one call.
-    for (size_t i = 0; i < items_.size();) {
+    for (size_t i = from; i < to;) {
         const Item& it = items_[i];
-        if (clip && !overlaps(*clip, tracker_.items()[i].box)) {
+        if (clip && !overlaps(*clip, it.box)) {
             ++i;
             continue;
         }
         int count = it.count;
         size_t j = i + 1;
-        while (j < items_.size() && items_[j].texture == it.texture &&
-               (!clip || overlaps(*clip, tracker_.items()[j].box))) {
+        while (j < to && items_[j].texture == it.texture && (!clip || overlaps(*clip, items_[j].box))) {
             count += items_[j].count;
             ++j;
         }
@@ -672,22 +675,52 @@ void Renderer::submit() {
         const bool fullDamage = damage_.size() == 1 && damage_[0].x == 0 && damage_[0].y == 0 &&
                                 damage_[0].w == out.w && damage_[0].h == out.h;
         const Color clear{0, 0, 0, 1};
-        if (whole || fullDamage || !graphics_->keepsFrame()) {
+        if (split_ > 0 && !whole && graphics_->keepsFrame()) {
+            drawOverUnder();
+        } else if (whole || fullDamage || !graphics_->keepsFrame()) {
             graphics_->beginFrame(clear);
-            drawItems(nullptr);
+            drawItems(nullptr, 0, items_.size());
             pixelsDrawn_ = static_cast<long long>(out.w) * out.h;
         } else {
             graphics_->beginPartialFrame(clear, damage_);
             for (const PixelRect& r : damage_) {
                 graphics_->setClip(&r);
-                drawItems(&r);
+                drawItems(&r, 0, items_.size());
                 pixelsDrawn_ += r.area();
             }
             graphics_->setClip(nullptr);
         }
         graphics_->endFrame();
+        if (underHeld_ && !under_.active()) {
+            graphics_->dropUnder();
+            underHeld_ = false;
+        }
     }
     trimTextCache();
+}
+
+void Renderer::drawOverUnder() {
+    // Tile by tile: kept under copied back, else drawn and kept; then what lies over it.
+    const std::vector<UnderStore::Run> runs = under_.runs(damage_);
+    std::vector<PixelRect> rects;
+    rects.reserve(runs.size());
+    for (const UnderStore::Run& run : runs) rects.push_back(run.rect);
+    graphics_->beginPartialFrame(Color{0, 0, 0, 1}, rects);
+    for (const UnderStore::Run& run : runs) {
+        graphics_->setClip(&run.rect);
+        if (run.kept) {
+            graphics_->restoreUnder(run.rect);
+        } else {
+            drawItems(&run.rect, 0, split_);
+            graphics_->saveUnder(run.rect);
+            under_.markKept(run.rect);
+            underHeld_ = true;
+        }
+        drawItems(&run.rect, split_, items_.size());
+        pixelsDrawn_ += run.rect.area();
+    }
+    graphics_->setClip(nullptr);
+    damage_ = std::move(rects);
 }
 void Renderer::trimTextCache() {
     // Texts that change every few frames (a counting score) would otherwise

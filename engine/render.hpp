@@ -22,6 +22,7 @@
 #include "engine/damage.hpp"
 #include "engine/display.hpp"
 #include "engine/graphics.hpp"
+#include "engine/under_store.hpp"
 
 namespace eng {
 
@@ -92,7 +93,9 @@ public:
     // The objects whose triangles the last build() made anew (the others kept theirs).
     size_t objectsMade() const { return made_; }
     // The rectangles the last build() found damaged (the whole output after
-    // invalidate()), and the pixels the last submit() drew.
+    // invalidate()), and the pixels the last submit() drew. Where the backend
+    // keeps pixels under what moves on top (Graphics::keepsUnder), submit()
+    // draws the damage grown to whole tiles (engine/under_store.hpp).
     const std::vector<PixelRect>& damage() const { return damage_; }
     long long pixelsDrawn() const { return pixelsDrawn_; }
     // Drops text and resampled textures not used for a while (once per drawn frame).
@@ -167,7 +170,9 @@ private:
     void drawLeaf(const DisplayObject& o, const Transform& t, float alpha);
     void endItem(const DisplayObject& o, size_t first, Kept& kept, uint64_t state);
     bool reuse(const DisplayObject& o, const Kept& kept);
-    void drawItems(const PixelRect* clip);
+    // Items [from, to) that touch clip (all where it is null).
+    void drawItems(const PixelRect* clip, size_t from, size_t to);
+    void drawOverUnder();
 
     Graphics* graphics_;
     std::function<std::string(BaseDir, const std::string&)> resolve_;
@@ -195,6 +200,9 @@ private:
     size_t made_ = 0;
     uint64_t builtFrame_ = 0;  // the last frame whose scene was walked to build it
     DamageTracker tracker_;
+    UnderStore under_;
+    size_t split_ = 0;  // this frame's items from here on are drawn over the kept under (0: none)
+    bool underHeld_ = false;
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;
     bool forceDraw_ = true;  // the next build reports a change

@@ -220,6 +220,41 @@ struct SdlGraphics::Impl {
     // which would paint over every cleared pixel anyway.
     std::vector<SDL_Rect> uncleared;
     Uint32 clearPixel = 0;
+    // The pixels saved under what moves on top (saveUnder), as the target's rows.
+    std::vector<uint32_t> under;
+    int underW = 0, underH = 0;
+
+    // Copies the rows of r between the target and the store, either way.
+    void copyUnder(const SDL_Rect& r, bool save) {
+        SoftTarget out;
+        if (!softTarget(out)) return;
+        if (save && (underW != out.w || underH != out.h)) {
+            under.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h), 0);
+            underW = out.w, underH = out.h;
+        }
+        if (underW != out.w || underH != out.h) return;
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, out.w), y1 = std::min(r.y + r.h, out.h);
+        if (x1 <= x0) return;
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out.pixels) + y * out.pitch) + x0;
+            uint32_t* kept = under.data() + static_cast<size_t>(y) * static_cast<size_t>(out.w) + x0;
+            if (save) std::memcpy(kept, row, static_cast<size_t>(x1 - x0) * 4);
+            else std::memcpy(row, kept, static_cast<size_t>(x1 - x0) * 4);
+        }
+    }
+    // Clears the damaged rectangles not yet cleared that touch r; those inside r are only forgotten when `covered`.
+    void settleUncleared(const SDL_Rect& r, bool covered) {
+        for (auto it = uncleared.begin(); it != uncleared.end();) {
+            SDL_Rect both;
+            if (!SDL_IntersectRect(&*it, &r, &both)) {
+                ++it;
+                continue;
+            }
+            if (!(covered && SDL_RectEquals(&both, &*it))) fillRect(*it);
+            it = uncleared.erase(it);
+        }
+    }
 
     // On whole pixels only: the renderer cuts a fractional rectangle to whole
     // pixels its own way, which might leave a pixel of the clip undrawn.
@@ -620,6 +655,27 @@ void SdlGraphics::setClip(const PixelRect* rect) {
     }
     impl_->clip = SDL_Rect{rect->x, rect->y, rect->w, rect->h};
     SDL_RenderSetClipRect(impl_->renderer, &impl_->clip);
+}
+
+bool SdlGraphics::keepsUnder() const { return impl_->keeps(); }
+
+void SdlGraphics::saveUnder(const PixelRect& rect) {
+    const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFlush(impl_->renderer);
+    impl_->settleUncleared(r, false);  // what nothing was drawn on is saved cleared
+    impl_->copyUnder(r, true);
+}
+
+void SdlGraphics::restoreUnder(const PixelRect& rect) {
+    const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFlush(impl_->renderer);
+    impl_->settleUncleared(r, true);
+    impl_->copyUnder(r, false);
+}
+
+void SdlGraphics::dropUnder() {
+    std::vector<uint32_t>().swap(impl_->under);
+    impl_->underW = impl_->underH = 0;
 }
 
 void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {

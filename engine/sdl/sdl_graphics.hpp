@@ -47,6 +47,10 @@ public:
     bool keepsFrame() const override;
     void beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) override;
     void setClip(const PixelRect* rect) override;
+    bool keepsUnder() const override;
+    void saveUnder(const PixelRect& rect) override;
+    void restoreUnder(const PixelRect& rect) override;
+    void dropUnder() override;
     // Triangles naming an unknown or freed texture are skipped.
     void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
     void endFrame() override;

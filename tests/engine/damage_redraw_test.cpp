@@ -158,6 +158,31 @@ TEST_F(DamagedRedraw, ALevelIntroAndABoardThroughTwoVacuumCandies) {
     frames(300, 6);
 }
 
+// The level-complete popup drops in over a board at rest, which is drawn
+// once and then copied back under it; its tally rows grow in and the score
+// counts, under it and on it. Compared every frame; on the way a candy
+// under it fades and comes back, and is hidden and shown.
+TEST_F(DamagedRedraw, TheLevelCompletePopupDroppingInOverTheBoard) {
+    game->startup.main(true);
+    bp::Level& level = game->level;
+    ASSERT_TRUE(level.jumpstart("3", 1));
+    level.closeintro();
+    frames(100, 50);
+    level.levelcompleted();
+    for (int i = 0; i < 20 * 60 && level.layers.endpopup->numChildren() == 0; ++i) frames(1, 30);
+    ASSERT_GT(level.layers.endpopup->numChildren(), 0u);
+    frames(12, 1);
+    auto candy = level.layers.candy->child(level.layers.candy->numChildren() / 2);
+    candy->alpha = 0.4f;
+    frames(3, 1);
+    candy->alpha = 1;
+    frames(3, 1);
+    candy->isVisible = false;
+    frames(3, 1);
+    candy->isVisible = true;
+    frames(100, 1);
+}
+
 TEST_F(DamagedRedraw, ThingsMovingOverNoBackdropLeaveNoTrail) {
     // Nothing opaque covers the damage here, so each damaged rectangle must
     // be cleared before it is drawn again: a half-clear box, a picture with
