@@ -20,7 +20,7 @@
 #include "screens/exitdialog.hpp"
 #include "screens/levelchoose.hpp"
 #include "screens/mainscreen.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/script.hpp"

@@ -6,7 +6,7 @@
 #include "app/gameconfig.hpp"
 #include "app/startup.hpp"
 #include "board/board_text.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "bot/board_copy.hpp"
 #include "bot/person.hpp"
 

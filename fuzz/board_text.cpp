@@ -9,7 +9,7 @@
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "fuzz/scratch_dir.hpp"
 

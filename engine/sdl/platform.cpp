@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/curl_http.hpp"
 #include "engine/sdl/sdl_audio.hpp"

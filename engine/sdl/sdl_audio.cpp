@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 
 namespace eng {

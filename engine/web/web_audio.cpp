@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 
 // clang-format off
 EM_JS(int, bp_init_audio, (), { return BP.initAudio(); });

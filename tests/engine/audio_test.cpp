@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "engine/audio.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/sdl_audio.hpp"
 

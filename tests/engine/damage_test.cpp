@@ -7,7 +7,7 @@
 
 #include "engine/damage.hpp"
 #include "engine/engine.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/render.hpp"
 
 using namespace eng;

@@ -11,7 +11,7 @@
 
 #include "app/game.hpp"
 #include "board/levels.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "tests/support/game_fixture.hpp"
 #include "tests/support/headless.hpp"

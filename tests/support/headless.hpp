@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 
 namespace testing_support {
 

@@ -1,9 +1,10 @@
 #pragma once
-// An audio backend with no device, for tests and headless runs, and the
-// silent fallback when no sound card opens. It keeps a virtual clock (the time
-// given to Audio::update), knows how long each sound lasts and ends plays at
-// the right virtual time, and (unless told not to) writes down every play,
-// stop and fade-out.
+// An audio backend with no device: for tests and headless runs, the clock
+// under the browser's Web Audio backend, and the silent fallback when no
+// sound card opens. It keeps a virtual clock (the time given to
+// Audio::update), knows how long each sound lasts and ends plays at the right
+// virtual time, and (unless told not to) writes down every play, stop and
+// fade-out.
 //
 // Lengths come from the file's headers (MP3 frames, or a WAV's data chunk),
 // or from setLength, which lets a test use a made-up name that is no file.

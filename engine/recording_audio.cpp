@@ -1,4 +1,4 @@
-#include "engine/headless/recording_audio.hpp"
+#include "engine/recording_audio.hpp"
 
 #include <algorithm>
 #include <fstream>
