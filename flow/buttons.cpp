@@ -6,10 +6,10 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/controls.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 
@@ -26,7 +26,7 @@ void Level::makebutton(const eng::ObjectPtr& button, const std::string& id) {
 
 bool Level::buttontouch(const eng::TouchEvent& e) {
     // The handler consumes every touch it receives.
-    if (pressended(game.engine.input, e) && !flow.leaving) buttonaction(e.target);
+    if (pressEnded(game.engine.input, e, 1.2f) && !flow.leaving) buttonaction(e.target);
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/controls.hpp"
 #include "promo/promotions.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

@@ -8,10 +8,10 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/controls.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 
@@ -196,7 +196,7 @@ void LevelOptions::back() {
 }
 
 bool LevelOptions::touch(const eng::TouchEvent& e) {
-    if (pressended(game_.engine.input, e) && !closing_) act(e.target);
+    if (pressEnded(game_.engine.input, e, 1.2f) && !closing_) act(e.target);
     return true;
 }
 

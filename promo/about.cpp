@@ -5,9 +5,8 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
-#include "flow/controls.hpp"
 #include "promo/promotions.hpp"
-#include "screens/controls.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

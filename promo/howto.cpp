@@ -3,7 +3,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
-#include "screens/controls.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

@@ -7,7 +7,7 @@
 #include "app/gameconfig.hpp"
 #include "engine/log.hpp"
 #include "engine/net.hpp"
-#include "flow/controls.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

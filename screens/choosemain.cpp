@@ -4,9 +4,9 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "promo/promotions.hpp"
-#include "screens/controls.hpp"
 #include "screens/levelchoose.hpp"
 #include "screens/mainscreen.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

@@ -11,8 +11,8 @@
 #include "levelgen/maker.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
-#include "screens/controls.hpp"
 #include "screens/mainscreen.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

@@ -4,13 +4,12 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "engine/log.hpp"
-#include "flow/controls.hpp"
 #include "promo/about.hpp"
 #include "promo/howto.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
-#include "screens/controls.hpp"
 #include "screens/exitdialog.hpp"
+#include "ui/controls.hpp"
 
 namespace bp {
 

@@ -1,4 +1,8 @@
-#include "screens/controls.hpp"
+#include "ui/controls.hpp"
+
+#include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "engine/log.hpp"
 
 namespace bp {
 
@@ -31,6 +35,28 @@ std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, co
     auto t = embossed ? display.newEmbossedText(parent, o) : display.newText(parent, o);
     t->fill = colour;
     return t;
+}
+
+void openlink(Game& game, const std::string& url, const std::string& offline) {
+    game.gameconfig.testNetworkConnection([&game, url, offline](bool connected) {
+        auto& sys = game.engine.system;
+        if (connected) sys.openURL(url);
+        else sys.showAlert("Notification", offline, {"OK"}, nullptr);
+    });
+}
+
+void openratelink(Game& game, const std::string& offline) {
+    game.gameconfig.testNetworkConnection([&game, offline](bool connected) {
+        auto& sys = game.engine.system;
+        const AppConfig& cfg = game.gameconfig.getAppConfig();
+        if (!connected) {
+            sys.showAlert("Notification", offline, {"OK"}, nullptr);
+            return;
+        }
+        // No store offers its own popup here: the store page takes its place.
+        if (cfg.runningasNook == "T") eng::logOnce("rate-popup", "no native store popup: opening the store page");
+        sys.openURL(cfg.rateurl);
+    });
 }
 
 }  // namespace bp

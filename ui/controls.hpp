@@ -1,6 +1,7 @@
 #pragma once
-// What the menu screens' controls share: the press feedback of a tap and
-// the captions they are lettered with.
+// What the game's controls share, on the menus, the level and its panels
+// alike: the press feedback of a tap, the captions they are lettered with,
+// and the outside links that need a connection first.
 #include <string>
 
 #include "engine/display.hpp"
@@ -9,7 +10,9 @@
 
 namespace bp {
 
-// The press of a menu control. A touch that begins takes the touch focus
+class Game;
+
+// The press of a control. A touch that begins takes the touch focus
 // and, when `grow` is above 0, scales the control to it; a touch that ends
 // or is cancelled releases the focus and scales the control back to 1
 // (when it grew). Returns true only when a touch ends on the control it
@@ -21,5 +24,13 @@ bool pressEnded(eng::Input& input, const eng::TouchEvent& e, float grow, bool to
 std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, const std::string& text, float x,
                                    float y, const std::string& font, float size, eng::Color colour,
                                    bool embossed = true);
+
+// Opens `url` once the connection test answers yes; otherwise a notification
+// with `offline` as its text and one "OK" button.
+void openlink(Game& game, const std::string& url, const std::string& offline);
+// The game's store page: the store's own popup where the game runs as a
+// Nook app, else the rate link; offline, a notification with `offline`.
+void openratelink(Game& game,
+                  const std::string& offline = "Internet connectivity is required to Rate and Review App");
 
 }  // namespace bp
