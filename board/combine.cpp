@@ -19,7 +19,7 @@ bool Level::combineit(int a, int b) {
     Cell& cb = cell(b);
     const std::string sa = ca.special, sb = cb.special;
     auto pair = [&](const char* x, const char* y) { return (sa == x && sb == y) || (sa == y && sb == x); };
-    auto star = [&](const std::string& s) { return s == "1" || s == "2" || s == "z"; };
+    auto lineWrapOrVacuum = [&](const std::string& s) { return s == "1" || s == "2" || s == "z"; };
     auto blocked = [](const Cell& c) { return !c.eng.empty() || !c.ismystery.empty() || !c.iskeyhole.empty(); };
     const Grid g = grid();
     const auto clearAll = [this] { std::fill(marks.begin(), marks.end(), std::string()); };
@@ -35,9 +35,9 @@ bool Level::combineit(int a, int b) {
         clearcolumn(b);
         clearrow(b);
         matchit(true);
-    } else if (pair("1", "2") || (sa == "4" && star(sb)) || (sb == "4" && star(sa))) {
-        // A line and a wrap candy, or the star candy with a special: three
-        // rows through A and three columns through B.
+    } else if (pair("1", "2") || (sa == "4" && lineWrapOrVacuum(sb)) || (sb == "4" && lineWrapOrVacuum(sa))) {
+        // A line and a wrap candy, or the star candy with a line, wrap or
+        // vacuum candy: three rows through A and three columns through B.
         clearAll();
         if (sa == "4" || sb == "4") closestar();
         for (Cell* c : {&ca, &cb}) {

@@ -154,7 +154,7 @@ public:
     // on the bottom row at the end of a pass, a counted step each.
     void makeingredient(int i, bool destroy);
     void collecticecreams();
-    // Keys and the keyhole (keys.cpp). showkey plays a key's arrival at the
+    // Keys and the keyhole (keyhole.cpp). showkey plays a key's arrival at the
     // keyhole; the last key opens it into the star candy.
     void makekey(int i);
     void makekeyhole(int i);
@@ -225,9 +225,9 @@ public:
     bool endpopupback();
     // Slides the level off the screen, then runs `then`.
     void leavelevel(std::function<void()> then);
-    // Opens the pause panel over the level, dimming the settings button (topbar.cpp).
+    // Opens the pause panel over the level, dimming the settings button (devicekeys.cpp).
     void openoptions();
-    // Keyboard and click-by-click play on the board (boardkeys.cpp): a ring
+    // Keyboard and click-by-click play on the board (flow/keyboard.cpp): a ring
     // over one cell that the arrows move, and a picked candy that Space,
     // Enter or a click chooses and an arrow or a click on a neighbour swaps.
     // True when the board took the key.
@@ -235,6 +235,10 @@ public:
     // A click (a touch that hardly moved) on a candy at rest.
     void tapcandy(const CandyPtr& candy);
     void clearpick();
+    // A new level's keyboard play: no ring, nothing picked, and a touch that
+    // no control or candy takes drops the pick. stopkeyboard ends it.
+    void startkeyboard();
+    void stopkeyboard();
     // Removes the level's key, touch and suspend listeners (teardown).
     void dropkeys();
     int ringcell() const { return ringCell_; }

@@ -1,5 +1,5 @@
-// The level's device keys, its keyboard play, the pause when the window
-// goes to the background, and the way into the pause panel.
+// The level's device keys (back and menu), the pause when the window goes to
+// the background, and the way into the pause panel.
 #include "app/game.hpp"
 #include "board/level.hpp"
 #include "flow/leveloptions.hpp"
@@ -27,17 +27,7 @@ void Level::keypress() {
         }
         return true;
     });
-    // A new level starts with no ring and nothing picked; its candies are
-    // the board's to play by key, never stops of the menus' focus.
-    ringCell_ = 0;
-    picked_.reset();
-    game.engine.keyfocus.skip(layers.container);
-    // A touch that no control or candy takes is a click away from the pick.
-    if (pickTouchListener_) in.removeTouchListener(pickTouchListener_);
-    pickTouchListener_ = in.addTouchListener([this](const eng::TouchEvent& e) {
-        if (e.phase == eng::TouchEvent::Phase::Began && picked()) clearpick();
-        return false;
-    });
+    startkeyboard();
     // The clock must not run while nobody can see the board: a timed level
     // in play pauses when the window loses the focus or is minimised.
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
@@ -49,9 +39,9 @@ void Level::keypress() {
 void Level::dropkeys() {
     auto& in = game.engine.input;
     if (keyListener_) in.removeKeyListener(keyListener_);
-    if (pickTouchListener_) in.removeTouchListener(pickTouchListener_);
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
-    keyListener_ = pickTouchListener_ = suspendListener_ = 0;
+    keyListener_ = suspendListener_ = 0;
+    stopkeyboard();
 }
 
 void Level::openoptions() {

@@ -29,6 +29,26 @@ std::string Level::towards(int a, int b) const {
     return "";
 }
 
+void Level::startkeyboard() {
+    auto& in = game.engine.input;
+    // A new level starts with no ring and nothing picked; its candies are
+    // the board's to play by key, never stops of the menus' focus.
+    ringCell_ = 0;
+    picked_.reset();
+    game.engine.keyfocus.skip(layers.container);
+    // A touch that no control or candy takes is a click away from the pick.
+    if (pickTouchListener_) in.removeTouchListener(pickTouchListener_);
+    pickTouchListener_ = in.addTouchListener([this](const eng::TouchEvent& e) {
+        if (e.phase == eng::TouchEvent::Phase::Began && picked()) clearpick();
+        return false;
+    });
+}
+
+void Level::stopkeyboard() {
+    if (pickTouchListener_) game.engine.input.removeTouchListener(pickTouchListener_);
+    pickTouchListener_ = 0;
+}
+
 void Level::clearpick() {
     picked_.reset();
     placemarks();
