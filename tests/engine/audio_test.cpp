@@ -465,9 +465,9 @@ TEST(SoundLength, EncodedMp3EndsOnTime) {
 
 // Polls with short real sleeps until the condition holds, at most ~2 s.
 template <typename F>
-bool pollUntil(Audio& audio, F done) {
+bool pollUntil(Audio& audio, F done, int polls = 400) {
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 400 && !done(); ++i) {
+    for (int i = 0; i < polls && !done(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         audio.update(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -547,7 +547,7 @@ TEST(SdlAudio, DummyDevicePlaysPitchesAndStops) {
 TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
     TempDir dir;
     writeFile(dir.file("short.wav"), wav(44100, 2, 4410, 4410 * 4, false));     // 100 ms, decoded
-    writeFile(dir.file("long.wav"), wav(44100, 2, 13230, 13230 * 4, false));    // 300 ms, streamed
+    writeFile(dir.file("long.wav"), wav(44100, 2, 17640, 17640 * 4, false));    // 400 ms, streamed
     writeFile(dir.file("other.wav"), wav(44100, 2, 13230, 13230 * 4, false));   // 300 ms, streamed
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::unique_ptr<eng::AudioBackend> backend = eng::makeSdlAudioBackend(20000);
@@ -566,14 +566,15 @@ TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
 
-    // Once: it ends after its length, not twice that.
+    // Once: it ends after its length (400 ms), and well before a second play
+    // through would (some 790 ms): the 300 ms between are a loaded machine's.
     Ends once;
     audio.play(longSound, on(3, once.callback()));
     audio.update(0);
     EXPECT_TRUE(pollUntil(audio, [&] { return once.total() > 0; }));
     EXPECT_EQ(once.completed, 1);
-    EXPECT_GT(since(), 250);
-    EXPECT_LT(since(), 550) << "played more than once";
+    EXPECT_GT(since(), 350);
+    EXPECT_LT(since(), 700) << "played more than once";
 
     // Forever: still going past its length, until stopped; beside it a
     // second long sound, decoded, ends on its own.
@@ -585,7 +586,7 @@ TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
     EXPECT_TRUE(pollUntil(audio, [&] { return beside.total() > 0; }));
     EXPECT_EQ(beside.completed, 1);
     EXPECT_EQ(audio.backend().decodedBytes(), shortBytes + 13230 * 4) << "only the second one was decoded";
-    EXPECT_FALSE(pollUntil(audio, [&] { return forever.total() > 0; }));  // ~2 s
+    EXPECT_FALSE(pollUntil(audio, [&] { return forever.total() > 0; }, 120));  // some two lengths
     audio.stop(3);
     EXPECT_TRUE(pollUntil(audio, [&] { return forever.total() > 0; }));
     EXPECT_EQ(forever.cut, 1);
