@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <string>
@@ -41,6 +42,9 @@ struct Shared {
     std::deque<Started> music;  // the streamed plays, on channel musicChannel
     int musicChannel = 0;
     std::vector<EndNotice> ends;
+    std::mutex listenM;
+    MixListener listener;  // a test's ear on what the device is given
+    std::atomic<bool> listening{false};
 };
 std::atomic<Shared*> g_shared{nullptr};  // the hook has no user pointer
 
@@ -80,6 +84,72 @@ void SDLCALL musicFinished() {
 }
 
 int toMix(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+// Headroom: the mixer adds its channels and clamps the sum, so three match
+// sounds in phase used to clip (a click on every move). Every channel and
+// the music are mixed at an eighth of their level, so that eight full-scale
+// sounds in phase still fit; the limiter after the mix gives each sound its
+// own level back and holds any peak of the sum under kCeiling.
+constexpr float kHeadroom = 1.0f / 8;
+constexpr float kCeiling = 0.94f;   // of full scale
+constexpr double kReleaseMs = 80;   // how fast the gain comes back after a peak
+// A channel's mixer volume with the headroom; a volume above 0 stays audible.
+int toChannel(float v) {
+    const int m = static_cast<int>(std::lround(v * kHeadroom * MIX_MAX_VOLUME));
+    return v > 0 ? std::max(m, 1) : 0;
+}
+
+// The gain after the mix: the headroom made up, with a look-ahead peak
+// limiter. The sound is delayed by kLookAhead frames (1.5 ms) so that the
+// gain can glide down before a peak arrives instead of flattening it: the
+// gain at a frame is the average, over the look-ahead, of the lowest gain any
+// frame within the look-ahead needs, so it never exceeds what that frame
+// needs and never steps; it comes back up smoothly. State lives across
+// buffers, on the mixer's thread only.
+class Limiter {
+public:
+    static constexpr int kLookAhead = 64;
+    static constexpr int kMaxChannels = 8;
+
+    Limiter() {
+        std::fill(std::begin(needed_), std::end(needed_), 1.0);
+        std::fill(std::begin(lows_), std::end(lows_), 1.0);
+    }
+    void setRate(int frequency) { recover_ = 1 - std::exp(-1000.0 / (kReleaseMs * std::max(frequency, 1))); }
+    // Limits interleaved samples of full scale 1, `channels` to a frame:
+    // load(i) reads sample i as the mixer left it, store(i, v) writes it back.
+    template <typename Load, typename Store>
+    void run(size_t frames, int channels, Load load, Store store) {
+        channels = std::min(channels, kMaxChannels);
+        for (size_t f = 0; f < frames; ++f) {
+            const int slot = at_;
+            double peak = 0;
+            for (int c = 0; c < channels; ++c) {
+                const double v = load(f * channels + c) / kHeadroom;
+                delayed_[slot][c] = v;
+                peak = std::max(peak, std::fabs(v));
+            }
+            needed_[slot] = peak > kCeiling ? kCeiling / peak : 1.0;
+            at_ = (at_ + 1) % kLookAhead;
+            // The oldest frame goes out now; every frame still held is ahead of it.
+            double lowest = 1;
+            for (const double n : needed_) lowest = std::min(lowest, n);
+            lowSum_ += lowest - lows_[slot];
+            lows_[slot] = lowest;
+            gain_ = std::min(lowSum_ / kLookAhead, gain_ + (1 - gain_) * recover_);
+            for (int c = 0; c < channels; ++c) store(f * channels + c, delayed_[at_][c] * gain_);
+        }
+    }
+
+private:
+    double delayed_[kLookAhead][kMaxChannels] = {};
+    double needed_[kLookAhead] = {};
+    double lows_[kLookAhead] = {};
+    double lowSum_ = kLookAhead;
+    double gain_ = 1;
+    double recover_ = 0.0003;
+    int at_ = 0;
+};
 
 // Linear interpolation between neighbouring frames: pitch 2 reads every
 // second frame, so the copy is half as long and an octave up.
@@ -149,7 +219,11 @@ private:
     Mix_Chunk* chunkFor(int sound, float pitch);
     bool startStream(const BackendPlay& play);
     bool streaming(int channel) const { return current_[channel].streamed && Mix_PlayingMusic(); }
-    void applyMusicVolume() { Mix_VolumeMusic(toMix(musicVolume_ * master_)); }
+    void applyMusicVolume() { Mix_VolumeMusic(toChannel(musicVolume_ * master_)); }
+    // The mixer's post-mix hook: the limiter, then the listener if any.
+    static void SDLCALL postMix(void* self, Uint8* stream, int len);
+    Limiter limiter_;
+    std::vector<float> heard_;  // the listener's copy, on the mixer's thread
     bool inUse(const Mix_Chunk* chunk) const;
     void evict();
     void pushStarted(int channel, std::uint64_t playId);
@@ -189,11 +263,42 @@ bool SdlAudio::open(std::string* why) {
     g_shared.store(&shared_);
     Mix_ChannelFinished(channelFinished);
     Mix_HookMusicFinished(musicFinished);
+    limiter_.setRate(frequency_);
+    Mix_SetPostMix(postMix, this);
     return true;
+}
+
+void SDLCALL SdlAudio::postMix(void* self, Uint8* stream, int len) {
+    auto* a = static_cast<SdlAudio*>(self);
+    const int channels = std::max<int>(a->outChannels_, 1);
+    std::vector<float>& heard = a->heard_;
+    heard.clear();
+    const bool listening = a->shared_.listening.load();
+    if (a->format_ == AUDIO_F32SYS) {
+        auto* s = reinterpret_cast<float*>(stream);
+        const size_t n = static_cast<size_t>(len) / sizeof(float);
+        a->limiter_.run(n / channels, channels, [s](size_t i) { return double(s[i]); },
+                        [s, &heard, listening](size_t i, double v) {
+                            s[i] = static_cast<float>(v);
+                            if (listening) heard.push_back(s[i]);
+                        });
+    } else if (a->format_ == AUDIO_S16SYS) {
+        auto* s = reinterpret_cast<Sint16*>(stream);
+        const size_t n = static_cast<size_t>(len) / sizeof(Sint16);
+        a->limiter_.run(n / channels, channels, [s](size_t i) { return s[i] / 32768.0; },
+                        [s, &heard, listening](size_t i, double v) {
+                            s[i] = static_cast<Sint16>(std::lround(v * 32768.0));
+                            if (listening) heard.push_back(static_cast<float>(s[i] / 32768.0));
+                        });
+    }
+    if (!listening) return;
+    std::lock_guard<std::mutex> lock(a->shared_.listenM);
+    if (a->shared_.listener) a->shared_.listener(heard, channels);
 }
 
 SdlAudio::~SdlAudio() {
     if (!opened_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_ChannelFinished(nullptr);  // takes the mixer's lock: no hook runs after this
     Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
@@ -354,7 +459,7 @@ bool SdlAudio::start(const BackendPlay& play) {
     if (Mix_Playing(mc)) Mix_HaltChannel(mc);
     // A finished fade resets the mixer's channel volume to its pre-fade
     // value, so the wanted volume is set again with every play.
-    Mix_Volume(mc, toMix(play.volume));
+    Mix_Volume(mc, toChannel(play.volume));
     pushStarted(play.channel, play.playId);
     if (Mix_PlayChannelTimed(mc, chunk, play.loops, play.durationMs > 0 ? play.durationMs : -1) < 0) {
         dropStarted(play.channel, play.playId);
@@ -371,7 +476,7 @@ void SdlAudio::stop(int channel) {
 }
 
 void SdlAudio::setVolume(int channel, float volume) {
-    Mix_Volume(channel - 1, toMix(volume));
+    Mix_Volume(channel - 1, toChannel(volume));
     if (current_[channel].streamed) {
         musicVolume_ = volume;
         applyMusicVolume();
@@ -462,6 +567,14 @@ std::unique_ptr<AudioBackend> makeSdlAudioBackend(size_t streamFromBytes) {
     if (sdl->open(&why)) return sdl;
     logLine("audio: no audio device (" + why + "); sounds play silently");
     return std::make_unique<RecordingAudio>(false);
+}
+
+void listenToSdlMix(MixListener listener) {
+    Shared* s = g_shared.load();
+    if (!s) return;
+    std::lock_guard<std::mutex> lock(s->listenM);
+    s->listening = static_cast<bool>(listener);
+    s->listener = std::move(listener);
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/sdl_audio.hpp"
+#include "tests/support/headless.hpp"
 
 namespace {
 
@@ -620,6 +622,76 @@ TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
 }
 
 }  // namespace
+
+// The busiest moments of a game, played through the real mixer: three match
+// sounds starting together at pitch 1 (they add in phase), the specials of a
+// big chain, the music and a voice. What the device is given never reaches
+// full scale, while a lone match still sounds at its own level.
+TEST(SdlAudio, TheBusiestMomentsNeverClipYetALoneSoundKeepsItsLevel) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<eng::AudioBackend> backend = eng::makeSdlAudioBackend();
+    unsetenv("SDL_AUDIODRIVER");
+    if (!backend->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    Audio audio(std::move(backend));
+    auto load = [&](const char* name) {
+        const eng::SoundId id = audio.loadSound(testing_support::assetsDir() + "/sounds/" + name);
+        EXPECT_NE(id, 0) << name;
+        return id;
+    };
+    struct Heard {
+        std::mutex m;
+        size_t samples = 0, atFullScale = 0;
+        float peak = 0;
+    };
+    auto listen = [&audio](const std::vector<std::pair<eng::SoundId, int>>& plays, double ms) {
+        auto heard = std::make_shared<Heard>();
+        eng::listenToSdlMix([heard](const std::vector<float>& samples, int channels) {
+            std::lock_guard<std::mutex> lock(heard->m);
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const float v = samples[i];
+                heard->peak = std::max(heard->peak, std::fabs(v));
+                heard->atFullScale += std::fabs(v) >= 32767.0f / 32768.0f;
+                // A sum clamped inside the mixer and only scaled down after
+                // shows as flat tops: a loud sample held exactly for a run
+                // longer than any crest of a sound holds one.
+                constexpr size_t kFlatRun = 6;
+                const size_t step = static_cast<size_t>(channels);
+                bool flat = std::fabs(v) > 0.8f && i >= step * kFlatRun;
+                for (size_t k = 1; flat && k < kFlatRun; ++k) flat = samples[i - k * step] == v;
+                heard->atFullScale += flat;
+            }
+            heard->samples += samples.size();
+        });
+        for (const auto& [sound, channel] : plays) {
+            Audio::PlayOptions o = on(channel);
+            if (channel == 1) o.loops = -1;
+            EXPECT_NE(audio.play(sound, o), 0);
+        }
+        const size_t wanted = static_cast<size_t>(44100 * 2 * ms / 1000);
+        pollUntil(audio, [&] {
+            std::lock_guard<std::mutex> lock(heard->m);
+            return heard->samples >= wanted;
+        });
+        eng::listenToSdlMix(nullptr);
+        for (int c = 1; c <= Audio::kChannels; ++c) audio.stop(c);
+        audio.update(0);
+        std::lock_guard<std::mutex> lock(heard->m);
+        EXPECT_GE(heard->samples, wanted) << "the mixer was not heard for long enough";
+        return std::make_pair(heard->peak, heard->atFullScale);
+    };
+    const eng::SoundId match = load("match.mp3");
+    std::vector<std::pair<eng::SoundId, int>> busiest = {
+        {load("ambience2.mp3"), 1}, {load("sweettasting.mp3"), 2}, {match, 0}, {match, 0}, {match, 0},
+        {load("match5.mp3"), 0}, {load("flush.mp3"), 0}, {load("wrapper.mp3"), 0}, {load("vacuum.mp3"), 0},
+        {load("newpowerup.mp3"), 0}, {load("drop.mp3"), 0}, {load("swap.mp3"), 0}};
+    audio.setVolume(1, 0.8f);
+    const auto [busyPeak, clipped] = listen(busiest, 1200);
+    EXPECT_EQ(clipped, 0u) << "samples at full scale, or flat tops of a clamped sum";
+    EXPECT_GT(busyPeak, 0.6f) << "the busy mix is loud, only held under full scale";
+    const auto [lonePeak, loneClipped] = listen({{match, 0}}, 400);
+    EXPECT_EQ(loneClipped, 0u);
+    EXPECT_GT(lonePeak, 0.5f) << "a lone match plays at its own level (its peak is about 0.63)";
+}
 
 TEST(RecordingAudioLog, KeepsABoundedWindowOfTheLatestEntries) {
     auto backend = std::make_unique<RecordingAudio>(true, 100);
