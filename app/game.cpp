@@ -13,6 +13,7 @@
 #include "board/levels.hpp"
 #include "flow/leveloptions.hpp"
 #include "levelgen/maker.hpp"
+#include "levelgen/script_verb.hpp"
 #include "promo/about.hpp"
 #include "promo/howto.hpp"
 #include "promo/promotions.hpp"
@@ -142,6 +143,7 @@ bool Game::start() {
     int position = 0;
     addBoardVerb(*this);
     addNetworkVerb();
+    addDailiesVerb(*this);
     for (size_t i = 0; i < options.rest.size(); ++i) {
         if (options.rest[i] == "--level") {
             if (i + 2 >= options.rest.size()) {
