@@ -16,7 +16,7 @@
 #include "engine/web/web_graphics.hpp"
 
 // clang-format off
-EM_JS(int, bp_busy, (), { return BP.busy() ? 1 : 0; });
+EM_JS(int, bp_busy, (int scripted), { return BP.busy(scripted) ? 1 : 0; });
 EM_JS(int, bp_events_waiting, (), { return BP.events.length; });
 EM_JS(void, bp_ended, (int code, const char* why), { BP.ended(code, UTF8ToString(why)); });
 EM_JS(void, bp_frame_time, (double ms), { BP.frameTime(ms); });
@@ -43,7 +43,7 @@ void finish(int code, const char* why) {
 
 void tick(void*) {
     eng::Engine& e = *loop->engine;
-    if (loop->graphics->takeDeferredShot() || bp_busy()) return;
+    if (loop->graphics->takeDeferredShot() || bp_busy(loop->virtualClock)) return;
     if (loop->networkUntil > 0) {
         // The page's transfers finish between its frames, so the wait the
         // desktop makes inside the script line is made here, frame by frame.
@@ -59,7 +59,7 @@ void tick(void*) {
         do {
             if (loop->scripted && e.scriptDone()) break;
             e.frame(static_cast<double>(std::llround(e.now() / eng::kFrameMs) + 1) * eng::kFrameMs);
-        } while (!e.system.exitRequested() && !bp_busy() && loop->networkUntil == 0 && emscripten_get_now() < until);
+        } while (!e.system.exitRequested() && !bp_busy(loop->virtualClock) && loop->networkUntil == 0 && emscripten_get_now() < until);
         if (e.system.exitRequested() || (loop->scripted && e.scriptDone()))
             finish(e.scriptErrors() ? 1 : 0, "the script ended");
         return;

@@ -2,12 +2,22 @@
 """Writes the static site from a finished browser build: the page shell, the
 module (brindlepop.js and .wasm), every asset with its list (assets.json, read
 by the page at start), the manifest with the game's icons, and the service
-worker with the list of every file to keep offline and a version made from
-their contents. Prints the site's size, whole and gzipped."""
+worker with the site's version, made from the files' contents. Prints the
+site's size, whole and gzipped.
+
+assets.json gives each asset its size, a picture its width and height, and
+when the page fetches it: "first" before the first frame (the data, the
+fonts, and what the splash and the main menu show), "later" while the splash
+plays, or "open" when the game first opens it (the how-to pages); a font of
+one language ("language", with its "lang") comes first where the player
+may play in that language and later elsewhere. A page
+fetches the pictures of one density only, the one its screen uses."""
 import gzip
 import hashlib
 import json
+import re
 import shutil
+import struct
 import sys
 from pathlib import Path
 
@@ -20,6 +30,62 @@ ICONS = {
 }
 
 
+# Shown by the splash and the main menu, at the start of the run.
+FIRST_PICTURES = {
+    "bg2.jpg", "windmill.png", "title.png", "dezovidadera.png", "scarabfly.png", "scarabshadow.png",
+    "bar2.png", "candya.png", "candyb.png", "candyf.png", "exit.png", "fb.png", "playbtn.png",
+    "speakoff.png", "speakon.png",
+}
+# The music, which the splash ends with, starts when it has come; it loops
+# for ever, so the game need not know its length before. Every other sound
+# comes first: the game times what follows a sound by its length.
+LATER_SOUNDS = {"ambience2.mp3"}
+OPENED = ("images/inspage",)  # the how-to pages
+LANGUAGE_FONT = re.compile(r"fonts/(?:text|title)-([A-Za-z_]+)\.[ot]tf$")
+
+
+def picture_size(data: bytes):
+    """Width and height from a PNG's or a JPEG's header, or None."""
+    if data[:8] == b"\x89PNG\r\n\x1a\n":
+        return struct.unpack(">II", data[16:24])
+    if data[:2] == b"\xff\xd8":
+        i = 2
+        while i + 9 < len(data):
+            if data[i] != 0xFF:
+                i += 1
+                continue
+            marker, length = data[i + 1], struct.unpack(">H", data[i + 2:i + 4])[0]
+            if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+                h, w = struct.unpack(">HH", data[i + 5:i + 9])
+                return w, h
+            i += 2 + length
+    return None
+
+
+def when_fetched(name: str) -> str:
+    base = name.rsplit("/", 1)[-1].replace("@2x", "")
+    if name.startswith(OPENED):
+        return "open"
+    if name.startswith("images/"):
+        return "first" if base in FIRST_PICTURES else "later"
+    if name.startswith("sounds/"):
+        return "later" if base in LATER_SOUNDS else "first"
+    if LANGUAGE_FONT.match(name):
+        return "language"  # first where the player's language needs it, else later
+    return "first"  # the data and the other fonts
+
+
+def asset_entry(root: Path, name: str) -> dict:
+    data = (root / name).read_bytes()
+    entry = {"name": name, "size": len(data), "when": when_fetched(name)}
+    if entry["when"] == "language":
+        entry["lang"] = LANGUAGE_FONT.match(name).group(1)
+    size = picture_size(data) if name.startswith("images/") else None
+    if size:
+        entry["w"], entry["h"] = size
+    return entry
+
+
 def main(build: Path, site: Path) -> int:
     if site.exists():
         shutil.rmtree(site)
@@ -30,20 +96,27 @@ def main(build: Path, site: Path) -> int:
         shutil.copy2(build / name, site / name)
     for name, source in ICONS.items():
         shutil.copy2(ROOT / source, site / "icons" / name)
-    assets = sorted(p.relative_to(ROOT / "assets").as_posix() for p in (ROOT / "assets").rglob("*") if p.is_file())
+    # Every file goes on the site (the fonts' licences with the fonts); the
+    # page fetches what the game reads.
+    assets = sorted(p.relative_to(ROOT / "assets").as_posix() for p in (ROOT / "assets").rglob("*") if p.is_file()
+                    and p.suffix not in (".md", ".txt"))
     shutil.copytree(ROOT / "assets", site / "assets")
-    (site / "assets.json").write_text(json.dumps({"files": assets}, indent=0) + "\n")
 
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
     digest = hashlib.sha256()
     for f in files:
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
+    version = digest.hexdigest()[:16]
+    (site / "assets.json").write_text(json.dumps({"version": version, "files": [asset_entry(ROOT / "assets", n)
+                                                                                 for n in assets]}, indent=0) + "\n")
+    # The worker keeps the page's shell itself; the assets are kept as the page fetches them.
+    shell = ["./"] + [f for f in files if not f.startswith("assets/")] + ["assets.json"]
     worker = (ROOT / "web" / "sw.js").read_text()
-    worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    worker = worker.replace("@VERSION@", version)
+    worker = worker.replace("@FILES@", json.dumps(shell))
     (site / "sw.js").write_text(worker)
 
-    files.append("sw.js")
+    files += ["assets.json", "sw.js"]
     raw = sum((site / f).stat().st_size for f in files)
     packed = sum(len(gzip.compress((site / f).read_bytes(), 9)) for f in files)
     print(f"site: {site} ({len(files)} files, {raw / 1e6:.2f} MB, {packed / 1e6:.2f} MB gzipped)")

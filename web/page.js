@@ -1,6 +1,7 @@
-// The page shell: the address becomes the game's command line, the service
-// worker is registered for offline play, and the status line says what is
-// happening until the first frame.
+// The page shell: the address becomes the game's command line, a bar shows
+// the first files coming, the status line says what is happening until the
+// first frame, and the service worker is registered for offline play once
+// every file is in.
 //
 //   index.html?arg=--seed&arg=7&arg=--level&arg=1&arg=3   any of the game's options, one per arg
 //   index.html?script=at%204000%20shot%20splash.png...     a scripted run (lines as in --script files)
@@ -22,10 +23,13 @@
   var board = local ? params.get('board') : null;
   if (board !== null) args.push('--board', '/board.txt');
   var status = document.getElementById('status');
+  var bar = document.getElementById('bar');
   function say(text) {
     status.textContent = text;
     status.className = text ? '' : 'hidden';
+    bar.className = 'hidden';
   }
+  var offline = 'serviceWorker' in navigator && params.get('nosw') !== '1';
   window.Module = {
     arguments: args,
     holdShots: params.get('hold') === '1',
@@ -36,6 +40,15 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
     onFail: function (why) { say('Brindlepop cannot start: ' + why); },
+    // What the first frames show, fetched so far (the rest comes while the splash plays).
+    onProgress: function (done) { bar.firstElementChild.style.width = Math.round(done * 100) + '%'; },
+    // Every file is in and kept: the service worker now keeps the page's
+    // shell beside them and answers from them offline.
+    keepOffline: offline,
+    onLoaded: function () {
+      if (!offline) return;
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline play: ' + e); });
+    },
     onWaiting: function () { say('Brindlepop is open in another tab: taking it over…'); },
     // Another tab took the saved files over; this one starts afresh when touched.
     onElsewhere: function () {
@@ -54,7 +67,4 @@
       clearInterval(watch);
     }
   }, 50);
-  if ('serviceWorker' in navigator && params.get('nosw') !== '1') {
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline play: ' + e); });
-  }
 })();

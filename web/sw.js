@@ -1,15 +1,26 @@
-// The service worker: every file of the site is kept in a cache named after
-// the build, so that the game opens and plays offline once it has been
-// loaded. Files are answered from the cache first; a new build (another
-// version below) fetches its files afresh and drops the old cache.
+// The service worker: the site's files are kept in a cache named after the
+// build, so that the game opens and plays offline once it has been loaded.
+// The page puts in the files it fetched (the module, the asset list and the
+// assets of its screen's density) and registers this worker once they are
+// in; the worker adds the page's shell (checking with the server only what
+// is not kept yet, so nothing is downloaded twice) and keeps any other asset
+// of the site as it is first fetched (a how-to page opened). Files are
+// answered from the cache first. A new build (another version below) is
+// taken at the next launch: it starts a cache of its own and drops the old
+// one; the saved files, in IndexedDB, stay as they are.
 'use strict';
 var VERSION = '@VERSION@';
-var FILES = @FILES@;
+var SHELL = @FILES@;
 var CACHE = 'brindlepop-' + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'reload'}); }));
+    return Promise.all(SHELL.map(function (f) {
+      return cache.match(f).then(function (hit) {
+        // 'no-cache': the server says whether the browser's copy is this build's.
+        return hit || cache.add(new Request(f, {cache: 'no-cache'}));
+      });
+    }));
   }).then(function () { return self.skipWaiting(); }));
 });
 
@@ -20,14 +31,20 @@ self.addEventListener('activate', function (event) {
   }).then(function () { return self.clients.claim(); }));
 });
 
+var ASSETS = new URL('assets/', self.location).href;
+
 self.addEventListener('fetch', function (event) {
   var req = event.request;
-  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin || req.cache === 'no-store') return;
   // The page's address may carry options (?arg=...): it is still index.html.
   var navigate = req.mode === 'navigate';
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(navigate ? './' : req, {ignoreSearch: navigate}).then(function (hit) {
-      return hit || fetch(req);
+      if (hit) return hit;
+      return fetch(req).then(function (answer) {
+        if (answer.ok && req.url.indexOf(ASSETS) === 0) cache.put(req, answer.clone());
+        return answer;
+      });
     });
   }));
 });

@@ -31,12 +31,24 @@ var BP = {
   soundOnShow: false, // the sound ran when the tab was hidden: it runs again when shown
   sounds: [null],    // handle -> AudioBuffer once decoded
   channels: {},      // channel -> {source, gain}
+  waitingMusic: {},  // channel -> the play() of a looping sound not yet decoded
   master: null,
   syncing: false,
   syncAgain: false,
   status: 'loading',
   exitCode: null,
   firstFrameMs: null,
+  version: null,       // the site's version, from assets.json
+  versionReady: null,  // resolves with it
+  versionKnown: null,
+  manifest: {},        // asset path -> its entry in assets.json, for the files this page fetches
+  laterFiles: [],      // fetched once the first frame is drawn (or a scripted run waits for them)
+  laterStarted: false,
+  languageFonts: [],   // fonts of one language each
+  arriving: {},        // asset path -> who waits for it (pictures and sounds asked for before it came)
+  waitingFiles: 0,     // pictures waiting for their file: a scripted run waits for them, play does not
+  keeping: [],         // copies being put in the cache
+  loaded: false,       // every asset but those fetched when opened is in
   framesDrawn: 0,
   drawCalls: 0,
   pixelsDrawn: 0,      // the pixels of the frames drawn (their damaged rectangles), for measuring
@@ -66,19 +78,115 @@ var BP = {
     return attempt(0);
   },
 
+  // The assets: the list first, then what the first frames show (with a
+  // progress bar), then the rest while the splash plays; a how-to page when
+  // the game first opens it. Pictures of one density only. Each file is
+  // fetched once and, for offline play, kept in the cache of this version.
   fetchAssets: function () {
-    return BP.fetchFile('assets.json', function (r) { return r.json(); }).then(function (list) {
-      return Promise.all(list.files.map(function (name) {
-        return BP.fetchFile('assets/' + name).then(function (buf) {
-          var path = '/assets/' + name;
-          var dir = path.substring(0, path.lastIndexOf('/'));
-          FS.mkdirTree(dir);
-          var bytes = new Uint8Array(buf);
-          FS.writeFile(path, bytes);
-          if (/\.(ttf|otf)$/i.test(name)) return BP.addFont(path, bytes);
+    return BP.fetchFile('assets.json', function (r) {
+      BP.keep('assets.json', r);
+      return r.json();
+    }).then(function (list) {
+      BP.version = list.version;
+      BP.versionKnown(list.version);
+      var listed = {};
+      list.files.forEach(function (f) { listed[f.name] = true; });
+      var hires = BP.wantsHires();
+      var chosen = list.files.filter(function (f) {
+        if (!/^images\//.test(f.name)) return true;
+        var hi = /@2x\.[^./]+$/.test(f.name);
+        var other = hi ? f.name.replace(/@2x(\.[^./]+)$/, '$1') : f.name.replace(/(\.[^./]+)$/, '@2x$1');
+        return !listed[other] || hi === hires;
+      });
+      chosen.forEach(function (f) { BP.manifest['/assets/' + f.name] = f; });
+      var first = chosen.filter(function (f) { return f.when === 'first'; });
+      BP.laterFiles = chosen.filter(function (f) { return f.when === 'later'; });
+      BP.languageFonts = chosen.filter(function (f) { return f.when === 'language'; });
+      var total = first.reduce(function (n, f) { return n + f.size; }, 0), got = 0;
+      return Promise.all(first.map(function (f) {
+        return BP.fetchAsset(f).then(function () {
+          got += f.size;
+          if (Module.onProgress) Module.onProgress(got / Math.max(1, total));
         });
       }));
     });
+  },
+
+  // The fonts of the languages the player may play in (the browser's, and
+  // the one chosen in the saved settings) come before the first frame, the
+  // others with the rest: a font is taken as the game starts.
+  fetchLanguageFonts: function () {
+    var wanted = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''])
+      .map(function (l) { l = String(l).toLowerCase(); return l.indexOf('zh') === 0 ? 'zh_cn' : l.substring(0, 2); });
+    try {
+      var saved = JSON.parse(new TextDecoder().decode(FS.readFile('/documents/settings.json')));
+      if (typeof saved.language === 'string') wanted.push(saved.language.toLowerCase());
+    } catch (e) {}
+    var now = BP.languageFonts.filter(function (f) { return wanted.indexOf(f.lang.toLowerCase()) >= 0; });
+    BP.laterFiles = BP.laterFiles.concat(BP.languageFonts.filter(function (f) { return now.indexOf(f) < 0; }));
+    return Promise.all(now.map(BP.fetchAsset));
+  },
+
+  // The rest, a few at a time, once the game has started.
+  fetchLater: function () {
+    if (BP.laterStarted) return;
+    BP.laterStarted = true;
+    var queue = BP.laterFiles.slice();
+    function next() {
+      var f = queue.shift();
+      if (!f) return Promise.resolve();
+      return BP.fetchAsset(f).catch(function (e) {
+        BP.log(String(e));
+        (BP.arriving['/assets/' + f.name] || []).forEach(function () { BP.waitingFiles--; });
+        delete BP.arriving['/assets/' + f.name];
+      }).then(next);
+    }
+    var lanes = [];
+    for (var i = 0; i < 4; ++i) lanes.push(next());
+    return Promise.all(lanes).then(function () {
+      BP.loaded = true;
+      return Promise.all(BP.keeping);
+    }).then(function () {
+      if (Module.onLoaded) Module.onLoaded();
+    });
+  },
+
+  // The "@2x" pictures where the engine draws at a content scale of 2 or more.
+  wantsHires: function () {
+    var c = document.getElementById('canvas');
+    var dpr = window.devicePixelRatio || 1;
+    return Math.min(c.clientWidth * dpr / 320, c.clientHeight * dpr / 480) >= 2;
+  },
+
+  // Into the file system, once; whoever waits for the file is told.
+  fetchAsset: function (f) {
+    if (f.promise) return f.promise;
+    var path = '/assets/' + f.name;
+    f.promise = BP.fetchFile('assets/' + f.name, function (r) {
+      BP.keep('assets/' + f.name, r);
+      return r.arrayBuffer();
+    }).then(function (buf) {
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      var bytes = new Uint8Array(buf);
+      FS.writeFile(path, bytes);
+      f.here = true;
+      var waiting = BP.arriving[path] || [];
+      delete BP.arriving[path];
+      waiting.forEach(function (tell) { tell(bytes); });
+      if (/\.(ttf|otf)$/i.test(f.name)) return BP.addFont(path, bytes);
+    });
+    return f.promise;
+  },
+
+  // A copy of an answer in this version's cache, which the service worker
+  // answers from offline (so it need not fetch the file again).
+  keep: function (url, response) {
+    if (!Module.keepOffline || !self.caches) return;
+    var copy = response.clone();
+    BP.keeping.push(BP.versionReady.then(function (version) {
+      return caches.open('brindlepop-' + version);
+    }).then(function (cache) { return cache.put(url, copy); })
+      .catch(function (e) { BP.log('cannot keep ' + url + ' for offline play: ' + e); }));
   },
 
   // A font file becomes a web font of its own family; its metrics are read
@@ -331,35 +439,64 @@ var BP = {
   // Returns the texture id at once; the browser decodes the picture and it
   // is uploaded when ready (the frame loop waits for pending decodes).
   loadImage: function (path, sizeOut) {
-    var bytes;
-    try { bytes = FS.readFile(path); } catch (e) { return 0; }
-    var size = BP.imageSize(bytes);
-    if (!size || size[0] <= 0 || size[1] <= 0) { BP.log('cannot read the image ' + path); return 0; }
+    // A picture still on its way has its size from the asset list and its
+    // pixels once it comes (fetched now if nothing fetches it yet).
+    var f = BP.manifest[path], bytes = null, size;
+    if (f && !f.here) {
+      if (!f.w || !f.h) return 0;
+      size = [f.w, f.h];
+    } else {
+      try { bytes = FS.readFile(path); } catch (e) { return 0; }
+      size = BP.imageSize(bytes);
+      if (!size || size[0] <= 0 || size[1] <= 0) { BP.log('cannot read the image ' + path); return 0; }
+    }
     var entry = {tex: null, w: size[0], h: size[1]};
-    var type = bytes[0] === 0x89 ? 'image/png' : 'image/jpeg';
     entry.remake = function () {
       var gl = BP.gl;
       entry.tex = BP.newTexture();
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
-      var tex = entry.tex;
-      BP.decoding++;
-      createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then(function (bitmap) {
-          if (entry.tex === tex && !BP.contextLost) {
-            gl.bindTexture(gl.TEXTURE_2D, tex);
-            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-          }
-          if (bitmap.close) bitmap.close();
-        }, function (e) { BP.log('cannot decode the image ' + path + ': ' + e); })
-        .then(function () {
-          BP.decoding--;
-          BP.events.push({type: 7});  // draw again with the pixels
-        });
+      if (bytes) BP.decodeInto(entry, bytes, path, false);
     };
     entry.remake();
+    var id = BP.addTexture(entry);
+    if (!bytes) {
+      BP.waitingFiles++;
+      (BP.arriving[path] = BP.arriving[path] || []).push(function (came) {
+        bytes = came;
+        if (BP.textures[id] === entry && !BP.contextLost) BP.decodeInto(entry, bytes, path, true);
+        else BP.waitingFiles--;
+      });
+      // A how-to page is fetched now; the rest comes after the first frame.
+      if (f.when === 'open' || BP.laterStarted) BP.fetchAsset(f).catch(function (e) {
+        BP.waitingFiles--;
+        BP.log(String(e));
+      });
+    }
     HEAP32[sizeOut >> 2] = size[0];
     HEAP32[(sizeOut >> 2) + 1] = size[1];
-    return BP.addTexture(entry);
+    return id;
+  },
+
+  // The browser decodes the picture into the entry's texture. The frame
+  // loop waits for the pictures there at start; one that came later
+  // (`late`) is waited for only by a scripted run, so play goes on.
+  decodeInto: function (entry, bytes, path, late) {
+    var gl = BP.gl, tex = entry.tex;
+    if (!late) BP.decoding++;
+    var type = bytes[0] === 0x89 ? 'image/png' : bytes[0] === 0xff ? 'image/jpeg' : 'image/webp';
+    createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+      .then(function (bitmap) {
+        if (entry.tex === tex && !BP.contextLost) {
+          gl.bindTexture(gl.TEXTURE_2D, tex);
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+        }
+        if (bitmap.close) bitmap.close();
+      }, function (e) { BP.log('cannot decode the image ' + path + ': ' + e); })
+      .then(function () {
+        if (late) BP.waitingFiles--;
+        else BP.decoding--;
+        BP.events.push({type: 7});  // draw again with the pixels
+      });
   },
 
   freeTexture: function (id) {
@@ -501,6 +638,7 @@ var BP = {
     BP.framesDrawn++;
     if (BP.firstFrameMs === null) {
       BP.firstFrameMs = performance.now();
+      setTimeout(BP.fetchLater, 0);
       BP.log('first frame at ' + BP.firstFrameMs.toFixed(0) + ' ms');
     }
   },
@@ -536,7 +674,12 @@ var BP = {
     if (BP.frameTimes.length > 600) BP.frameTimes.shift();
   },
 
-  busy: function () { return BP.frozen || BP.decoding > 0 || BP.handedOver || BP.contextLost; },
+  // The frame loop waits (`scripted`: a run on the virtual clock, which also
+  // waits for pictures still on their way, so its shots are the same each time).
+  busy: function (scripted) {
+    if (scripted && BP.waitingFiles > 0) BP.fetchLater();
+    return BP.frozen || BP.decoding > 0 || BP.handedOver || BP.contextLost || (scripted && BP.waitingFiles > 0);
+  },
 
   // ---- input -------------------------------------------------------------
   keyName: function (e) {
@@ -672,16 +815,29 @@ var BP = {
 
   loadSound: function (path, handle) {
     if (!BP.audio) return;
+    var f = BP.manifest[path];
+    if (f && !f.here) {
+      (BP.arriving[path] = BP.arriving[path] || []).push(function () { BP.loadSound(path, handle); });
+      return;
+    }
     var bytes;
     try { bytes = FS.readFile(path); } catch (e) { return; }
     var copy = bytes.slice().buffer;
-    BP.audio.decodeAudioData(copy).then(function (buffer) { BP.sounds[handle] = buffer; },
+    BP.audio.decodeAudioData(copy).then(function (buffer) {
+      BP.sounds[handle] = buffer;
+      for (var channel in BP.waitingMusic) {
+        var m = BP.waitingMusic[channel];
+        if (m[0] === handle) BP.play(Number(channel), m[0], m[1], m[2], m[3], m[4]);
+      }
+    },
                                         function (e) { BP.log('cannot decode the sound ' + path + ': ' + e); });
   },
 
   play: function (channel, handle, loops, durationMs, volume, pitch) {
     BP.stop(channel);
     var buffer = BP.sounds[handle];
+    // Music asked for before its file came starts when it has come.
+    if (BP.audio && !buffer && loops < 0) BP.waitingMusic[channel] = [handle, loops, durationMs, volume, pitch];
     if (!BP.audio || !buffer) return;
     var ctx = BP.audio;
     var src = ctx.createBufferSource();
@@ -701,6 +857,7 @@ var BP = {
   },
 
   stop: function (channel) {
+    delete BP.waitingMusic[channel];
     var c = BP.channels[channel];
     if (!c) return;
     try { c.source.stop(); } catch (e) {}
@@ -709,6 +866,7 @@ var BP = {
   },
 
   fadeOut: function (channel, ms) {
+    delete BP.waitingMusic[channel];
     var c = BP.channels[channel];
     if (!c) return;
     var now = BP.audio.currentTime;
@@ -719,6 +877,7 @@ var BP = {
   },
 
   setVolume: function (channel, volume) {
+    if (BP.waitingMusic[channel]) BP.waitingMusic[channel][3] = volume;
     var c = BP.channels[channel];
     if (c) c.gain.gain.value = volume;
   },
@@ -779,6 +938,7 @@ var BP = {
 // The module's code, compiled while it downloads, asked again like any file.
 Module.instantiateWasm = function (imports, done) {
   BP.fetchFile('brindlepop.wasm', function (r) {
+    BP.keep('brindlepop.wasm', r);
     if (WebAssembly.instantiateStreaming && /wasm/.test(r.headers.get('Content-Type') || ''))
       return WebAssembly.instantiateStreaming(r, imports);
     return r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
@@ -790,10 +950,12 @@ Module.instantiateWasm = function (imports, done) {
   return {};
 };
 
+BP.versionReady = new Promise(function (known) { BP.versionKnown = known; });
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('brindlepop-files');
-  Promise.all([BP.fetchAssets(), BP.claimDocuments().then(BP.mountDocuments)]).then(function () {
+  Promise.all([BP.fetchAssets(), BP.claimDocuments().then(BP.mountDocuments)]).then(BP.fetchLanguageFonts).then(function () {
     removeRunDependency('brindlepop-files');
   }, function (e) {
     BP.status = 'failed';

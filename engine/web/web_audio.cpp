@@ -6,6 +6,10 @@
 
 // clang-format off
 EM_JS(int, bp_init_audio, (), { return BP.initAudio(); });
+EM_JS(int, bp_sound_coming, (const char* path), {
+    var f = BP.manifest[UTF8ToString(path)];
+    return f && !f.here ? 1 : 0;
+});
 EM_JS(void, bp_load_sound, (const char* path, int handle), { BP.loadSound(UTF8ToString(path), handle); });
 EM_JS(void, bp_play, (int channel, int handle, int loops, int durationMs, float volume, float pitch), {
     BP.play(channel, handle, loops, durationMs, volume, pitch);
@@ -25,6 +29,9 @@ public:
     explicit WebAudioBackend(bool device) : device_(device) {}
 
     int load(const std::string& fullPath, std::string* error) override {
+        // The music comes after the first frame; it loops for ever, so its
+        // length is not needed (the page plays it once it has come).
+        if (bp_sound_coming(fullPath.c_str())) clock_.setLength(fullPath.substr(fullPath.find_last_of('/') + 1), 0);
         const int handle = clock_.load(fullPath, error);
         if (handle && device_) bp_load_sound(fullPath.c_str(), handle);
         return handle;

@@ -20,7 +20,7 @@ EM_JS(void, bp_draw_frame, (const int* commands, int count, const void* vertices
     BP.drawFrame(commands, count, vertices, vertexCount);
 });
 EM_JS(void, bp_end_frame, (), { BP.endFrame(); });
-EM_JS(int, bp_decoding, (), { return BP.decoding; });
+EM_JS(int, bp_decoding, (), { return BP.decoding + BP.waitingFiles; });
 EM_JS(void, bp_take_shot, (const char* name), { BP.takeShot(UTF8ToString(name)); });
 EM_JS(void, bp_hold_for_shot, (), { BP.frozen = true; });
 EM_JS(int, bp_frozen, (), { return BP.frozen ? 1 : 0; });

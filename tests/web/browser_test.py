@@ -7,7 +7,8 @@ the script (the page holds its frame loop there until the screenshot is
 taken). The same script and seed run on the native headless game, and each
 pair of pictures must agree: the splash, the main menu, the first level
 after a swap that makes a line candy, and the main menu with the promotion
-card fetched from the test's server and the engine's Update alert.
+card fetched from the test's server and the engine's Update alert, and the
+first how-to page (a picture fetched only when the book is opened).
 
 Tolerance: a pixel counts as different when a colour channel differs by more
 than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
@@ -37,7 +38,8 @@ intro's panel has gone, the canvas kept from the partial frames equals the
 same screen drawn whole; the still board draws no frame, and its hint
 draws only a small part of the canvas.
 
-Then the offline check: the page is opened plainly, its service worker
+Then the offline check: the page is opened plainly (fetching each file
+once, pictures of one density and no how-to page), its service worker
 keeps the site, the server stops, and a reload still starts the game, with
 the saved settings read back from IndexedDB; on it, a touch and a key play
 as they should.
@@ -77,13 +79,15 @@ RUNS = {
     "promo": (["--config", "promotions.url={base}promote/", "--config", "probehost=127.0.0.1",
                "--config", "probeport={port}"],
               ["at 5600 network", "at 10400 shot {promo}", "at 10500 quit"]),
+    # The how-to book's first page, a picture the page fetches only then.
+    "howto": ([], ["at 7000 tap 160 415", "at 8500 shot {howto}", "at 8600 quit"]),
     # The same board on a screen of two device pixels per CSS pixel: the
     # "@2x" pictures, text rasterised at twice the size (the native run
     # shoots at 640x960).
     "level2x": (["--level", "1", "1"],
                 ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board2x}", "at 4600 quit"]),
 }
-SHOTS = ("splash", "menu", "board", "promo", "board2x")
+SHOTS = ("splash", "menu", "board", "promo", "howto", "board2x")
 SCALE = {"level2x": 2}
 
 
@@ -345,6 +349,7 @@ def offline_check(browser, server, out):
     """Opens the page plainly, lets the service worker keep the site, stops
     the server and reloads: the game must still draw its first frame."""
     browser.set_scale(WIDTH, HEIGHT, 1)
+    mark = len(server.requests)
     browser.navigate(page_url(server, ["--seed", SEED]))
     ready = "navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated')"
     deadline = time.monotonic() + 60
@@ -369,6 +374,13 @@ def offline_check(browser, server, out):
     names = sorted(k.rsplit("/", 1)[-1] for k in keys or [])
     if "settings.json" not in names or any(".tmp-" in n for n in names):
         fail(f"the browser's storage holds {names}, not the saved files alone")
+    # A first visit fetches each file once (the service worker keeps what
+    # the page fetched), the pictures of one density, and no how-to page.
+    fetched = [path for path, code in server.requests[mark:] if code == 200]
+    twice = sorted({p for p in fetched if fetched.count(p) > 1})
+    unwanted = [p for p in fetched if "@2x" in p or "/inspage" in p]
+    if twice or unwanted:
+        fail(f"a first visit fetched {twice} twice and {unwanted[:5]} it does not show")
     server.stop()
     browser.reload()
     deadline = time.monotonic() + 60

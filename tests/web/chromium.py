@@ -43,7 +43,8 @@ class SiteServer:
     def __init__(self, folder, mounts=None, failing=None):
         """mounts: URL prefix -> another folder served under it. failing:
         path -> how many of its first requests fail (the connection is
-        closed without an answer, as a dropped mobile link does; -1: all)."""
+        closed without an answer, as a dropped mobile link does; -1: all).
+        `requests` lists every request's (path, status), 0 when dropped."""
         own = type("Handler", (_QuietHandler,), {"mounts": {k: str(v) for k, v in (mounts or {}).items()},
                                                 "failing": dict(failing or {}), "lock": threading.Lock()})
         handler = functools.partial(own, directory=str(folder))
@@ -82,14 +83,18 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         path = urllib.parse.urlsplit(self.path).path
         with self.lock:
-            self.requests.append(path)
             left = self.failing.get(path, 0)
             if left > 0:
                 self.failing[path] = left - 1
         if left != 0:
+            self.requests.append((path, 0))
             self.close_connection = True
             return
         super().do_GET()
+
+    def log_request(self, code="-", size="-"):
+        """Every answer: (path, status), as the figures count them."""
+        self.requests.append((urllib.parse.urlsplit(self.path).path, int(getattr(code, "value", code))))
 
     def translate_path(self, path):
         for prefix, folder in self.mounts.items():

@@ -166,15 +166,28 @@ def first_visit(site, width, height, scale):
     finally:
         browser.close()
         server.stop()
+    packed = {}
 
-    def size(paths):
+    def size(requests, gzipped=False):
+        """Bytes of the answers with a body (a 304 sends none); gzipped as a
+        server compressing text, the module and fonts would send them."""
         total = 0
-        for p in paths:
-            f = site / urllib.parse.unquote(p.lstrip("/"))
-            total += (f / "index.html" if f.is_dir() else f).stat().st_size if f.exists() else 0
+        for path, code in requests:
+            f = site / urllib.parse.unquote(path.lstrip("/"))
+            f = f / "index.html" if f.is_dir() else f
+            if code != 200 or not f.exists():
+                continue
+            if gzipped and f.suffix in (".js", ".wasm", ".json", ".ttf", ".otf", ".mo", ".css", ".html", ".svg",
+                                        ".webmanifest"):
+                packed.setdefault(f, len(gzip.compress(f.read_bytes(), 6)))
+                total += packed[f]
+            else:
+                total += f.stat().st_size
         return total
-    return {"first_bytes": size(upto), "first_requests": len(upto), "bytes": size(later), "requests": len(later),
-            "twice": len(later) - len(set(later))}
+    bodies = [p for p, code in later if code == 200]
+    return {"first_bytes": size(upto), "first_gzipped": size(upto, True), "first_requests": len(upto),
+            "bytes": size(later), "gzipped": size(later, True), "requests": len(later),
+            "twice": len(bodies) - len(set(bodies))}
 
 
 def measure(site, width, height, scale, reference_dir):
@@ -262,10 +275,11 @@ def main():
 
     print(f"\n{width} x {height} CSS pixels" + "".join(f"{f'at {s}x':>22}" for s in SCALES))
     row("canvas (device pixels)", lambda r, v, s: f"{width * s} x {height * s}")
-    row("first visit: bytes / requests until the first frame",
-        lambda r, v, _: f"{v['first_bytes'] / 1e6:.2f} MB / {v['first_requests']}")
-    row("first visit: bytes / requests in 20 s (same file twice)",
-        lambda r, v, _: f"{v['bytes'] / 1e6:.2f} MB / {v['requests']} ({v['twice']})")
+    row("first visit, until the first frame: MB (gzipped) / requests",
+        lambda r, v, _: f"{v['first_bytes'] / 1e6:.2f} ({v['first_gzipped'] / 1e6:.2f}) / {v['first_requests']}")
+    row("first visit, in 20 s: MB (gzipped) / requests",
+        lambda r, v, _: f"{v['bytes'] / 1e6:.2f} ({v['gzipped'] / 1e6:.2f}) / {v['requests']}")
+    row("first visit, in 20 s: files downloaded twice", lambda r, v, _: f"{v['twice']}")
     row("first frame after navigation (ms, three loads)",
         lambda r, v, _: "/".join(f"{f:.0f}" for f in r["first"]))
     row("menu: frames a second, share of the canvas each",
