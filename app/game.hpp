@@ -26,6 +26,7 @@ class ExitDialog;
 class About;
 class HowTo;
 class Level;
+class KeyboardPlay;
 class LevelOptions;
 class Startup;
 
@@ -67,6 +68,8 @@ public:
     HowTo& howto = *howto_;
     std::unique_ptr<Level> level_;
     Level& level = *level_;
+    std::unique_ptr<KeyboardPlay> keyboard_;
+    KeyboardPlay& keyboard = *keyboard_;
     std::unique_ptr<LevelOptions> leveloptions_;
     LevelOptions& leveloptions = *leveloptions_;
     std::unique_ptr<Startup> startup_;

@@ -227,22 +227,16 @@ public:
     void leavelevel(std::function<void()> then);
     // Opens the pause panel over the level, dimming the settings button (devicekeys.cpp).
     void openoptions();
-    // Keyboard and click-by-click play on the board (flow/keyboard.cpp): a ring
-    // over one cell that the arrows move, and a picked candy that Space,
-    // Enter or a click chooses and an arrow or a click on a neighbour swaps.
-    // True when the board took the key.
-    bool boardkey(const eng::KeyEvent& e);
-    // A click (a touch that hardly moved) on a candy at rest.
-    void tapcandy(const CandyPtr& candy);
-    void clearpick();
-    // A new level's keyboard play: no ring, nothing picked, and a touch that
-    // no control or candy takes drops the pick. stopkeyboard ends it.
-    void startkeyboard();
-    void stopkeyboard();
+    // What the board tells the one who plays it by key and click
+    // (flow/keyboard.cpp): a click (a touch that hardly moved) on a candy at
+    // rest, and a swipe that begins.
+    std::function<void(const CandyPtr&)> onclick;
+    std::function<void()> onswipe;
+    // Whether the candy of cell i may be swapped towards "left", "right",
+    // "down" or "up" (the swipe flags).
+    bool canswipe(int i, const std::string& direction) const;
     // Removes the level's key, touch and suspend listeners (teardown).
     void dropkeys();
-    int ringcell() const { return ringCell_; }
-    CandyPtr picked() const { return picked_.lock(); }
     FlowState flow;
 
     Game& game;
@@ -265,15 +259,7 @@ private:
     std::weak_ptr<Candy> touched_;  // the candy a touch began on
     float touchX_ = 0, touchY_ = 0;
     CandyPtr swapFirst_, swapSecond_;  // the latest swap: candy now in A, candy now in B
-    // Keyboard and click-by-click play.
-    int ringCell_ = 0;              // the cell under the keyboard's ring; 0 = no ring shown
-    std::weak_ptr<Candy> picked_;   // the candy a key or a click picked
-    eng::GroupPtr keyMarks_;        // the ring and the pick's mark, over the candies
-    int suspendListener_ = 0, pickTouchListener_ = 0;
-    void placemarks();
-    // The direction from cell a to its neighbour b ("" when b is no neighbour).
-    std::string towards(int a, int b) const;
-    bool canswipe(int i, const std::string& direction) const;
+    int suspendListener_ = 0;
     void exchange(int a, int b, bool playerSwap);
 
     // Detection pass.

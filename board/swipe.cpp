@@ -24,6 +24,12 @@ Handle Level::boardTimer(double ms, std::function<void()> fn) {
     return h;
 }
 
+bool Level::canswipe(int i, const std::string& d) const {
+    const Cell& c = cell(i);
+    return d == "left" ? c.canswipe_left : d == "right" ? c.canswipe_right : d == "down" ? c.canswipe_down
+                                                                          : d == "up" && c.canswipe_up;
+}
+
 void Level::ontouchcandy(const CandyPtr& candy, const eng::TouchEvent& e) {
     // The board takes touches only at rest and in play; a crate, icing or
     // bee is never swiped. Holes, nets and the keyhole have no listener.
@@ -47,10 +53,10 @@ void Level::ontouchcandy(const CandyPtr& candy, const eng::TouchEvent& e) {
     // Only the two end points count.
     const float dx = e.x - touchX_, dy = e.y - touchY_;
     if (std::fabs(dx) <= kSwipeThreshold && std::fabs(dy) <= kSwipeThreshold) {
-        tapcandy(candy);  // a click: it picks, or swaps with the candy picked before
+        if (onclick) onclick(candy);  // a click: it picks, or swaps with the candy picked before
         return;
     }
-    if (picked()) clearpick();
+    if (onswipe) onswipe();
     const Cell& c = cell(candy->index);
     std::string direction;
     bool allowed = false;

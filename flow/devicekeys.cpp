@@ -2,6 +2,7 @@
 // the background, and the way into the pause panel.
 #include "app/game.hpp"
 #include "board/level.hpp"
+#include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 
 namespace bp {
@@ -13,7 +14,7 @@ void Level::keypress() {
     // the platform's own back action never ends the app mid-level. Only a
     // level in play opens the panel: not one paused, reshuffling or ended.
     keyListener_ = in.addKeyListener([this](const eng::KeyEvent& e) {
-        if (e.keyName != "back" && e.keyName != "menu") return boardkey(e);
+        if (e.keyName != "back" && e.keyName != "menu") return game.keyboard.boardkey(e);
         if (e.phase != eng::KeyEvent::Phase::Up) return true;
         // Back closes what is open: the pause panel resumes, an end popup
         // goes to the level screen; in play both keys open the panel.
@@ -27,7 +28,7 @@ void Level::keypress() {
         }
         return true;
     });
-    startkeyboard();
+    game.keyboard.start();
     // The clock must not run while nobody can see the board: a timed level
     // in play pauses when the window loses the focus or is minimised.
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
@@ -41,7 +42,7 @@ void Level::dropkeys() {
     if (keyListener_) in.removeKeyListener(keyListener_);
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
     keyListener_ = suspendListener_ = 0;
-    stopkeyboard();
+    game.keyboard.stop();
 }
 
 void Level::openoptions() {

@@ -9,7 +9,11 @@ namespace bp {
 Level::Level(Game& g) : game(g) { makeLayers(); }
 
 Level::~Level() {
-    dropkeys();
+    // The keyboard play is gone already (it is built after the level and
+    // stops its own listener); the level's own listeners go here.
+    auto& in = game.engine.input;
+    if (keyListener_) in.removeKeyListener(keyListener_);
+    if (suspendListener_) in.removeSuspendListener(suspendListener_);
     game.engine.timeline.cancel(cascadeWatcher_);
 }
 

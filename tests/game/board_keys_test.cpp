@@ -1,6 +1,7 @@
 // Playing the board without a drag: a click, then a click on a neighbour;
 // the keyboard's ring, Space/Enter and the arrows; and the pause when the
 // window goes to the background during a timed level.
+#include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 #include "tests/game/board_fixture.hpp"
 
@@ -38,11 +39,11 @@ TEST_F(BoardKeys, AClickThenAClickOnANeighbourSwapsThem) {
     start(kOneMove);
     const bp::CandyPtr first = cell(1, 1).candy;
     click(at(1, 1));
-    EXPECT_EQ(level().picked(), first);
+    EXPECT_EQ(game().keyboard.picked(), first);
     EXPECT_FALSE(status().swapping);
     click(at(2, 1));
     EXPECT_TRUE(status().swapping);
-    EXPECT_EQ(level().picked(), nullptr);
+    EXPECT_EQ(game().keyboard.picked(), nullptr);
     swapped();
     EXPECT_EQ(cell(2, 1).candy, first);
     EXPECT_TRUE(isEmpty(2, 1) || status().gotmatch || status().cascading);  // the run popped
@@ -66,57 +67,57 @@ TEST_F(BoardKeys, AClickElsewhereCancelsThePick) {
         SCOPED_TRACE(c.what);
         start(kOneMove);
         click(at(1, 1));
-        ASSERT_NE(level().picked(), nullptr);
+        ASSERT_NE(game().keyboard.picked(), nullptr);
         c.second(*this);
-        EXPECT_EQ(level().picked(), nullptr);
+        EXPECT_EQ(game().keyboard.picked(), nullptr);
         ASSERT_TRUE(settle());
         // With the pick gone the neighbour's click picks it; nothing swaps.
         const bp::CandyPtr neighbour = cell(2, 1).candy;
         click(at(2, 1));
         EXPECT_FALSE(status().swapping);
-        EXPECT_EQ(level().picked(), neighbour);
+        EXPECT_EQ(game().keyboard.picked(), neighbour);
     }
 }
 
 TEST_F(BoardKeys, ArrowsMoveTheRingSpacePicksAndAnArrowSwaps) {
     play(kOneMove);
     press("left");  // the first key only shows the ring, in the middle
-    EXPECT_EQ(level().ringcell(), at(5, 6));
+    EXPECT_EQ(game().keyboard.ringcell(), at(5, 6));
     for (int k = 0; k < 6; ++k) press("down");
     for (int k = 0; k < 6; ++k) press("left");
-    EXPECT_EQ(level().ringcell(), at(1, 1));  // held at the board's corner
+    EXPECT_EQ(game().keyboard.ringcell(), at(1, 1));  // held at the board's corner
     press("space");
-    EXPECT_EQ(level().picked(), cell(1, 1).candy);
+    EXPECT_EQ(game().keyboard.picked(), cell(1, 1).candy);
     press("space");  // a second Space cancels
-    EXPECT_EQ(level().picked(), nullptr);
+    EXPECT_EQ(game().keyboard.picked(), nullptr);
     press("down");  // no side there: neither ring nor swap moves
     press("enter");
     const bp::CandyPtr first = cell(1, 1).candy;
-    EXPECT_EQ(level().picked(), first);
+    EXPECT_EQ(game().keyboard.picked(), first);
     press("left");  // closed side: the pick waits
     EXPECT_FALSE(status().swapping);
     press("right");
     EXPECT_TRUE(status().swapping);
-    EXPECT_EQ(level().ringcell(), at(2, 1));  // the ring goes with the candy
+    EXPECT_EQ(game().keyboard.ringcell(), at(2, 1));  // the ring goes with the candy
     swapped();
     EXPECT_EQ(cell(2, 1).candy, first);
     // While the board is busy the ring still moves, but nothing is picked.
     press("up");
     press("space");
-    EXPECT_EQ(level().ringcell(), at(2, 2));
-    EXPECT_EQ(level().picked(), nullptr);
+    EXPECT_EQ(game().keyboard.ringcell(), at(2, 2));
+    EXPECT_EQ(game().keyboard.picked(), nullptr);
 }
 
 TEST_F(BoardKeys, TheBoardTakesNoKeyOutOfPlayOrUnderThePausePanel) {
     play(kOneMove);
     status().status = "gameover";
     press("left");
-    EXPECT_EQ(level().ringcell(), 0);
+    EXPECT_EQ(game().keyboard.ringcell(), 0);
     status().status = "playing";
     level().openoptions();
     ASSERT_TRUE(game().leveloptions.shown());
     press("left");
-    EXPECT_EQ(level().ringcell(), 0);
+    EXPECT_EQ(game().keyboard.ringcell(), 0);
 }
 
 // While the intro shows, the board under it takes no key: Enter, Space or a
@@ -140,7 +141,7 @@ TEST_F(BoardKeys, TheIntroStartsByKeysAndTheBoardUnderItTakesNone) {
         EXPECT_EQ(level().layers.intro->numChildren(), 0u);
         EXPECT_FALSE(game().leveloptions.shown());
         EXPECT_EQ(level().current.movesleft, moves);
-        EXPECT_EQ(level().ringcell(), 0);
+        EXPECT_EQ(game().keyboard.ringcell(), 0);
         EXPECT_EQ(status().score, 0);
         game().leveloptions.free();
     }
