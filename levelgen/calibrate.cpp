@@ -105,7 +105,8 @@ void Calibration::settle(bool replace) {
         }
     }
     if (s.miss < best_.miss) best_ = s;
-    if ((!replace && s.miss <= kAcceptMiss) || attempt_ + 1 >= kAttempts) {
+    // Within the budget: no candidate is begun that could not be played out.
+    if ((!replace && s.miss <= kAcceptMiss) || attempt_ + 1 >= kAttempts || gamesPlayed_ + kGames > kGameBudget) {
         done_ = true;
         return;
     }

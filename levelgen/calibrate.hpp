@@ -43,9 +43,12 @@ public:
     int attempts() const { return attempt_ + 1; }
     int games() const { return gamesPlayed_; }
 
-    // Games per candidate, and the candidates tried before the closest one is taken.
+    // Games per candidate, and the candidates tried before the closest one is
+    // taken (fewer when the next would go past the budget).
     static constexpr int kGames = 150;
     static constexpr int kAttempts = 4;
+    // Games in all, about two seconds of one desktop core at the most.
+    static constexpr int kGameBudget = 320;
 
     // The seed of calibration game `n` of an attempt; the bot's games for
     // measuring a level use seeds of their own.
