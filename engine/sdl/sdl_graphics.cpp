@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -122,6 +124,7 @@ struct SdlGraphics::Impl {
     bool haveLast = false;
 
     ~Impl() {
+        freeUnder();
         for (auto& [id, tex] : textures) SDL_DestroyTexture(tex);
         for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
@@ -220,16 +223,30 @@ struct SdlGraphics::Impl {
     // which would paint over every cleared pixel anyway.
     std::vector<SDL_Rect> uncleared;
     Uint32 clearPixel = 0;
-    // The pixels saved under what moves on top (saveUnder), as the target's rows.
-    std::vector<uint32_t> under;
+    // The pixels saved under what moves on top (saveUnder), as the target's
+    // rows. Mapped on its own, so that letting it go gives its pages back at
+    // once (a heap block this size might stay with the process).
+    uint32_t* under = nullptr;
+    size_t underBytes = 0;
     int underW = 0, underH = 0;
+    void freeUnder() {
+        if (under) munmap(under, underBytes);
+        under = nullptr;
+        underBytes = 0;
+        underW = underH = 0;
+    }
 
     // Copies the rows of r between the target and the store, either way.
     void copyUnder(const SDL_Rect& r, bool save) {
         SoftTarget out;
         if (!softTarget(out)) return;
         if (save && (underW != out.w || underH != out.h)) {
-            under.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h), 0);
+            freeUnder();
+            const size_t bytes = static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4;
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) return;
+            under = static_cast<uint32_t*>(p);
+            underBytes = bytes;
             underW = out.w, underH = out.h;
         }
         if (underW != out.w || underH != out.h) return;
@@ -238,7 +255,7 @@ struct SdlGraphics::Impl {
         if (x1 <= x0) return;
         for (int y = y0; y < y1; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out.pixels) + y * out.pitch) + x0;
-            uint32_t* kept = under.data() + static_cast<size_t>(y) * static_cast<size_t>(out.w) + x0;
+            uint32_t* kept = under + static_cast<size_t>(y) * static_cast<size_t>(out.w) + x0;
             if (save) std::memcpy(kept, row, static_cast<size_t>(x1 - x0) * 4);
             else std::memcpy(row, kept, static_cast<size_t>(x1 - x0) * 4);
         }
@@ -674,8 +691,7 @@ void SdlGraphics::restoreUnder(const PixelRect& rect) {
 }
 
 void SdlGraphics::dropUnder() {
-    std::vector<uint32_t>().swap(impl_->under);
-    impl_->underW = impl_->underH = 0;
+    impl_->freeUnder();
 }
 
 void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int count) {

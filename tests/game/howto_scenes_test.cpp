@@ -224,7 +224,8 @@ TEST_F(HowToScenes, EveryPageDoesWhatItsCaptionSays) {
 TEST_F(HowToScenes, EveryPageChecksWhatItShows) {
     // A scene without a check would be a picture nobody holds to its caption;
     // only the mode selection's shot (the screen itself) has none.
-    for (const json& page : pages()["pages"])
+    const json all = pages();  // held: a loop over a part of a temporary would read it freed
+    for (const json& page : all["pages"])
         for (const json& scene : page["scenes"])
             EXPECT_TRUE(scene.contains("check") || scene.value("menu", false)) << page["heading"];
 }
