@@ -131,7 +131,14 @@ void Engine::frame(double t) {
     net.update();
     timeline.update();
     bool drawn = false;
-    if (window_) drawn = draw();
+    // Nothing is drawn while the window is minimised; it is drawn whole when it comes back.
+    const bool showing = window_ && window_->showing();
+    if (window_ && !showing) hidden_ = true;
+    if (showing) {
+        if (hidden_) renderer_->invalidate();
+        hidden_ = false;
+        drawn = draw();
+    }
     if (stats_) {
         stats_->add((wallSeconds() - start) * 1000, drawn, drawn ? renderer_->pixelsDrawn() : 0);
         if (const std::string line = stats_->interval(); !line.empty()) logLine(line + memoryLine());

@@ -125,6 +125,7 @@ private:
     Graphics* graphics_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     long frames_ = 0;
+    bool hidden_ = false;  // the window was minimised since the last drawing
     std::unique_ptr<FrameStats> stats_;
     std::vector<PlatformEvent> events_;
 

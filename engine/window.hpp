@@ -41,6 +41,8 @@ public:
     virtual void setFullscreen(bool on) = 0;
     // Opens an http(s) URL in the desktop's browser. False when it failed.
     virtual bool openURL(const std::string& url) = 0;
+    // False while nobody can see the window (minimised, hidden): nothing is drawn.
+    virtual bool showing() const { return true; }
 };
 
 }  // namespace eng

@@ -16,4 +16,4 @@ python3 "$root/tools/images/make_images.py" --out "$root/assets/images" "$@"
 # Debian's python, for its fonttools (a translation longer than its English is measured to fit).
 /usr/bin/python3 "$root/tools/images/make_images.py" --out "$root/assets/images" --languages
 # The application icon, scalable and at the desktop's sizes, for installing.
-python3 "$root/tools/images/icon.py" --out "$root/desktop/icons"
+python3 "$root/tools/images/icon.py" --out "$root/desktop/icons" --window-icon "$root/assets/images/appicon.png"

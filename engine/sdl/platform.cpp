@@ -15,6 +15,9 @@
 #ifndef BRINDLEPOP_SOURCE_ASSETS
 #define BRINDLEPOP_SOURCE_ASSETS ""
 #endif
+#ifndef BRINDLEPOP_APP_ID
+#define BRINDLEPOP_APP_ID "brindlepop"
+#endif
 #ifndef BRINDLEPOP_INSTALLED_ASSETS
 #define BRINDLEPOP_INSTALLED_ASSETS ""
 #endif
@@ -62,7 +65,8 @@ std::unique_ptr<Engine> makeEngine(const Options& o, const std::string& title) {
         // Offline unless the command line names a host to reach.
         s.offline = true;
     } else {
-        s.window = makeSdlWindow(title, o.width, o.height, s.documentsDir + "/window.json");
+        s.window = makeSdlWindow(title, o.width, o.height, s.documentsDir + "/window.json",
+                                 {BRINDLEPOP_APP_ID, s.resourceDir + "/images/appicon.png"});
         if (!s.window) return nullptr;
         s.audio = makeSdlAudioBackend();
         s.offline = o.offline;

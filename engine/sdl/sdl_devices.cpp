@@ -1,5 +1,8 @@
 #include "engine/sdl/sdl_devices.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/files.hpp"
@@ -18,6 +21,7 @@ using Type = PlatformEvent::Type;
 // under half of it.
 constexpr int kStickOn = 16000, kStickOff = 8000;
 constexpr int kMinSize = 32, kMaxSize = 16384;
+constexpr long long kMaxPlace = 1 << 20;  // a kept place beyond this is no place
 
 const char* buttonName(Uint8 button) {
     switch (button) {
@@ -72,17 +76,48 @@ WindowState loadWindowState(const std::string& file) {
         const int wv = w->get<int>(), hv = h->get<int>();
         if (wv >= kMinSize && wv <= kMaxSize && hv >= kMinSize && hv <= kMaxSize) s.width = wv, s.height = hv;
     }
+    const auto x = j.find("x"), y = j.find("y");
+    if (x != j.end() && y != j.end() && x->is_number_integer() && y->is_number_integer()) {
+        const long long xv = x->get<long long>(), yv = y->get<long long>();
+        if (std::llabs(xv) <= kMaxPlace && std::llabs(yv) <= kMaxPlace)
+            s.placed = true, s.x = static_cast<int>(xv), s.y = static_cast<int>(yv);
+    }
     if (f != j.end() && f->is_boolean()) s.fullscreen = f->get<bool>();
+    if (const auto m = j.find("maximized"); m != j.end() && m->is_boolean()) s.maximized = m->get<bool>();
     return s;
 }
 
+ScreenRect fitWindow(const WindowState& kept, const ScreenRect& usable) {
+    const int roomW = std::max(usable.w, kMinSize), roomH = std::max(usable.h - kTitleBarRoom, kMinSize);
+    ScreenRect r{0, 0, kept.width, kept.height};
+    if (r.w > roomW || r.h > roomH) {
+        const double scale = std::min(static_cast<double>(roomW) / r.w, static_cast<double>(roomH) / r.h);
+        r.w = std::clamp(static_cast<int>(r.w * scale), kMinSize, roomW);
+        r.h = std::clamp(static_cast<int>(r.h * scale), kMinSize, roomH);
+    }
+    const int left = usable.x, top = usable.y + kTitleBarRoom;
+    if (kept.placed) {
+        r.x = std::clamp(kept.x, left, left + roomW - r.w);
+        r.y = std::clamp(kept.y, top, top + roomH - r.h);
+    } else {
+        r.x = left + (roomW - r.w) / 2;
+        r.y = top + (roomH - r.h) / 2;
+    }
+    return r;
+}
+
 bool saveWindowState(const std::string& file, const WindowState& s) {
-    const nlohmann::json j = {{"width", s.width}, {"height", s.height}, {"fullscreen", s.fullscreen}};
+    nlohmann::json j = {{"width", s.width}, {"height", s.height}, {"fullscreen", s.fullscreen}, {"maximized", s.maximized}};
+    if (s.placed) j["x"] = s.x, j["y"] = s.y;
     return Files::writePathAtomic(file, j.dump() + "\n");
 }
 
 SdlDevices::SdlDevices(SDL_Window* window, std::string stateFile) : window_(window), stateFile_(std::move(stateFile)) {
-    SDL_GetWindowSize(window_, &state_.width, &state_.height);
+    // Maximised or full screen from the start, the kept size stays the
+    // windowed one until the window is seen windowed.
+    state_ = loadWindowState(stateFile_);
+    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) remember();
+    else if (!state_.width) SDL_GetWindowSize(window_, &state_.width, &state_.height);
     // Controllers already plugged in arrive as "added" events once the
     // subsystem is up, so one path opens them all.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -93,7 +128,9 @@ SdlDevices::~SdlDevices() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (stateFile_.empty()) return;
-    state_.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    state_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    state_.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
     if (!saveWindowState(stateFile_, state_)) logLine("window: cannot save " + stateFile_);
 }
 
@@ -102,6 +139,8 @@ void SdlDevices::remember() {
     const Uint32 flags = SDL_GetWindowFlags(window_);
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
     SDL_GetWindowSize(window_, &state_.width, &state_.height);
+    SDL_GetWindowPosition(window_, &state_.x, &state_.y);
+    state_.placed = true;
 }
 
 void SdlDevices::keyEvent(const char* name, bool down, std::vector<PlatformEvent>& out) {
@@ -155,7 +194,8 @@ bool SdlDevices::translate(const SDL_Event& e, std::vector<PlatformEvent>& out) 
             axis(e.caxis, out);
             return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_MOVED) {
                 remember();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 PlatformEvent ev;

@@ -20,16 +20,31 @@ const char* sdlKeyName(const SDL_Keysym& key);
 // The window's placement as kept between runs.
 struct WindowState {
     int width = 0, height = 0;  // window units; 0 when never saved
-    bool fullscreen = false;
+    bool placed = false;        // x and y hold the top-left corner of the window's inside
+    int x = 0, y = 0;
+    bool fullscreen = false, maximized = false;
 };
+
+// A rectangle of the desktop, in window units.
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+// Room kept above a window for its title bar, which the window's own size leaves out.
+constexpr int kTitleBarRoom = 32;
+// A kept size and place fitted to the usable part of a display: a window too
+// big for it shrinks, keeping its shape, until it and its title bar fit; a
+// place that would leave any of it off the display moves it on; with no
+// place kept it is centred.
+ScreenRect fitWindow(const WindowState& kept, const ScreenRect& usable);
 // Reads a saved state; a missing or damaged file gives the defaults.
 WindowState loadWindowState(const std::string& file);
 bool saveWindowState(const std::string& file, const WindowState& state);
 
 class SdlDevices {
 public:
-    // stateFile: where the window's size and full-screen state are saved when
-    // this ends; "" keeps nothing.
+    // stateFile: where the window's size, place, full-screen and maximised
+    // states are saved when this ends; "" keeps nothing.
     SdlDevices(SDL_Window* window, std::string stateFile);
     ~SdlDevices();
     SdlDevices(const SdlDevices&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/sdl/sdl_window.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <string>
@@ -56,6 +57,10 @@ public:
     void setFullscreen(bool on) override {
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             logLine(std::string("window: cannot change full screen: ") + SDL_GetError());
+    }
+
+    bool showing() const override {
+        return !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
     }
 
     bool openURL(const std::string& url) override {
@@ -196,15 +201,35 @@ bool useSurface() {
     return kind != GlKind::Hardware;
 }
 
+// The usable part of the display the kept place is on (the first display
+// when it is on none, or none was kept).
+ScreenRect usableArea(const WindowState& kept) {
+    int display = 0;
+    for (int d = 0; kept.placed && d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(d, &b) == 0 && ScreenRect{b.x, b.y, b.w, b.h}.contains(kept.x, kept.y)) display = d;
+    }
+    SDL_Rect u;
+    if (SDL_GetDisplayUsableBounds(display, &u) != 0 && SDL_GetDisplayBounds(display, &u) != 0) return {};
+    return {u.x, u.y, u.w, u.h};
+}
+
 }  // namespace
 
-std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height, const std::string& stateFile) {
-    // A size asked for on the command line wins over the one kept from the last run.
-    const WindowState kept = loadWindowState(stateFile);
-    if (!width && kept.width) width = kept.width, height = kept.height;
-    if (!width) width = 480, height = 720;
+std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height, const std::string& stateFile,
+                                      const WindowLook& look) {
+    // A size asked for on the command line wins over the one kept from the
+    // last run; the kept one is fitted to the display, once it is open.
+    WindowState kept = loadWindowState(stateFile);
+    const bool asked = width > 0;
+    if (!asked) kept.width = kept.width ? kept.width : 480, kept.height = kept.height ? kept.height : 720;
     // Asked before our own display connection opens: the child must not share it.
     const bool onSurface = useSurface();
+    if (!look.appClass.empty()) {
+        // Read as the video subsystem opens; one the user set is kept.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", look.appClass.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", look.appClass.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logLine(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
@@ -212,9 +237,9 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
     // With no display SDL falls back to its offscreen driver, whose window
     // nobody sees; take it (or the dummy one) only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        !(askedDriver && SDL_strcasecmp(askedDriver, driver) == 0)) {
         logLine(std::string("window: no display (only the ") + driver + " video driver)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -222,12 +247,29 @@ std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int h
     // The surface is the window's own pixels, shown by rectangles; SDL would
     // otherwise stream it through a GL texture, the whole window each time.
     if (onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!asked) {
+        if (const ScreenRect usable = usableArea(kept); usable.w > 0 && usable.h > 0) {
+            const ScreenRect fitted = fitWindow(kept, usable);
+            x = fitted.x, y = fitted.y, width = fitted.w, height = fitted.h;
+        } else {
+            width = kept.width, height = kept.height;
+        }
+    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (kept.maximized ? SDL_WINDOW_MAXIMIZED : 0);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!window) {
         logLine(std::string("window: cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
+    }
+    if (!look.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(look.iconFile.c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            logLine("window: no icon from " + look.iconFile + ": " + IMG_GetError());
+        }
     }
     SDL_Renderer* renderer =
         onSurface ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

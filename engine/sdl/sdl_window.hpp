@@ -22,7 +22,18 @@ namespace eng {
 // last run, else 480x720; the window's state goes back to stateFile when the
 // window closes ("" keeps nothing). Game controllers, the window's focus and
 // the keys' names are sdl_devices.hpp's.
+// How the desktop knows the window: its class (the menu entry's
+// StartupWMClass, so docks and Alt+Tab group it with the entry; a class set
+// in SDL_VIDEO_X11_WMCLASS wins) and the icon shown for it (a PNG; none
+// when empty or unreadable).
+struct WindowLook {
+    std::string appClass;
+    std::string iconFile;
+};
+//
+// The kept size and place are fitted to the display the window opens on; a
+// window closed maximised opens maximised.
 std::unique_ptr<Window> makeSdlWindow(const std::string& title, int width, int height,
-                                      const std::string& stateFile = "");
+                                      const std::string& stateFile = "", const WindowLook& look = {});
 
 }  // namespace eng

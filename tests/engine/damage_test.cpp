@@ -214,6 +214,33 @@ TEST(Engine, APendingProbeOrTransferWakesTheLoopUntilAnswered) {
     }
 }
 
+// Minimised, the window is not drawn at all; shown again, it is drawn whole.
+TEST(Engine, AMinimisedWindowIsNotDrawn) {
+    class HiddenWindow : public SleepyWindow {
+    public:
+        bool shown = true;
+        bool showing() const override { return shown; }
+    };
+    auto window = std::make_unique<HiddenWindow>();
+    HiddenWindow* w = window.get();
+    EngineSetup s;
+    s.window = std::move(window);
+    s.audio = std::make_unique<RecordingAudio>();
+    Engine e(std::move(s));
+    w->g.clock = &e.timeline;
+    auto box = e.display.newRect(nullptr, 10, 10, 20, 20);
+    e.timeline.to(box, 1000, {.x = 200});
+    e.advance(100);
+    const size_t drawn = w->g.drawnAt.size();
+    ASSERT_GT(drawn, 0u);
+    w->shown = false;
+    e.advance(500);
+    EXPECT_EQ(w->g.drawnAt.size(), drawn) << "drawn while minimised";
+    w->shown = true;
+    e.advance(kFrameMs);
+    EXPECT_EQ(w->g.drawnAt.size(), drawn + 1);
+}
+
 TEST(Engine, NextWakeIsNowWhileAnythingMovesElseTheFirstTimer) {
     EngineSetup s;
     s.audio = std::make_unique<RecordingAudio>();

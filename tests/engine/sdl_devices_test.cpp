@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/files.hpp"
 #include "engine/sdl/sdl_devices.hpp"
+#include "tests/support/headless.hpp"
 
 namespace {
 
@@ -84,6 +86,60 @@ TEST(SdlKeys, KeysHaveTheGameNames) {
     EXPECT_EQ(name(SDL_SCANCODE_SPACE), "space");
     EXPECT_EQ(name(SDL_SCANCODE_DOWN), "down");
     EXPECT_EQ(name(SDL_SCANCODE_A), "(none)");
+}
+
+}  // namespace
+
+namespace {
+
+// A kept window fitted to the display it opens on: too big, it shrinks in
+// shape until it and its title bar fit; off the display, it moves on.
+TEST(WindowFit, AKeptSizeAndPlaceFitTheDisplay) {
+    using eng::ScreenRect;
+    using eng::WindowState;
+    constexpr int bar = eng::kTitleBarRoom;
+    struct Case {
+        const char* what;
+        WindowState kept;
+        ScreenRect usable, fitted;
+    } cases[] = {
+        {"huge, never placed", {16384, 16384}, {0, 0, 1024, 768}, {144, bar, 768 - bar, 768 - bar}},
+        {"taller than the screen", {900, 1400, true, 100, 50}, {0, 0, 1366, 768}, {100, bar, 473, 768 - bar}},
+        {"fits where it was", {480, 720, true, 100, 100}, {0, 0, 1920, 1080}, {100, 100, 480, 720}},
+        {"off to the bottom right", {480, 720, true, 5000, 5000}, {0, 0, 1920, 1080}, {1440, 360, 480, 720}},
+        {"off to the top left", {480, 720, true, -300, -50}, {0, 0, 1920, 1080}, {0, bar, 480, 720}},
+        {"under a top panel", {480, 720, true, 10, 0}, {0, 27, 1920, 1053}, {10, 27 + bar, 480, 720}},
+        {"on a second display", {480, 720, true, 2000, 100}, {1920, 0, 1280, 1024}, {2000, 100, 480, 720}},
+        {"never placed, centred", {480, 720}, {0, 0, 1920, 1080}, {720, bar + (1080 - bar - 720) / 2, 480, 720}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenRect r = eng::fitWindow(c.kept, c.usable);
+        EXPECT_EQ(r.x, c.fitted.x);
+        EXPECT_EQ(r.y, c.fitted.y);
+        EXPECT_EQ(r.w, c.fitted.w);
+        EXPECT_EQ(r.h, c.fitted.h);
+    }
+}
+
+TEST(WindowFit, ThePlaceAndTheMaximisedStateAreKept) {
+    testing_support::TempDir dir;
+    const std::string file = dir.file("window.json");
+    eng::WindowState s{500, 700, true, -20, 40, false, true};
+    ASSERT_TRUE(eng::saveWindowState(file, s));
+    const eng::WindowState back = eng::loadWindowState(file);
+    EXPECT_EQ(back.width, 500);
+    EXPECT_EQ(back.height, 700);
+    EXPECT_TRUE(back.placed);
+    EXPECT_EQ(back.x, -20);
+    EXPECT_EQ(back.y, 40);
+    EXPECT_TRUE(back.maximized);
+    // A place that is no number, or absurdly far, is no place.
+    for (const char* text : {R"({"width":500,"height":700,"x":"left","y":3})", R"({"width":500,"height":700,"x":1e12,"y":3})",
+                             R"({"width":500,"height":700,"x":99999999999,"y":3})"}) {
+        ASSERT_TRUE(eng::Files::writePathAtomic(file, text));
+        EXPECT_FALSE(eng::loadWindowState(file).placed) << text;
+    }
 }
 
 }  // namespace

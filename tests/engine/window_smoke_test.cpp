@@ -70,4 +70,11 @@ TEST(Window, KeepsItsSizeBetweenRunsUnlessTheCommandLineNamesOne) {
     // A damaged file gives the default size, not a failure.
     ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("window.json"), "{\"width\": -4, \"height\": \"x\"}"));
     EXPECT_EQ(run(""), (std::pair<int, int>{480, 720}));
+    // A kept size too big for the screen (1024x768 here) opens fitted to it, in shape.
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("window.json"), R"({"width": 16384, "height": 16384, "x": 9000, "y": -9000})"));
+    const auto [w, h] = run("");
+    EXPECT_LE(w, 1024);
+    EXPECT_LE(h, 768 - 32);
+    EXPECT_EQ(w, h);
+    EXPECT_GT(w, 200);
 }

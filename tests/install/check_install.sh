@@ -17,7 +17,7 @@ for f in bin/brindlepop share/brindlepop/assets/levels/levels_table.json share/b
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
   [ -f "$tmp/prefix/$f" ] || fail "not installed: $f"
 done
-for n in 16 24 32 48 64 128 256 512; do
+for n in 16 22 24 32 48 64 128 256 512; do
   [ -f "$share/icons/hicolor/${n}x$n/apps/$id.png" ] || fail "no ${n}x$n icon"
 done
 

@@ -23,7 +23,9 @@ sys.path.insert(0, HERE)
 from svgkit import Doc, dark, f, g, glossy, light, path, rrect  # noqa: E402
 import candies  # noqa: E402
 
-SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+# The window's own icon, which the game sets from its assets folder.
+WINDOW_ICON = 64
 U = 128  # the icon's canvas, in units
 APP_ID = 'example.quorvane.Brindlepop'
 
@@ -66,6 +68,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out', required=True)
     ap.add_argument('--id', default=APP_ID)
+    ap.add_argument('--window-icon', help='also write the window icon here (a PNG)')
     args = ap.parse_args()
     svg = icon_svg()
     scalable = os.path.join(args.out, 'scalable', 'apps', args.id + '.svg')
@@ -77,6 +80,9 @@ def main():
         os.makedirs(os.path.dirname(png), exist_ok=True)
         subprocess.run(['rsvg-convert', '-w', str(n), '-h', str(n), scalable,
                         '-o', png], check=True)
+    if args.window_icon:
+        subprocess.run(['rsvg-convert', '-w', str(WINDOW_ICON), '-h', str(WINDOW_ICON), scalable,
+                        '-o', args.window_icon], check=True)
 
 
 if __name__ == '__main__':
