@@ -42,15 +42,15 @@ struct StoreOptions {
 
 // Settings and state of the cross-promotion. Flags are "T" or "F".
 struct PromotionsConfig {
-    std::string url = "http://www.quorvane.example/promote/";
+    std::string url = "https://www.quorvane.example/promote/";
     std::string key = "com.quorvane.brindlepop_google";
     std::string gotpromotion = "F";
     std::string initiating = "F";
     std::string promotefile = "prbrindlepop_google";
     std::string promotionerror = "F";
     std::string logerror = "F";
-    std::string log_pr = "http://www.quorvane.example/asp/logpr.asp?";
-    std::string log_error = "http://www.quorvane.example/asp/logerr.asp?";
+    std::string log_pr = "https://www.quorvane.example/asp/logpr.asp?";
+    std::string log_error = "https://www.quorvane.example/asp/logerr.asp?";
     // Milliseconds each request of a fetch (the file, the image) may take.
     int timeout = 10000;
 };

@@ -7,6 +7,9 @@
 #if defined(__linux__)
 #include <unistd.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 
 namespace eng {
 
@@ -81,6 +84,9 @@ size_t residentBytes() {
         std::fclose(f);
         if (read == 2) return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
     }
+#elif defined(__EMSCRIPTEN__)
+    // A page sees no resident set: the module's heap is what it holds.
+    return emscripten_get_heap_size();
 #endif
     return 0;
 }

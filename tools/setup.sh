@@ -38,5 +38,22 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${apt_get[@]}" update -qq
-"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+# Another install or an unattended upgrade may hold the package lock: wait
+# for it (apt waits for dpkg's lock itself; the lists' lock is waited for
+# here, asking again every 10 s for up to ten minutes).
+apt_wait() {
+  local tries=0 out rc
+  while :; do
+    out=$("${apt_get[@]}" -o DPkg::Lock::Timeout=600 "$@" 2>&1) && rc=0 || rc=$?
+    [ -n "$out" ] && printf '%s\n' "$out"
+    if [ $rc -eq 0 ] || ! grep -qi "could not get lock\|unable to acquire\|is another process using it" <<<"$out" \
+       || [ $tries -ge 60 ]; then
+      return $rc
+    fi
+    tries=$((tries + 1))
+    echo "setup: the package lock is held by another process; waiting" >&2
+    sleep 10
+  done
+}
+apt_wait update -qq
+apt_wait install -y -qq --no-install-recommends "${missing[@]}"

@@ -27,6 +27,10 @@ ICONS = {
     "icon-256.png": "desktop/icons/256x256/apps/example.quorvane.Brindlepop.png",
     "icon-512.png": "desktop/icons/512x512/apps/example.quorvane.Brindlepop.png",
     "icon.svg": "desktop/icons/scalable/apps/example.quorvane.Brindlepop.svg",
+    # For a phone's home screen, which cuts icons to its own shape: the
+    # scalable icon at 78% on a full square of its backdrop's blue (made
+    # with rsvg-convert from an SVG that nests it so).
+    "icon-maskable.png": "web/icon-maskable.png",
 }
 
 

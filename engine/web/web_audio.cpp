@@ -6,6 +6,9 @@
 
 // clang-format off
 EM_JS(int, bp_init_audio, (), { return BP.initAudio(); });
+EM_JS(double, bp_decoded_bytes, (), {
+    return BP.sounds.reduce(function (n, b) { return b ? n + b.length * b.numberOfChannels * 4 : n; }, 0);
+});
 EM_JS(int, bp_sound_coming, (const char* path), {
     var f = BP.manifest[UTF8ToString(path)];
     return f && !f.here ? 1 : 0;
@@ -72,6 +75,7 @@ public:
     void update(double nowMs) override { clock_.update(nowMs); }
     void takeEnds(std::vector<EndNotice>& out) override { clock_.takeEnds(out); }
     bool hasDevice() const override { return device_; }
+    size_t decodedBytes() const override { return static_cast<size_t>(bp_decoded_bytes()); }
 
 private:
     static bool valid(int channel) { return channel >= 1 && channel <= Audio::kChannels; }

@@ -53,6 +53,7 @@ TextureId WebGraphics::loadImage(const std::string& path, TextureSize* size) {
     int wh[2] = {0, 0};
     const TextureId id = bp_load_image(path.c_str(), wh);
     if (size) *size = id ? TextureSize{wh[0], wh[1]} : TextureSize{};
+    if (id) textures_[id] = static_cast<size_t>(wh[0]) * wh[1] * 4;
     return id;
 }
 
@@ -62,10 +63,20 @@ TextureId WebGraphics::renderText(const TextRequest& r, TextureSize* size) {
     const int align = r.align == TextAlign::Center ? 1 : r.align == TextAlign::Right ? 2 : 0;
     const TextureId id = bp_render_text(r.fontPath.c_str(), std::max(1, r.pixelSize), text.c_str(), r.wrapWidth, align, wh);
     if (size) *size = id ? TextureSize{wh[0], wh[1]} : TextureSize{};
+    if (id) textures_[id] = static_cast<size_t>(wh[0]) * wh[1] * 4;
     return id;
 }
 
-void WebGraphics::freeTexture(TextureId id) { bp_free_texture(id); }
+void WebGraphics::freeTexture(TextureId id) {
+    textures_.erase(id);
+    bp_free_texture(id);
+}
+
+size_t WebGraphics::textureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, b] : textures_) bytes += b;
+    return bytes;
+}
 
 TextureSize WebGraphics::outputSize() const { return {bp_canvas_width(), bp_canvas_height()}; }
 

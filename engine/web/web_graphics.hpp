@@ -15,6 +15,7 @@
 // frame drawn again, once they are in (takeDeferredShot).
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/graphics.hpp"
@@ -30,6 +31,8 @@ public:
     TextureId renderText(const TextRequest& request, TextureSize* size) override;
     void freeTexture(TextureId id) override;
     TextureSize outputSize() const override;
+    size_t textureCount() const override { return textures_.size(); }
+    size_t textureBytes() const override;
     void beginFrame(Color clear) override;
     bool keepsFrame() const override { return true; }
     void beginPartialFrame(Color clear, const std::vector<PixelRect>& damage) override;
@@ -59,6 +62,7 @@ private:
     };
     static void send(const Frame& f);
     Frame current_, last_;
+    std::unordered_map<TextureId, size_t> textures_;  // id -> its pixels' bytes, for --stats
     bool haveLast_ = false;
     bool skipping_ = false;
     std::string deferredShot_;
