@@ -107,6 +107,16 @@ void Level::pausetime() {
     if (status.hastimer && flow.clock) game.engine.timeline.pause(flow.clock);
 }
 
+void Level::pauseforoptions() {
+    pausetime();
+    status.status = "options";
+}
+
+void Level::resumefromoptions() {
+    if (status.status == "options") status.status = "playing";
+    resumetime();
+}
+
 void Level::resumetime() {
     if (status.hastimer && flow.clock) game.engine.timeline.resume(flow.clock);
 }

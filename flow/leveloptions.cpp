@@ -49,11 +49,9 @@ LevelOptions::~LevelOptions() {
 
 void LevelOptions::show(const eng::ObjectPtr& dimmed) {
     free();
-    Level& level = game_.level;
-    level.pausetime();
     dimmed_ = dimmed;
     if (dimmed) dimmed->alpha = 0.5f;
-    level.getlevelstatus().status = "options";
+    game_.level.pauseforoptions();
     open_ = true;
     build();
 }
@@ -241,11 +239,7 @@ void LevelOptions::resume() {
     liftaway([this] {
         free();
         if (auto d = dimmed_.lock()) d->alpha = 1;
-        LevelStatus& s = game_.level.getlevelstatus();
-        // A level that ended under the panel stays ended, and a reshuffle
-        // still running sets "playing" itself when it ends.
-        if (s.status == "options") s.status = "playing";
-        game_.level.resumetime();
+        game_.level.resumefromoptions();
     });
 }
 

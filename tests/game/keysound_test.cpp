@@ -299,7 +299,7 @@ TEST_F(KeySoundTest, MatchPicksItsFileByTheMatchStepAtPitchOne) {
         SCOPED_TRACE(c.matchpitch);
         ks().select();  // leaves a random pitch on a channel
         waitOut();
-        game().level.getlevelstatus().matchpitch = c.matchpitch;
+        game().level.status.matchpitch = c.matchpitch;
         ks().match();
         EXPECT_EQ(lastPlay().name, c.file);
         EXPECT_FLOAT_EQ(lastPlay().pitch, 1);
