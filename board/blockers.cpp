@@ -35,7 +35,7 @@ void Level::makecrate(int i, bool destroy) {
     Cell& c = cell(i);
     c.istwirl = code::on;
     c.ctypeid = code::blocker;
-    CandyPtr crate = newcandy(i, c.x, c.y, 0, "", false, "", code::on, "", 0);
+    CandyPtr crate = newcandy(i, c.x, c.y, {.crate = true});
     crate->ctypeid = code::blocker;
     crate->istwirl = code::on;
     settle(*this, i, crate);
@@ -47,7 +47,7 @@ void Level::makeicing(int i, bool destroy) {
     Cell& c = cell(i);
     c.isicing = code::on;
     c.ctypeid = code::blocker;
-    CandyPtr icing = newcandy(i, c.x, c.y, 0, "", false, "", "", code::on, 0);
+    CandyPtr icing = newcandy(i, c.x, c.y, {.icing = true});
     icing->ctypeid = code::blocker;
     icing->isicing = code::on;
     settle(*this, i, icing);
@@ -58,7 +58,7 @@ void Level::makebee(int i, bool destroy, int layers) {
     Cell& c = cell(i);
     c.isworm = layers;
     c.ctypeid = code::blocker;
-    CandyPtr bee = newcandy(i, c.x, c.y, 0, "", false, "", "", "", layers);
+    CandyPtr bee = newcandy(i, c.x, c.y, {.bee = layers});
     bee->ctypeid = code::blocker;
     bee->isworm = layers;
     settle(*this, i, bee);

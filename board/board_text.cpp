@@ -114,7 +114,7 @@ void layCell(Level& level, int i, const Token& t) {
     // So do the blockers, which replace it at once.
     const bool solid = t.what == W::Hole || t.what == W::Crate || t.what == W::Icing || t.what == W::Bee;
     c.ctypeid = t.what == W::Vacuum ? code::vacuum : t.what == W::IceCream ? code::icecream : solid ? anyKind : t.kind;
-    CandyPtr candy = level.newcandy(i, c.x, c.y, 0, image, true, t.what == W::IceCream ? "a" : "", "", "", 0);
+    CandyPtr candy = level.newcandy(i, c.x, c.y, {.special = image, .allowRuns = true, .icecream = t.what == W::IceCream});
     candy->index = i;
     candy->origx = c.x;
     candy->origy = c.y;

@@ -79,7 +79,7 @@ void Level::docascade() {
             continue;
         }
         // Nothing above: a new candy drops in from high above the board.
-        CandyPtr candy = newcandy(i, c.x, c.y, kDropHeight, "", true, "", "", "", 0);
+        CandyPtr candy = newcandy(i, c.x, c.y, {.dropHeight = kDropHeight, .allowRuns = true});
         c.candy = candy;
         c.takeFields(*candy);
         c.special.clear();

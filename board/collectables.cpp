@@ -13,7 +13,7 @@ void Level::makeingredient(int i, bool destroy) {
     if (destroy) c.candy.reset();
     c.ctypeid = code::icecream;
     c.special.clear();
-    CandyPtr ice = newcandy(i, c.x, c.y, 0, "", false, code::iceflag, "", "", 0);
+    CandyPtr ice = newcandy(i, c.x, c.y, {.icecream = true});
     ice->index = i;
     ice->origx = c.x;
     ice->origy = c.y;

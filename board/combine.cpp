@@ -158,7 +158,7 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
         Cell& c = cell(i);
         if (!eligible(c) || !c.islock.empty() || !c.ismystery.empty() || !c.candy) continue;
         const CandyPtr old = c.candy;
-        CandyPtr fresh = newcandy(i, c.x, c.y, 0, special, false, "", "", "", 0);
+        CandyPtr fresh = newcandy(i, c.x, c.y, {.special = special});
         fresh->ctypeid = kind;
         fresh->special = special;
         fresh->direction = direction;

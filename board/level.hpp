@@ -19,6 +19,15 @@ namespace bp {
 
 class Game;
 
+// What Level::newcandy draws a new candy as; a plain candy by default.
+struct NewCandy {
+    float dropHeight = 0;    // it starts this far above (x, y), to fall in
+    std::string special;     // the special its image shows ("1", "2", "4", "z")
+    bool allowRuns = false;  // its kind may complete a run with its neighbours'
+    bool icecream = false, crate = false, icing = false;
+    int bee = 0;             // a bee with this many layers
+};
+
 class Level {
 public:
     explicit Level(Game& game);
@@ -30,7 +39,13 @@ public:
     // Tears the level down and puts the Level status back to its initial values.
     void free();
 
-    LevelStatus& getlevelstatus() { return status; }
+    const LevelStatus& getlevelstatus() const { return status; }
+    // The pause panel opens over the level: its clock stops and its status
+    // is "options" until resumefromoptions, which puts a level still paused
+    // back in play (one that ended, or a reshuffle that will set "playing"
+    // itself, is left as it is) and starts the clock again.
+    void pauseforoptions();
+    void resumefromoptions();
     // Stops a candy from taking touches.
     void removeListener(eng::DisplayObject& candy);
     // The level's groups in the fixed order the pause panel relies on.
@@ -49,8 +64,9 @@ public:
     LevelLists lists;
 
     // Setup.
-    CandyPtr newcandy(int i, float x, float y, float dropHeight, const std::string& special, bool allowRuns,
-                      const std::string& ingredient, const std::string& crate, const std::string& icing, int bee);
+    // A new candy for cell i at (x, y). A cell without a kind draws one that
+    // (unless allowRuns) makes no run; the candy's fields start empty.
+    CandyPtr newcandy(int i, float x, float y, const NewCandy& what = {});
     void buildpatterns();
     void placeholes();
     void pulplook(PulpTile& tile);

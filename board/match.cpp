@@ -242,7 +242,7 @@ void Level::makespecial(int i, const std::string& mark) {
     const std::string& special = mark == "1" ? code::line : mark == "L" ? code::wrap : code::vacuum;
     if (special == "z") c.ctypeid = code::vacuum;
     c.special = special;
-    CandyPtr candy = newcandy(i, c.x, c.y, 0, special, false, "", "", "", 0);
+    CandyPtr candy = newcandy(i, c.x, c.y, {.special = special});
     candy->ctypeid = c.ctypeid;
     candy->special = c.special;
     candy->direction = status.lastdirection;

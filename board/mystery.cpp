@@ -27,7 +27,7 @@ void Level::makemystery(int i) {
     // The cell keeps its kind, so the new candy is the mystery image of it.
     c.ismystery = kMystery;
     if (c.candy) destroycandy(c.candy);
-    CandyPtr candy = newcandy(i, c.x, c.y, 0, "", false, "", "", "", 0);
+    CandyPtr candy = newcandy(i, c.x, c.y);
     candy->group->rotation = 0;
     candy->ismystery = kMystery;
     candy->index = i;
@@ -69,7 +69,7 @@ void Level::openmystery(int i) {
     status.scorebuffer += 50;
     if (item == "LOCK") {
         popcandy(mystery, "wasmystery");
-        CandyPtr plain = newcandy(i, c.x, c.y, 0, "", false, "", "", "", 0);
+        CandyPtr plain = newcandy(i, c.x, c.y);
         c.candy = plain;
         c.ctypeid = plain->ctypeid;
         makenet(i);

@@ -150,7 +150,7 @@ void Level::buildCells(const LevelRecord& record) {
             cell.canlookdown = k > 2;
             cell.canlookleft = c > 2;
             cell.ismystery = "";
-            CandyPtr candy = newcandy(i, cell.x, cell.y, 0, "", false, "", "", "", 0);
+            CandyPtr candy = newcandy(i, cell.x, cell.y);
             candy->index = i;
             cell.candy = candy;
             cell.ctypeid = candy->ctypeid;
@@ -197,8 +197,8 @@ void Level::placeLayers() {
     layers.frame->toBack();
 }
 
-CandyPtr Level::newcandy(int i, float x, float y, float dropHeight, const std::string& special, bool allowRuns,
-                         const std::string& ingredient, const std::string& crate, const std::string& icing, int bee) {
+CandyPtr Level::newcandy(int i, float x, float y, const NewCandy& what) {
+    const std::string& special = what.special;
     auto& e = game.engine;
     auto candy = std::make_shared<Candy>();
     candy->group = std::make_shared<eng::Group>();
@@ -212,26 +212,26 @@ CandyPtr Level::newcandy(int i, float x, float y, float dropHeight, const std::s
     if (c.canlookleft) excluded[3] = same(i - rows, i - 2 * rows);
     if (c.has_right && cell(i + rows).has_right) excluded[4] = same(i + rows, i + 2 * rows);
     if (c.has_right && c.has_left) excluded[5] = same(i + rows, i - rows);
-    while (c.ctypeid.empty() && ingredient.empty()) {
+    while (c.ctypeid.empty() && !what.icecream) {
         const std::string kind = kinds[static_cast<size_t>(e.random.random(1, static_cast<int>(kinds.size())) - 1)].kind;
         bool ok = true;
-        if (!allowRuns)
+        if (!what.allowRuns)
             for (const auto& x : excluded) ok = ok && kind != x;
         if (ok) c.ctypeid = kind;
     }
 
     auto& d = e.display;
     ObjectPtr image;
-    if (!ingredient.empty()) {
+    if (what.icecream) {
         image = d.newImage(candy->group.get(), "ing" + std::to_string(e.random.random(1, 4)) + ".png",
                            layout.cwidth + 7, layout.cheight + 7);
-    } else if (!crate.empty()) {
+    } else if (what.crate) {
         image = d.newImage(candy->group.get(), "twirl.png", layout.width + 2, layout.height);
-    } else if (!icing.empty()) {
+    } else if (what.icing) {
         image = d.newImage(candy->group.get(), "icing" + std::to_string(e.random.random(1, 3)) + ".png", layout.width,
                            layout.height);
-    } else if (bee > 0) {
-        image = d.newImage(candy->group.get(), "worm" + std::to_string(bee) + ".png", layout.width + 5,
+    } else if (what.bee > 0) {
+        image = d.newImage(candy->group.get(), "worm" + std::to_string(what.bee) + ".png", layout.width + 5,
                            layout.height + 5);
     } else if (special != "z") {
         const bool mysteryFull = !c.ismystery.empty() && special != "1";
@@ -257,7 +257,7 @@ CandyPtr Level::newcandy(int i, float x, float y, float dropHeight, const std::s
     }
     (void)image;
     candy->group->x = x;
-    candy->group->y = y - dropHeight;
+    candy->group->y = y - what.dropHeight;
 
     candy->ctypeid = c.ctypeid;
     candy->special = candy->eng = candy->wasspecial = candy->istwirl = candy->isicing = "";

@@ -48,7 +48,7 @@ void Level::reshuffleboard() {
             c.candy.reset();
             c.ctypeid.clear();
             // The new kind avoids lines with the kinds standing at this moment.
-            CandyPtr fresh = newcandy(i, c.x, c.y, 0, "", false, "", "", "", 0);
+            CandyPtr fresh = newcandy(i, c.x, c.y);
             c.candy = fresh;
             c.special = c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
             c.isworm = 0;
