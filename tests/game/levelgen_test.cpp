@@ -143,7 +143,7 @@ TEST(LevelBriefs, DailyAndPastTheTable) {
 }
 
 TEST(LevelCalibration, SettlesNearTheTargetAndTheSameEachTime) {
-    const Brief b = positionBrief(63, 60);
+    const Brief b = positionBrief(61, 60);
     Calibration c(testing_support::assetsDir(), b);
     int steps = 0, lastPercent = 0;
     while (!c.step()) {
@@ -159,6 +159,22 @@ TEST(LevelCalibration, SettlesNearTheTargetAndTheSameEachTime) {
     int expected = 0;
     EXPECT_EQ(recordJson(generate(testing_support::assetsDir(), b, &expected)).dump(), recordJson(c.level()).dump());
     EXPECT_EQ(expected, c.expectedPercent());
+
+    // The settled limit, played for real on the calibration's boards, wins
+    // what the lifted games said it would (another game's clock may part a
+    // game or two from its lifted twin).
+    bp::autoplay::Player player(testing_support::assetsDir());
+    const bp::LevelRecord settled = c.level();
+    int won = 0;
+    for (int k = 0; k < Calibration::kGames; ++k) {
+        bp::autoplay::PlayRequest req;
+        req.record = &settled;
+        req.seed = Calibration::gameSeed(b, c.attempts() - 1, k);
+        req.strategy = bp::autoplay::Strategy::Person;
+        req.quick = true;
+        won += player.play(req).won;
+    }
+    EXPECT_NEAR(100 * won / Calibration::kGames, c.expectedPercent(), 4) << recordJson(settled).dump();
 }
 
 }  // namespace
