@@ -2,6 +2,8 @@
 // game ends, won or lost, with exactly one end popup and never stalls.
 #include <gtest/gtest.h>
 
+#include "board/levels.hpp"
+#include "engine/files.hpp"
 #include "tests/support/headless.hpp"
 #include "bot/autoplay.hpp"
 #include "tools/autoplay/report.hpp"
@@ -48,9 +50,21 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST(Autoplay, ALevelWithoutLimitsThatTheBotCannotWinIsALossNotAFault) {
+    // Every shipped level has a swap limit; a level of one's own may lack it.
+    // Level 25 without its swaps has only a time limit, which Relax removes,
+    // and the hint's moves never clear its pulp.
+    std::vector<bp::LevelRecord> table;
+    std::string error;
+    ASSERT_TRUE(bp::Levels::parse(eng::Files::readPath(testing_support::assetsDir() + "/levels/levels_table.json").value_or(""), table,
+                                  &error))
+        << error;
+    bp::LevelRecord open = table[24];
+    open.movesleft = -1;
+    ASSERT_GT(open.expires, 0);
     Player player(testing_support::assetsDir());
-    // Level 25 has only a time limit, which Relax removes; the hint's moves never clear its pulp.
-    const GameResult r = player.play({25, "1", 1003, Strategy::Hint});
+    PlayRequest req{1, "1", 1003, Strategy::Hint};
+    req.record = &open;
+    const GameResult r = player.play(req);
     EXPECT_FALSE(r.fault) << r.faultText;
     EXPECT_TRUE(r.gaveUp);
     EXPECT_FALSE(r.won);
@@ -59,9 +73,9 @@ TEST(Autoplay, ALevelWithoutLimitsThatTheBotCannotWinIsALossNotAFault) {
 
 TEST(Autoplay, ALongEncoreIsWaitedForToItsEnd) {
     // On this board the encore's chains keep making new specials for about
-    // 22 s of game time before the level-complete popup comes.
+    // 23 s of game time before the level-complete popup comes.
     Player player(testing_support::assetsDir());
-    const GameResult r = player.play({51, "1", 49, Strategy::Greedy});
+    const GameResult r = player.play({6, "1", 20004, Strategy::Person});
     EXPECT_FALSE(r.fault) << r.faultText;
     EXPECT_TRUE(r.won);
     EXPECT_EQ(r.popups, 1);

@@ -132,17 +132,19 @@ TEST_F(Pause, TheClockStandsStillWhileThePanelIsOpen) {
 
 TEST_F(Pause, PausedWhileTheBoardDropsTheClockWaitsForTheResume) {
     ASSERT_TRUE(level().jumpstart("3", 9));
+    const int limit = level().current.expires;  // the level's time limit in Medium
+    ASSERT_GT(limit, 0);
     advance(600);
     tap(*find(level().layers.intro, "objective_close"));
     advance(700);  // the board is dropping; the clock starts when the display has faded in
     key("back");
     ASSERT_TRUE(open());
     advance(10000);
-    EXPECT_EQ(level().current.expires, 120);
+    EXPECT_EQ(level().current.expires, limit);
     ASSERT_TRUE(level().flow.clock) << "a timed level keeps its clock";
     press("resume");
     advance(400 + 1000);
-    EXPECT_EQ(level().current.expires, 119);
+    EXPECT_EQ(level().current.expires, limit - 1);
 }
 
 TEST_F(Pause, BackDuringTheIntroOpensThePanelOverIt) {
@@ -543,8 +545,12 @@ TEST(PauseScript, ATimedLevelPausesResumesRestartsAndLeaves) {
     ASSERT_TRUE(paused.is_object()) << "no dump";
     EXPECT_EQ(paused["status"]["status"], "options");
     EXPECT_EQ(paused["panel"], true);
+    // Level 9's time limit in Medium, as the table has it.
+    std::ifstream table(testing_support::assetsDir() + "/levels/levels_table.json");
+    const int limit = nlohmann::json::parse(table, nullptr, false)[8].value("expires", -1);
+    ASSERT_GT(limit, 0);
     const int expires = paused["status"]["expires"];
-    EXPECT_LT(expires, 120) << "the clock ran before the pause";
+    EXPECT_LT(expires, limit) << "the clock ran before the pause";
     for (const char* name : {"switched.json", "still.json", "resumed.json"})
         EXPECT_EQ(read(name)["status"]["expires"], expires) << name;
     EXPECT_EQ(read("resumed.json")["status"]["status"], "playing");
@@ -554,7 +560,7 @@ TEST(PauseScript, ATimedLevelPausesResumesRestartsAndLeaves) {
     const nlohmann::json restarted = read("restarted.json");
     EXPECT_EQ(restarted["status"]["status"], "playing");
     EXPECT_EQ(restarted["status"]["levelid"], 9);
-    EXPECT_EQ(restarted["status"]["expires"], 120);
+    EXPECT_EQ(restarted["status"]["expires"], limit);
     EXPECT_EQ(read("left.json")["screen"], "choosemain");
     EXPECT_TRUE(std::filesystem::exists(dir.file("panel.png")));
 }

@@ -162,10 +162,16 @@ TEST(LevelsTable, ShippedLevelsLoadAndUseEveryElement) {
         if (!r.mystery.empty()) used.insert("mystery");
         if (!r.worm.empty()) used.insert("bee");
         if (r.keyhole != 0 && r.keys.size() >= 2) used.insert("keyhole and keys");
+        EXPECT_GT(r.movesleft, 0) << r.id << ": a level without swaps could not be lost in Relax and Easy, "
+                                         "which take the time limit away";
         if (r.movesleft > 0) used.insert("swap limit");
         if (r.expires > 0) used.insert("time limit");
         if (r.scorecap > 0) used.insert("score target");
     }
+    // Boards of a shape of their own (holes) for at least half the levels after the first ten.
+    int shaped = 0, after = 0;
+    for (size_t i = 10; i < table.size(); ++i, ++after) shaped += !table[i].blackhole.empty();
+    EXPECT_GE(2 * shaped, after) << shaped << " of the " << after << " levels after the tenth have holes";
     for (const char* element : {"ring hole", "inner hole", "pulp 1", "pulp 2", "pulp 3",
                                 "ice cream", "crate", "icing", "net", "mystery", "bee", "keyhole and keys",
                                 "swap limit", "time limit", "score target"})

@@ -169,11 +169,14 @@ int main(int argc, char** argv) {
         const std::string preface =
             "# Autoplay report\n\nWritten by `brindlepop_autoplay` (tools/autoplay/). Each game is one level in one mode "
             "from one seed, played on the headless game by its own rules; on timed levels the bot swaps at most every "
-            "two seconds of game time. Win rates count the games that ended; a fault (a board the bot could not "
-            "finish) is listed apart and is not a loss; on a level left without limits (a timed level in Relax or "
-            "Easy) the bot gives up after 400 swaps, which counts as a loss. Seconds left are averaged over timed "
-            "games, score / target is "
-            "the score when play ended (before the level-complete tally) over the mode's target.\n\n" +
+            "two seconds of game time. Three strategies play: \"greedy\" tries every swap on a copy of the board, "
+            "refills and chains included, so it sees what will fall, as no person can; \"hint\" plays the move the "
+            "game's own hint shows; \"person\" sees only the board as it stands and takes what a player notices "
+            "(bot/person.hpp), the strategy the levels are tuned for. Win rates count the games that ended; a fault "
+            "(a board the bot could not finish) is listed apart and is not a loss. Seconds left are averaged over "
+            "timed games, score / target is the score when play ended (before the level-complete tally) over the "
+            "mode's target. The curve of the person-like strategy is drawn by tools/autoplay/curve.py "
+            "(autoplay-curve.png beside this report).\n\n" +
             (note.empty() ? std::string() : note + "\n\n");
         std::ofstream f(report);
         f << markdownReport(lines, levels, ReportGoals{}, preface);

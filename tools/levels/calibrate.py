@@ -1,27 +1,35 @@
 #!/usr/bin/env python3
-"""Tunes the levels' swap and time limits from games the autoplay bot played
-without them.
+"""Tunes the levels' swap limits, time limits and score targets for the
+person-like strategy of the autoplay bot (a player who sees only the board
+as it stands), from games played with them lifted.
 
     tools/levels/calibrate.py lift DIR
         Makes DIR an assets folder (links to assets/) whose levels table keeps
-        every level's board and score target but lifts its limits: a swap limit
-        becomes 10000 and a time limit 100000 s, so the bot still paces itself on
-        timed levels and counts what a win takes. A level whose only objective
-        is its score keeps its limits and gets an unreachable target instead: the
-        score the bot ends on tunes the target.
-    build/release/brindlepop_autoplay --assets DIR --seeds 20 --out lifted.jsonl
+        every level's board but lifts its limits: 110 swaps, a time limit of
+        100000 s on a timed level (so the bot still paces itself), a score
+        target out of reach. Every game then plays on after its objectives are
+        met, and its trail of scores tells when any target would have been
+        reached.
+    build/release/brindlepop_autoplay --assets DIR --strategy person --trail --seeds 150 --out lifted.jsonl
     tools/levels/calibrate.py fit lifted.jsonl[,more.jsonl] [--write]
-        For each level: the swaps (and seconds) each won game took in each mode,
-        the win rates the table's limits would give, and limits that would bring
-        Medium to the level's aim (AIM below). --write puts the proposed limits
-        (and targets) into assets/levels/levels_table.json.
+        For each level, the swap limit, time limit (timed levels) and score
+        target that bring every mode nearest its aim within the bounds below;
+        a game is won at the first swap where its objectives are met and its
+        score reaches the mode's target, within the mode's swaps and time.
+        --write puts them into assets/levels/levels_table.json. Every level
+        gets a swap limit, timed levels too, so that Relax and Easy (which lift
+        the time limit) can be lost, and at least MIN_SWAPS of them.
 
-A level's aim falls from 92% of Medium games won at level 1 to 50% at level 60;
-the breathers (a note starting "A breather") aim at 90%, the first three levels at 97%. The swap limit is also
-raised until Relax wins at least 78%, and kept to at most 50 swaps (the bot's
-worst seeds would ask for more) unless Relax needs them or Medium would
-fall below 40%.
+The aims fall along the levels: Medium from 90% at level 2 to 40% at level
+60, Relax from 98% to 68%, Expert from 74% to 16%, the others between; a
+breather (a note starting "A breather") a little above its neighbours.
+The bounds: Relax at least 75%, Expert at least 13%, Medium from level 6 on
+between 33% and 78%, and dropping by no more than 12 points from one level
+to the next; level 1 won in nearly every game, in a median of at least five
+swaps. These leave a margin to the goals the report checks (70%, 10%, 30% to
+85%, 20 points, four swaps) for the noise of a fresh run.
 """
+import bisect
 import json
 import math
 import os
@@ -31,6 +39,17 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLE = ROOT / "assets" / "levels" / "levels_table.json"
 MODES = {"1": 0.2, "2": 0.15, "3": 0.0, "4": 0.1, "5": 0.15}
+LIFTED_SWAPS, LIFTED_SECONDS, LIFTED_SCORE = 110, 100000, 10 ** 9
+
+RELAX_FLOOR = 0.75
+EXPERT_FLOOR = 0.13
+MEDIUM_BAND = (0.33, 0.78)
+MEDIUM_FROM = 6
+MEDIUM_STEP = 0.12
+FIRST_LEVEL_FLOOR = 0.97
+FIRST_LEVEL_SWAPS = 5  # median, every mode
+MIN_SWAPS = 12  # no level asks to be won in fewer
+WEIGHT = {"1": 1.5, "2": 1.2, "3": 1.0, "4": 0.5, "5": 0.6}  # how much each mode's aim counts
 
 
 def adjust(mode, kind, v):
@@ -44,25 +63,11 @@ def adjust(mode, kind, v):
     return math.floor(v + f * v) if up else math.floor(v - f * v)
 
 
-RELAX_FLOOR = 0.78  # Relax must stay well above half won
-MAX_SWAPS = 50
-KEPT = {1: "its small first target stays"}  # levels left as they are
-MEDIUM_FLOOR = 0.4  # what Medium may fall to when the swaps are kept to MAX_SWAPS
-
-
 def aim(position, note):
-    if note.startswith("A breather") or position <= 3:
-        return 0.97 if position <= 3 else 0.9
-    return 0.92 - 0.42 * (position - 1) / 59
-
-
-OBJECTIVES = ("jelly", "twirl", "lock", "worm", "ing")
-LIFTED_SCORE = 10 ** 9
-
-
-def score_only(lv):
-    """A level whose only objective is its score target."""
-    return not any(lv[m] for m in OBJECTIVES) and not lv["key"][1]
+    if position <= 5:
+        return [1.0, 0.92, 0.9, 0.88, 0.86][position - 1]
+    a = 0.82 - 0.42 * (position - MEDIUM_FROM) / (60 - MEDIUM_FROM)
+    return min(MEDIUM_BAND[1], a + 0.08) if note.startswith("A breather") else a
 
 
 def lift(out):
@@ -74,101 +79,152 @@ def lift(out):
     (out / "levels").mkdir(exist_ok=True)
     table = json.loads(TABLE.read_text())
     for lv in table:
-        if score_only(lv):
-            # Its limits stay; the bot plays them out and the score it ends on
-            # tunes the target.
-            lv["scorecap"] = LIFTED_SCORE
-            continue
-        if lv["movesleft"] != -1:
-            lv["movesleft"] = 10000
+        lv["movesleft"] = LIFTED_SWAPS
+        lv["scorecap"] = LIFTED_SCORE
         if lv["expires"] != -1:
-            lv["expires"] = 100000
+            lv["expires"] = LIFTED_SECONDS
     (out / "levels" / "levels_table.json").write_text(json.dumps(table, indent=1))
 
 
-def rate(games, mode, swaps, seconds):
-    """Share of games that the limits would have let win."""
-    s, t = adjust(mode, "swaps", swaps), adjust(mode, "time", seconds)
-    if t != -1:
-        games = [g for g in games if "playSeconds" in g]
-    if not games:
-        return 0.0
-    won = sum(1 for g in games if g["won"] and (s == -1 or g["swaps"] <= s) and (t == -1 or g["playSeconds"] < t))
-    return won / len(games)
+def target_in(mode, cap):
+    """The mode's score target (the mode table: lowered in 1 and 2, raised in 4 and 5)."""
+    f = MODES[mode]
+    return math.floor(cap - f * cap) if mode in "12" else math.floor(cap + f * cap)
 
 
-def score_rate(games, mode, cap):
-    """Share of games whose score when play ended reaches the mode's target."""
-    if not games:
-        return 0.0
-    target = cap if mode == "3" else (math.floor(cap - MODES[mode] * cap) if mode in "12" else
-                                      math.floor(cap + MODES[mode] * cap))
-    return sum(1 for g in games if g["score"] >= target) / len(games)
+def won_at(game, cap):
+    """The swap that would have won this game with the score target `cap` in
+    its mode, and the seconds of play by then; None when it never would."""
+    scores = game["_scores"]
+    k = bisect.bisect_left(scores, target_in(game["mode"], cap)) + 1
+    k = max(k, game["objectivesAt"]) if game["objectivesAt"] > 0 else len(scores) + 1
+    if k > len(scores):
+        return None
+    return k, game["trail"][k - 1][1]
 
 
-def fit_score(pos, lv, games):
-    """A score-only level: the highest target (in steps of 500) that Medium reaches often enough."""
-    medium = games.get((pos, "3"), [])
-    target = aim(pos, lv.get("note", ""))
-    best = 500
-    for cap in range(500, 200000, 500):
-        if score_rate(medium, "3", cap) < target:
-            break
-        best = cap
-    # Modes 1 and 2 without a swap limit are never lost.
-    def r(m, cap):
-        return 1.0 if m in "12" and lv["movesleft"] == -1 else score_rate(games.get((pos, m), []), m, cap)
-    now = " ".join("%s:%3.0f%%" % (m, 100 * r(m, lv["scorecap"])) for m in MODES)
-    new = " ".join("%s:%3.0f%%" % (m, 100 * r(m, best)) for m in MODES)
-    print("level %2d aim %3.0f%%  score %s -> %s   now %s   then %s" % (pos, 100 * target, lv["scorecap"], best, now, new))
-    lv["scorecap"] = best
+class Level:
+    """The games of one level, ready to ask what any limits would give."""
+
+    def __init__(self, games):
+        self.games = games  # mode -> games
+        self.memo = {}
+
+    def wins(self, mode, cap):
+        key = (mode, cap)
+        if key not in self.memo:
+            self.memo[key] = [w for w in (won_at(g, cap) for g in self.games.get(mode, [])) if w]
+        return self.memo[key]
+
+    def rate(self, mode, swaps, seconds, cap):
+        n = len(self.games.get(mode, []))
+        if not n:
+            return 0.0
+        s, t = adjust(mode, "swaps", swaps), adjust(mode, "time", seconds)
+        return sum(1 for k, secs in self.wins(mode, cap) if k <= s and (t == -1 or secs < t)) / n
+
+    def median_swaps(self, mode, swaps, cap):
+        s = adjust(mode, "swaps", swaps)
+        n = len(self.games.get(mode, []))
+        got = sorted(k for k, _ in self.wins(mode, cap) if k <= s)
+        # a game not won took all its swaps
+        got += [s] * (n - len(got))
+        got.sort()
+        return got[len(got) // 2] if got else 0
+
+
+def aims(position, note):
+    """The aim of every mode: Medium's (above), the others falling alongside it."""
+    breather = note.startswith("A breather")
+    x = (position - 2) / 58
+    lift = 0.04 if breather else 0
+    return {"3": aim(position, note),
+            "1": min(1.0, 0.98 - 0.05 * x - 0.25 * x * x + lift),
+            "2": min(1.0, 0.95 - 0.12 * x - 0.16 * x * x + lift),
+            "4": 0.8 - 0.55 * x + lift,
+            "5": 0.74 - 0.58 * x + lift}
+
+
+def fit_level(pos, lv, level, previous_medium):
+    """The (swaps, seconds, score target) for one level, the win rates they give, and what they miss."""
+    note = lv.get("note", "")
+    want = aims(pos, note)
+    medium_aim = want["3"]
+    timed = lv["expires"] != -1
+    score_only = not any(lv[m] for m in ("jelly", "twirl", "lock", "worm", "ing")) and not lv["key"][1]
+
+    def misses(r, s, cap):
+        out = []
+        if pos == 1:
+            out += ["%s %.0f%%" % (m, 100 * r[m]) for m in MODES if r[m] < FIRST_LEVEL_FLOOR]
+            out += ["%s median %d swaps" % (m, level.median_swaps(m, s, cap))
+                    for m in MODES if level.median_swaps(m, s, cap) < FIRST_LEVEL_SWAPS]
+            return out
+        if r["1"] < RELAX_FLOOR:
+            out.append("Relax %.0f%%" % (100 * r["1"]))
+        if r["5"] < EXPERT_FLOOR:
+            out.append("Expert %.0f%%" % (100 * r["5"]))
+        if pos >= MEDIUM_FROM and not MEDIUM_BAND[0] <= r["3"] <= MEDIUM_BAND[1]:
+            out.append("Medium %.0f%%" % (100 * r["3"]))
+        if previous_medium is not None and previous_medium - r["3"] > MEDIUM_STEP:
+            out.append("Medium drops from %.0f%%" % (100 * previous_medium))
+        return out
+
+    def cost(r, s, cap):
+        c = 10 * len(misses(r, s, cap))
+        if pos == 1:
+            return c + 0.001 * s + cap / 1e7
+        return c + sum(WEIGHT[m] * abs(r[m] - want[m]) for m in MODES)
+
+    # The score target: its own on a level of score only, kept on a timed
+    # one, else kept or raised (a target that binds sets the modes further
+    # apart, since they scale it).
+    if score_only and not timed:
+        caps = range(1000, 80001, 500)
+    elif timed:
+        caps = [lv["scorecap"]]
+    else:
+        caps = sorted({lv["scorecap"]} | set(range(lv["scorecap"], 20001, 1000)) | set(range(20000, 150001, 2500)))
+    best = None
+    for cap in caps:
+        for s in range(MIN_SWAPS, LIFTED_SWAPS - 20):
+            for t in (range(10, 400, 5) if timed else [-1]):
+                r = {m: level.rate(m, s, t, cap) for m in MODES}
+                # On a timed level the swaps are what Relax and Easy play
+                # against; among equals, the fewest swaps and the lowest
+                # target; a level of score only rather near 20 swaps, room to
+                # play on it.
+                c = cost(r, s, cap) + 0.0002 * s + cap / 1e9 + (0.003 * abs(s - 20) if score_only else 0)
+                if best is None or c < best[0] - 1e-12:
+                    best = (c, s, t, cap, r)
+    _, s, t, cap, r = best
+    return s, t, cap, r, misses(r, s, cap), medium_aim
 
 
 def fit(results, write):
     table = json.loads(TABLE.read_text())
-    games, scored = {}, {}
+    games = {}
     for name in results.split(","):
         for line in open(name):
             g = json.loads(line)
-            if g["strategy"] != "greedy":
-                continue
-            if g["target"] >= LIFTED_SCORE // 2:
-                scored.setdefault((g["level"], g["mode"]), []).append(g)
-            elif not g["fault"]:
-                games.setdefault((g["level"], g["mode"]), []).append(g)
+            if g["strategy"] == "person" and not g["fault"] and "trail" in g:
+                g["_scores"] = [p[0] for p in g["trail"]]
+                games.setdefault(g["level"], {}).setdefault(g["mode"], []).append(g)
+    previous = None
+    left = 0
     for pos, lv in enumerate(table, 1):
-        if pos in KEPT:
+        if pos not in games:
+            previous = None
             continue
-        if score_only(lv):
-            if (pos, "3") in scored:
-                fit_score(pos, lv, scored)
-            continue
-        swaps, secs = lv["movesleft"], lv["expires"]
-        medium = games.get((pos, "3"), [])
-        if not medium:
-            continue
-        target = aim(pos, lv.get("note", ""))
-        # The smallest limit that reaches the aim in Medium: time first (with
-        # the swaps as they are), then swaps.
-        new_swaps, new_secs = swaps, secs
-        if secs != -1:
-            for t in range(10, 1000, 5):
-                if rate(medium, "3", swaps if swaps == -1 else 10000, t) >= target:
-                    new_secs = t
-                    break
-        if swaps != -1:
-            relax = games.get((pos, "1"), [])
-            for s in range(5, 200):
-                relaxed = not relax or rate(relax, "1", s, new_secs) >= RELAX_FLOOR
-                won = rate(medium, "3", s, new_secs)
-                if relaxed and (won >= target or (s >= MAX_SWAPS and won >= MEDIUM_FLOOR)):
-                    new_swaps = s
-                    break
-        now = " ".join("%s:%3.0f%%" % (m, 100 * rate(games.get((pos, m), []), m, swaps, secs)) for m in MODES)
-        new = " ".join("%s:%3.0f%%" % (m, 100 * rate(games.get((pos, m), []), m, new_swaps, new_secs)) for m in MODES)
-        print("level %2d aim %3.0f%%  limits %s/%s -> %s/%s   now %s   then %s" %
-              (pos, 100 * target, swaps, secs, new_swaps, new_secs, now, new))
-        lv["movesleft"], lv["expires"] = new_swaps, new_secs
+        s, t, cap, r, missed, target = fit_level(pos, lv, Level(games[pos]), previous)
+        print("level %2d aim %3.0f%%  limits %s/%s/%s -> %s/%s/%s   %s%s" %
+              (pos, 100 * target, lv["movesleft"], lv["expires"], lv["scorecap"], s, t, cap,
+               " ".join("%s:%3.0f%%" % (m, 100 * r[m]) for m in MODES),
+               "   MISSES " + ", ".join(missed) if missed else ""), flush=True)
+        left += bool(missed)
+        lv["movesleft"], lv["expires"], lv["scorecap"] = s, t, cap
+        previous = r["3"]
+    print("%d levels miss an aim's bounds" % left)
     if write:
         sys.path.insert(0, str(ROOT / "tools" / "levels"))
         from designs import dump
