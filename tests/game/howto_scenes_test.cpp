@@ -52,7 +52,7 @@ void HowToScenes::play(const json& scene) {
     const json& check = scene["check"];
     ASSERT_TRUE(level().jumpstart(scene.value("mode", "3"), scene.value("level", 1)));
     std::string error;
-    ASSERT_TRUE(bp::layBoard(level(), boardOf(scene), &error)) << error;
+    if (!scene.value("keep", false)) ASSERT_TRUE(bp::layBoard(level(), boardOf(scene), &error)) << error;
     const int pulpAtStart = status().jellynumber;
     level().closeintro();
     for (int t = 0; t < 5000 && !(level().layers.hud && level().layers.hud->alpha >= 1); t += 16) frame();

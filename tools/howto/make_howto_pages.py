@@ -48,7 +48,7 @@ def board_text(cells):
 # The pages: a heading, a caption, the scenes its pictures are shot from and
 # the pictures. A scene is a level in a mode, a board laid over it ("cells":
 # column, row, board-text token, over a filler with no move) and perhaps a
-# swipe from cell to cell; its "check" is what the caption claims of it, which
+# swipe from cell to cell ("keep": the level's own board instead); its "check" is what the caption claims of it, which
 # tests/game/howto_scenes_test.cpp holds it to. A picture is a shot of a
 # scene at a time ("at"), cropped ("cells" round the middle of the board, or
 # round "centre"; "board"; "hud"; "screen"), perhaps with the swipe drawn.
@@ -68,10 +68,11 @@ def shoot(game, work, name, scene, at):
         lines.append("at 6200 tap 160 320")  # Play, to the mode selection
     else:
         args += ["--level", scene.get("mode", "3"), str(scene["level"])]
-        board = os.path.join(work, name + ".board")
-        with open(board, "w") as f:
-            f.write(board_text(scene.get("cells", [])))
-        lines.append("at 1200 board " + board)
+        if not scene.get("keep"):  # "keep": the level's own board, as it is set up
+            board = os.path.join(work, name + ".board")
+            with open(board, "w") as f:
+                f.write(board_text(scene.get("cells", [])))
+            lines.append("at 1200 board " + board)
         lines.append("at %d tap 160 432" % INTRO_CLOSE)
         if "swipe" in scene and at > SWIPE:
             (c1, k1), (c2, k2) = scene["swipe"]
