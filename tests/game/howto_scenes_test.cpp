@@ -52,7 +52,9 @@ void HowToScenes::play(const json& scene) {
     const json& check = scene["check"];
     ASSERT_TRUE(level().jumpstart(scene.value("mode", "3"), scene.value("level", 1)));
     std::string error;
-    if (!scene.value("keep", false)) ASSERT_TRUE(bp::layBoard(level(), boardOf(scene), &error)) << error;
+    if (!scene.value("keep", false)) {
+        ASSERT_TRUE(bp::layBoard(level(), boardOf(scene), &error)) << error;
+    }
     const int pulpAtStart = status().jellynumber;
     level().closeintro();
     for (int t = 0; t < 5000 && !(level().layers.hud && level().layers.hud->alpha >= 1); t += 16) frame();
@@ -133,21 +135,27 @@ void HowToScenes::play(const json& scene) {
         for (const json& ck : check["made"]["cells"]) any |= made.count(cellOf(ck)) > 0;
         EXPECT_TRUE(any) << "no " << special << " special made where the run was";
     }
-    if (!turnedTo.empty()) EXPECT_GE(turned, 5) << "the candies of the kind did not turn into specials " << turnedTo;
+    if (!turnedTo.empty()) {
+        EXPECT_GE(turned, 5) << "the candies of the kind did not turn into specials " << turnedTo;
+    }
     for (const json& p : check.value("pulp", json::array())) {
         ASSERT_TRUE(refilled);
         EXPECT_EQ(pulpAtRefill[cellOf(p)], p[2].get<int>()) << "pulp at column " << p[0] << ", row " << p[1];
     }
-    if (check.contains("pulpAtStart")) EXPECT_EQ(pulpAtStart, check["pulpAtStart"].get<int>());
+    if (check.contains("pulpAtStart")) {
+        EXPECT_EQ(pulpAtStart, check["pulpAtStart"].get<int>());
+    }
     auto count = [&](auto has) {
         int k = 0;
         for (int i = 1; i <= n; ++i) k += has(level().cell(i));
         return k;
     };
-    if (check.contains("crates"))
+    if (check.contains("crates")) {
         EXPECT_EQ(count([](const bp::Cell& c) { return !c.istwirl.empty(); }), check["crates"].get<int>());
-    if (check.contains("icings"))
+    }
+    if (check.contains("icings")) {
         EXPECT_EQ(count([](const bp::Cell& c) { return !c.isicing.empty(); }), check["icings"].get<int>());
+    }
     if (check.contains("netFreed")) {
         const int i = cellOf(check["netFreed"]);
         EXPECT_EQ(level().cell(i).candy, standing[static_cast<size_t>(i)]) << "the netted candy stays where it is";
@@ -157,7 +165,9 @@ void HowToScenes::play(const json& scene) {
         const json& b = check["bee"];
         EXPECT_EQ(level().cell(at(b[0], b[1])).isworm, b[2].get<int>());
     }
-    if (check.contains("iceCreams")) EXPECT_EQ(status().ingdone, check["iceCreams"].get<int>());
+    if (check.contains("iceCreams")) {
+        EXPECT_EQ(status().ingdone, check["iceCreams"].get<int>());
+    }
     if (check.value("keyholeOpen", false)) {
         EXPECT_EQ(status().keycount, 0);
         EXPECT_EQ(count([](const bp::Cell& c) { return c.special == "4"; }), 1) << "the keyhole became a star candy";
@@ -168,7 +178,9 @@ void HowToScenes::play(const json& scene) {
         for (const json& ck : check["hint"]) want.insert(cellOf(ck));
         EXPECT_EQ(pulsing, want) << "the hint pulses the swap's three candies, and only those";
     }
-    if (check.value("reshuffle", false)) EXPECT_TRUE(reshuffled);
+    if (check.value("reshuffle", false)) {
+        EXPECT_TRUE(reshuffled);
+    }
     if (check.contains("limits")) limits(check["limits"]);
 }
 
