@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "engine/options.hpp"
 #include "app/progress_store.hpp"
 #include "engine/handle.hpp"
 
@@ -59,7 +60,7 @@ struct PromotionsConfig {
 // the four *state fields are saved (in settings.json), everything else starts
 // from these defaults on every run (or from --config KEY=VALUE).
 struct AppConfig {
-    std::string appversion = "1.0";
+    std::string appversion = eng::buildVersion();  // the build's, shown in the about and pause panels
     std::string title = "Brindlepop";
     std::string company = "Quorvane Games";
     std::string url = "http://qvg.example";  // short enough for the splash caption's one line

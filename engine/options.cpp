@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,24 +12,86 @@
 
 namespace eng {
 
-std::string usageText(const std::string& program) {
-    return "usage: " + program + " [OPTION]...\n"
-           "  --help                 print this help and exit\n"
-           "  --version              print the name and version and exit\n"
-           "  --headless             no window, no sound device, a virtual clock run as fast as it goes\n"
-           "  --offline              no network in a window either\n"
-           "  --config KEY=VALUE     override a configuration default (hosts, URLs); repeatable\n"
-           "  --seed N               seed the one random source, so a run replays exactly\n"
-           "  --documents DIR        the folder for settings.json and levels.json (default: the per-user data folder)\n"
-           "  --resources DIR        the assets folder\n"
-           "  --script FILE          a scripted run: lines 'at MS tap X Y', 'at MS key NAME', 'at MS shot FILE.png', ...\n"
-           "  --size WxH             window size, or the size of headless shots (each 32 to 8192)\n"
-           "  --duration MS          a headless run without a script stops after this much virtual time\n"
-           "  --stats                print frames, pixels, frame times and memory every ten seconds and at exit\n"
-           "  --level MODE POSITION  jump straight to a level: MODE 1 to 5, POSITION in the levels table\n"
-           "  --board FILE           with --level: lay a board written as text over the level\n"
-           "  --lang CODE            play in this language (en, de, fr, es, it, pt_BR, ru, ja, zh_CN, ko; pseudo)\n";
+namespace {
+
+// Every option the executable takes, the engine's and the game's: --help and
+// the man page are both written from this one table.
+struct OptionDoc {
+    const char* name;
+    const char* value;  // "" for a switch
+    const char* help;
+};
+constexpr OptionDoc kOptionDocs[] = {
+    {"--help", "", "print this help and exit"},
+    {"--version", "", "print the name and version and exit"},
+    {"--headless", "", "no window, no sound device, a virtual clock run as fast as it goes"},
+    {"--offline", "", "no network in a window either"},
+    {"--config", "KEY=VALUE", "override a configuration default (hosts, URLs); repeatable"},
+    {"--seed", "N", "seed the one random source, so a run replays exactly"},
+    {"--documents", "DIR", "the folder for settings.json and levels.json (default: the per-user data folder)"},
+    {"--resources", "DIR", "the assets folder"},
+    {"--script", "FILE", "a scripted run: lines 'at MS tap X Y', 'at MS key NAME', 'at MS shot FILE.png', ..."},
+    {"--size", "WxH", "window size, or the size of headless shots (each 32 to 8192)"},
+    {"--duration", "MS", "a headless run without a script stops after this much virtual time"},
+    {"--stats", "", "print frames, pixels, frame times and memory every ten seconds and at exit"},
+    {"--level", "MODE POSITION", "jump straight to a level: MODE 1 to 5, POSITION in the levels table"},
+    {"--board", "FILE", "with --level: lay a board written as text over the level"},
+    {"--lang", "CODE", "play in this language (en, de, fr, es, it, pt_BR, ru, ja, zh_CN, ko; pseudo)"},
+};
+
+// A switch: "--name=value" is refused for these, split for every other option.
+bool isSwitch(const std::string& name) {
+    for (const OptionDoc& d : kOptionDocs)
+        if (name == d.name) return !*d.value;
+    return false;
 }
+
+// Roff's own characters in a text: a backslash, and a dash that is a minus.
+std::string roff(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') out += "\\e";
+        else if (text[i] == '-') out += "\\-";
+        else if (text[i] == '.' && (i == 0 || text[i - 1] == '\n')) out += "\\&.";
+        else out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string usageText(const std::string& program) {
+    std::string out = "usage: " + program + " [OPTION]...\n";
+    for (const OptionDoc& d : kOptionDocs) {
+        std::string left = std::string(d.name) + (*d.value ? std::string(" ") + d.value : "");
+        left.resize(std::max<size_t>(left.size() + 1, 23), ' ');
+        out += "  " + left + d.help + "\n";
+    }
+    return out;
+}
+
+std::string manPage(const std::string& program, const std::string& summary) {
+    std::string out = ".TH " + program + " 6 \"\" \"" + program + " " + BRINDLEPOP_VERSION + "\" \"Games\"\n";
+    out += ".SH NAME\n" + program + " \\- " + roff(summary) + "\n";
+    out += ".SH SYNOPSIS\n.B " + program + "\n[\\fIOPTION\\fR]...\n";
+    out += ".SH DESCRIPTION\nA match-three puzzle game: swap a candy with a neighbour, line up three or more "
+           "of a kind, and clear sixty levels in five modes.\n";
+    out += "An option's value may follow it as the next word or after an equals sign "
+           "(\\fB\\-\\-size=640x960\\fR); \\fB\\-\\-\\fR ends the options.\n";
+    out += ".SH OPTIONS\n";
+    for (const OptionDoc& d : kOptionDocs) {
+        out += ".TP\n.B " + roff(d.name);
+        if (*d.value) out += " \\fI" + roff(d.value) + "\\fR";
+        out += "\n" + roff(d.help) + "\n";
+    }
+    out += ".SH FILES\n.TP\n.I ~/.local/share/Brindlepop/Brindlepop/\nsettings.json and levels.json, "
+           "the saved settings and progress (\\fB$XDG_DATA_HOME\\fR when set), and window.json, "
+           "the window's size and place.\n";
+    out += ".SH EXIT STATUS\n0 when the game ends; 2 when an option or its value is wrong (one line says what).\n";
+    return out;
+}
+
+std::string buildVersion() { return BRINDLEPOP_VERSION; }
 
 std::string versionText(const std::string& name) { return name + " " + BRINDLEPOP_VERSION; }
 
@@ -89,8 +152,28 @@ Options parseOptions(int argc, char** argv) {
     return parseOptions(args);
 }
 
-Options parseOptions(const std::vector<std::string>& args) {
+Options parseOptions(const std::vector<std::string>& given) {
     Options o;
+    // As GNU programs do: "--name=value" is "--name value", and "--" ends the
+    // options (the game takes no other words, so anything after it is wrong).
+    std::vector<std::string> args;
+    for (size_t i = 0; i < given.size() && o.error.empty(); ++i) {
+        const std::string& a = given[i];
+        const auto eq = a.find('=');
+        if (a == "--") {
+            if (i + 1 < given.size()) o.error = "unexpected argument \"" + given[i + 1] + "\"";
+            break;
+        }
+        if (a.rfind("--", 0) != 0 || eq == std::string::npos) {
+            args.push_back(a);
+            continue;
+        }
+        const std::string name = a.substr(0, eq);
+        if (isSwitch(name)) o.error = name + " takes no value";
+        args.push_back(name);
+        args.push_back(a.substr(eq + 1));
+    }
+    if (!o.error.empty()) return o;
     auto value = [&](size_t& i) -> const std::string* {
         if (i + 1 >= args.size()) {
             o.error = args[i] + " needs a value";

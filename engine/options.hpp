@@ -13,6 +13,8 @@
 //   --duration MS         a headless run without a script ends here (default 10000);
 //                         a scripted run ends at its quit or its last line
 //   --help, --version     print the usage or the name and version, and exit 0
+// A value may also follow its option after "=" (--size=640x960), and "--"
+// ends the options.
 // Options it does not know are left in `rest`, in order, for the game.
 // Every value is checked for form and range: a value that is not what its
 // option takes leaves one line in `error`, and the executable exits with 2
@@ -58,6 +60,10 @@ Options parseOptions(int argc, char** argv);
 std::string usageText(const std::string& program);
 // What --version prints: "NAME VERSION", the version the build was made as.
 std::string versionText(const std::string& name);
+// The version the build was made as: the one the game shows everywhere.
+std::string buildVersion();
+// The man page (section 6, in roff), written from the same table as usageText.
+std::string manPage(const std::string& program, const std::string& summary);
 Options parseOptions(const std::vector<std::string>& args);
 
 // The host part of an http(s) URL, or "" when it is not one.

@@ -27,6 +27,56 @@ TEST(Options, ValuesInFormAndRangeAreTaken) {
     EXPECT_EQ(o.rest, (std::vector<std::string>{"--level", "3", "1"}));
 }
 
+// As GNU programs take them: a value after "=", and "--" ending the options.
+TEST(Options, AValueMayFollowAnEqualsSignAndTwoDashesEndTheOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // "" when the line parses
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"--size=640x960", "--seed=7", "--duration=25"}, "", {}},
+        {{"--config=probehost=127.0.0.1"}, "", {}},
+        {{"--level=3", "1", "--lang=de"}, "", {"--level", "3", "1", "--lang", "de"}},
+        {{"--headless", "--"}, "", {}},
+        {{"--headless=yes"}, "--headless takes no value", {}},
+        {{"--", "--size", "640x960"}, "unexpected argument \"--size\"", {}},
+        {{"--seed="}, "--seed takes a whole number from 0 to 18446744073709551615, not \"\"", {}},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const eng::Options o = eng::parseOptions(c.args);
+        EXPECT_EQ(o.error, c.error);
+        if (!c.error.empty()) continue;
+        EXPECT_EQ(o.rest, c.rest);
+        if (c.args[0] == "--size=640x960") {
+            EXPECT_EQ(o.width, 640);
+            EXPECT_EQ(o.seed, 7u);
+            EXPECT_DOUBLE_EQ(o.durationMs, 25);
+        }
+        if (c.args[0].rfind("--config", 0) == 0)
+            EXPECT_EQ(o.config, (std::vector<std::pair<std::string, std::string>>{{"probehost", "127.0.0.1"}}));
+    }
+}
+
+// The man page is written from the table --help prints: every option of
+// the one is in the other, in section 6, with the build's version.
+TEST(Options, TheManPageListsEveryOptionOfTheHelp) {
+    const std::string help = eng::usageText("brindlepop"), man = eng::manPage("brindlepop", "a game");
+    EXPECT_EQ(man.rfind(".TH brindlepop 6 ", 0), 0u);
+    EXPECT_NE(man.find("brindlepop " BRINDLEPOP_VERSION), std::string::npos);
+    int options = 0;
+    for (size_t at = help.find("\n  --"); at != std::string::npos; at = help.find("\n  --", at + 1)) {
+        const size_t from = at + 3, end = help.find_first_of(" \n", from);
+        std::string name = help.substr(from, end - from), roffed;
+        for (char ch : name) roffed += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_NE(man.find(".TP\n.B " + roffed), std::string::npos) << name;
+        ++options;
+    }
+    EXPECT_GT(options, 0) << "no option read from the help";
+}
+
 TEST(Options, ValuesOutOfFormOrRangeAreOneClearLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--duration", "-5"},   {"--duration", "0"},     {"--duration", "abc"},  {"--duration", "1e300"},

@@ -74,7 +74,7 @@ TEST_F(Pause, TheSettingsButtonPausesTheLevelAndResumeGoesOn) {
     const eng::Vec2 s = settings()->localToContent(0, 0);
     EXPECT_NE(engine().input.hitTest(s.x, s.y).front(), settings());
     const std::vector<std::string> texts = textsIn(panel());
-    for (const char* t : {"Brindlepop v1.0", "Home Screen", "Level Screen", "Restart level", "All Sound on/off",
+    for (const char* t : {"Brindlepop v" BRINDLEPOP_VERSION, "Home Screen", "Level Screen", "Restart level", "All Sound on/off",
                           "Music on/off while playing", "Voice over banners on/off", "Auto Hints on/off",
                           "\"Like\" to get Quorvane News.", "* Review and rate Brindlepop *",
                           "* Check out other challenging Puzzles Apps by Quorvane *"})

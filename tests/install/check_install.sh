@@ -14,7 +14,8 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 share=$tmp/prefix/share
 for f in bin/brindlepop share/brindlepop/assets/levels/levels_table.json share/brindlepop/assets/settings.json \
-         share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
+         share/man/man6/brindlepop.6; do
   [ -f "$tmp/prefix/$f" ] || fail "not installed: $f"
 done
 for n in 16 22 24 32 48 64 128 256 512; do
