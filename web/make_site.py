@@ -8,9 +8,9 @@ site's size, whole and gzipped.
 assets.json gives each asset its size, a picture its width and height, and
 when the page fetches it: "first" before the first frame (the data, the
 fonts, and what the splash and the main menu show), "later" while the splash
-plays, or "open" when the game first opens it (the how-to pages); a font of
-one language ("language", with its "lang") comes first where the player
-may play in that language and later elsewhere. A page
+plays, or "open" when the game first opens it (the how-to pages); a font,
+a catalog or a picture of one language ("language", with its "lang") comes
+first where the player may play in that language and later elsewhere. A page
 fetches the pictures of one density only, the one its screen uses."""
 import gzip
 import hashlib
@@ -45,7 +45,8 @@ FIRST_PICTURES = {
 # comes first: the game times what follows a sound by its length.
 LATER_SOUNDS = {"ambience2.mp3"}
 OPENED = ("images/inspage",)  # the how-to pages
-LANGUAGE_FONT = re.compile(r"fonts/(?:text|title)-([A-Za-z_]+)\.[ot]tf$")
+# A font, a catalog or a picture of one language.
+LANGUAGE_FILE = re.compile(r"(?:fonts/(?:text|title)-([A-Za-z_]+)\.[ot]tf|locale/([A-Za-z_]+)/.*|images/([A-Za-z_]+)/.*)$")
 
 
 def picture_size(data: bytes):
@@ -70,12 +71,12 @@ def when_fetched(name: str) -> str:
     base = name.rsplit("/", 1)[-1].replace("@2x", "")
     if name.startswith(OPENED):
         return "open"
+    if LANGUAGE_FILE.match(name):
+        return "language"  # first where the player's language needs it, else later
     if name.startswith("images/"):
         return "first" if base in FIRST_PICTURES else "later"
     if name.startswith("sounds/"):
         return "later" if base in LATER_SOUNDS else "first"
-    if LANGUAGE_FONT.match(name):
-        return "language"  # first where the player's language needs it, else later
     return "first"  # the data and the other fonts
 
 
@@ -83,7 +84,7 @@ def asset_entry(root: Path, name: str) -> dict:
     data = (root / name).read_bytes()
     entry = {"name": name, "size": len(data), "when": when_fetched(name)}
     if entry["when"] == "language":
-        entry["lang"] = LANGUAGE_FONT.match(name).group(1)
+        entry["lang"] = next(g for g in LANGUAGE_FILE.match(name).groups() if g)
     size = picture_size(data) if name.startswith("images/") else None
     if size:
         entry["w"], entry["h"] = size

@@ -44,7 +44,7 @@ var BP = {
   manifest: {},        // asset path -> its entry in assets.json, for the files this page fetches
   laterFiles: [],      // fetched once the first frame is drawn (or a scripted run waits for them)
   laterStarted: false,
-  languageFonts: [],   // fonts of one language each
+  languageFiles: [],   // fonts, catalogs and pictures of one language each
   arriving: {},        // asset path -> who waits for it (pictures and sounds asked for before it came)
   waitingFiles: 0,     // pictures waiting for their file: a scripted run waits for them, play does not
   keeping: [],         // copies being put in the cache
@@ -101,7 +101,7 @@ var BP = {
       chosen.forEach(function (f) { BP.manifest['/assets/' + f.name] = f; });
       var first = chosen.filter(function (f) { return f.when === 'first'; });
       BP.laterFiles = chosen.filter(function (f) { return f.when === 'later'; });
-      BP.languageFonts = chosen.filter(function (f) { return f.when === 'language'; });
+      BP.languageFiles = chosen.filter(function (f) { return f.when === 'language'; });
       var total = first.reduce(function (n, f) { return n + f.size; }, 0), got = 0;
       return Promise.all(first.map(function (f) {
         return BP.fetchAsset(f).then(function () {
@@ -112,18 +112,27 @@ var BP = {
     });
   },
 
-  // The fonts of the languages the player may play in (the browser's, and
-  // the one chosen in the saved settings) come before the first frame, the
-  // others with the rest: a font is taken as the game starts.
-  fetchLanguageFonts: function () {
+  // The fonts, catalogs and pictures of the languages the player may play
+  // in (the browser's, the one chosen in the saved settings, one given with
+  // --lang) come before the first frame, the others with the rest: the game
+  // takes its language's files as it starts.
+  fetchLanguageFiles: function () {
+    // Compared loosely ("pt-BR", "pt_BR": "pt"; any Chinese: "zh_cn"): a
+    // file fetched first that the game then does not use costs little.
+    function loose(l) {
+      l = String(l).toLowerCase();
+      return l.indexOf('zh') === 0 ? 'zh_cn' : l.substring(0, 2);
+    }
     var wanted = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''])
-      .map(function (l) { l = String(l).toLowerCase(); return l.indexOf('zh') === 0 ? 'zh_cn' : l.substring(0, 2); });
+      .map(loose);
     try {
       var saved = JSON.parse(new TextDecoder().decode(FS.readFile('/documents/settings.json')));
-      if (typeof saved.language === 'string') wanted.push(saved.language.toLowerCase());
+      if (typeof saved.language === 'string') wanted.push(loose(saved.language));
     } catch (e) {}
-    var now = BP.languageFonts.filter(function (f) { return wanted.indexOf(f.lang.toLowerCase()) >= 0; });
-    BP.laterFiles = BP.laterFiles.concat(BP.languageFonts.filter(function (f) { return now.indexOf(f) < 0; }));
+    var args = Module.arguments || [];
+    for (var i = 0; i + 1 < args.length; ++i) if (args[i] === '--lang') wanted.push(loose(args[i + 1]));
+    var now = BP.languageFiles.filter(function (f) { return wanted.indexOf(loose(f.lang)) >= 0; });
+    BP.laterFiles = BP.laterFiles.concat(BP.languageFiles.filter(function (f) { return now.indexOf(f) < 0; }));
     return Promise.all(now.map(BP.fetchAsset));
   },
 
@@ -955,7 +964,7 @@ BP.versionReady = new Promise(function (known) { BP.versionKnown = known; });
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('brindlepop-files');
-  Promise.all([BP.fetchAssets(), BP.claimDocuments().then(BP.mountDocuments)]).then(BP.fetchLanguageFonts).then(function () {
+  Promise.all([BP.fetchAssets(), BP.claimDocuments().then(BP.mountDocuments)]).then(BP.fetchLanguageFiles).then(function () {
     removeRunDependency('brindlepop-files');
   }, function (e) {
     BP.status = 'failed';
