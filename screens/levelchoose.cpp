@@ -138,6 +138,8 @@ void LevelChoose::levelBox(int k, int n, bool open, double score) {
 
     if (!open) {
         box->alpha = 0.5f;
+        // Paler alone, a locked box read as a colour; the padlock says it.
+        d.newImage(box.get(), "lock.png", 24, 24)->y = -2;
         return;
     }
     box->id = "level";

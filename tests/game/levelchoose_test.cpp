@@ -4,6 +4,8 @@
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
+#include <filesystem>
+
 #include "engine/files.hpp"
 #include "levelgen/maker.hpp"
 #include "screens/choosemain.hpp"
@@ -109,6 +111,26 @@ TEST_F(LevelChooseTest, OpenBoxesShowNumberAndBestScoreLockedOnesNeither) {
     advance(300);
     EXPECT_EQ(game().shownScreen(), "levelchoose");
     EXPECT_EQ(played("select.mp3"), 0);
+}
+
+// A locked box carries a padlock (a picture at both sizes); an open one none.
+TEST_F(LevelChooseTest, LockedBoxesCarryAPadlock) {
+    ASSERT_TRUE(startGame());
+    setProgress("3", 2, 0, "T");
+    setProgress("3", 3, 0, "F");
+    page("3", 1);
+    auto padlocked = [](const eng::ObjectPtr& box) {
+        for (const auto& c : static_cast<eng::Group&>(*box).children())
+            if (c->kind() == eng::ObjectKind::Image && static_cast<eng::Image&>(*c).file == "lock.png") return true;
+        return false;
+    };
+    const auto b = boxes();
+    EXPECT_FALSE(padlocked(b[0]));
+    EXPECT_FALSE(padlocked(b[1]));
+    EXPECT_TRUE(padlocked(b[2]));
+    EXPECT_TRUE(padlocked(b[24]));
+    for (const char* file : {"/images/lock.png", "/images/lock@2x.png"})
+        EXPECT_TRUE(std::filesystem::exists(testing_support::assetsDir() + file)) << file;
 }
 
 TEST_F(LevelChooseTest, ALevelPastTheEndOfTheTableIsNeverStarted) {

@@ -132,6 +132,21 @@ for _w, _word, _c in (('new', N_('new'), '#3fbf3a'), ('hot', N_('hot'), '#ee2c44
         lambda w=_word, c=_c: promo_ribbon(_(w).upper(), c))
 
 
+@image('lock.png', 24, 24)
+def lock():
+    """The mark on a locked level box: a small golden padlock with a
+    silver shackle and a dark keyhole."""
+    doc = Doc(24, 24)
+    shackle = 'M7.5 12 V8.2 A4.5 4.5 0 0 1 16.5 8.2 V12'
+    doc.add(path(shackle, 'none', '#4a3d18', 4.4))
+    doc.add(path(shackle, 'none', '#e8e4d8', 2.4))
+    body = rrect(4, 10.5, 16, 12, 3)
+    doc.add(glossy(doc, body, '#ffc233', (4, 10.5, 16, 12), '#7a5200', 1.2, sparkle=False))
+    hole = circle_path(12, 15.2, 1.9) + ' M11.1 16 L12.9 16 L13.4 19.4 L10.6 19.4 Z'
+    doc.add(path(hole, '#4f3300'))
+    return doc.svg()
+
+
 @image('heart.png', 30, 30)
 def heart():
     doc = Doc(30, 30)
