@@ -1,5 +1,6 @@
 #include "engine/files.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -84,19 +85,52 @@ FileState Files::state(BaseDir base, const std::string& name) const {
     return FileState::Readable;
 }
 
-std::optional<std::string> Files::readPath(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+std::optional<std::string> Files::readPath(const std::string& p, size_t maxBytes, std::string* reason) {
+    auto refuse = [reason](std::string because) -> std::optional<std::string> {
+        if (reason) *reason = std::move(because);
+        return std::nullopt;
+    };
+    // Non-blocking, so that opening a FIFO returns at once; the file is then
+    // checked on the descriptor itself, so nothing can swap it in between.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return refuse(errno == ENOENT ? "does not exist" : why());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return refuse(folder ? "is a folder" : "is not a regular file");
+    }
+    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+    std::string data;
+    if (static_cast<unsigned long long>(st.st_size) <= maxBytes) data.reserve(static_cast<size_t>(st.st_size));
+    // Read to the end, not to the size seen: the file may grow meanwhile, never past the cap.
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string because = why();
+            ::close(fd);
+            return refuse(because);
+        }
+        if (n == 0) break;
+        if (data.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return refuse(tooLarge);
+        }
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
 }
 
-std::optional<std::string> Files::read(BaseDir base, const std::string& name) const {
+std::optional<std::string> Files::read(BaseDir base, const std::string& name, size_t maxBytes, std::string* reason) const {
     const std::string p = path(base, name);
-    if (p.empty()) return std::nullopt;
-    return readPath(p);
+    if (p.empty()) {
+        if (reason) *reason = "is not a name inside the folder";
+        return std::nullopt;
+    }
+    return readPath(p, maxBytes, reason);
 }
 
 bool Files::writePathAtomic(const std::string& p, const std::string& data) {

@@ -3,6 +3,7 @@
 // and the per-user documents folder. Names given to these calls are relative
 // to a folder; a name that is absolute or climbs out with ".." is refused, so
 // no outside input can make the game read or write elsewhere.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,13 @@ namespace eng {
 // is there but cannot be read as a file (no permission, a folder, ...).
 enum class FileState { Missing, Readable, Unreadable };
 
+// Size caps, each well above what the game itself writes or ships of that kind.
+constexpr size_t kMaxResourceBytes = 64u << 20;  // any asset (fonts, pictures, tables)
+constexpr size_t kMaxSavedFileBytes = 1u << 20;  // settings.json is 91 bytes, levels.json some 15 KB
+constexpr size_t kMaxScriptBytes = 4u << 20;     // a scripted run
+constexpr size_t kMaxBoardBytes = 64u << 10;     // a board written as text
+constexpr size_t kMaxWindowStateBytes = 4u << 10;
+
 class Files {
 public:
     Files(std::string resourceDir, std::string documentsDir);
@@ -26,7 +34,9 @@ public:
     std::string path(BaseDir base, const std::string& name) const;
     bool exists(BaseDir base, const std::string& name) const;
     FileState state(BaseDir base, const std::string& name) const;
-    std::optional<std::string> read(BaseDir base, const std::string& name) const;
+    // Reads a regular file whole, at most maxBytes of it (see readPath).
+    std::optional<std::string> read(BaseDir base, const std::string& name, size_t maxBytes = kMaxResourceBytes,
+                                    std::string* why = nullptr) const;
     // Writes a documents-folder file whole (see writePathAtomic): a crash
     // leaves the old file or the new one, never half of either.
     bool write(const std::string& name, const std::string& data) const;
@@ -41,7 +51,12 @@ public:
 
     static bool isSafeName(const std::string& name);
     // Whole-file helpers on full paths, for the engine's own use.
-    static std::optional<std::string> readPath(const std::string& path);
+    // Reads the file at `path` whole when it is a regular file of at most
+    // maxBytes: a folder, a FIFO, a device or anything larger is refused
+    // without blocking or reading past the cap, and `why` (when given) says
+    // so in a short phrase ("is a folder", "is larger than 4096 bytes").
+    static std::optional<std::string> readPath(const std::string& path, size_t maxBytes = kMaxResourceBytes,
+                                               std::string* why = nullptr);
     // Replaces the file at `path`: the data goes to a fresh temporary name in
     // the same folder, created exclusively (so a link or file planted there
     // is never followed or reused), is flushed to disk, renamed over the

@@ -6,7 +6,9 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "engine/log.hpp"
+#include "engine/json.hpp"
 #include "engine/net.hpp"
+#include "engine/picture.hpp"
 #include "ui/controls.hpp"
 
 namespace bp {
@@ -67,45 +69,79 @@ void Promotions::initiate() {
     request.maxBytes = kMaxFileBytes;
     request_ = game_.engine.net.get(request, [this, mayReport](const eng::HttpResult& r) {
         request_ = 0;
-        if (failedStatus(r)) {
-            if (!r.error.empty()) eng::logLine("promotion file not fetched: " + r.error);
-            return fail("json_no_get", mayReport);
-        }
-        nlohmann::json file = nlohmann::json::parse(r.body, nullptr, false);
-        if (file.is_discarded() || file.is_null()) return fail("cant_decode", mayReport);
-        fetched(file, mayReport);
+        if (failedStatus(r))
+            return fail("json_no_get", "file not fetched: " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error),
+                        mayReport);
+        nlohmann::json file;
+        std::string why;
+        const std::string code = checkFile(r.body, game_.gameconfig.getAppConfig().promotions.key, &file, &why);
+        if (!code.empty()) return fail(code, why, mayReport);
+        fetched(std::move(file), mayReport);
     });
 }
 
-void Promotions::fetched(const nlohmann::json& file, bool mayReport) {
-    const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
-    auto member = file.is_object() ? file.find(p.key) : file.end();
-    if (!file.is_object() || member == file.end()) return fail("no_promo", mayReport);
-    const nlohmann::json& record = *member;
-    if (!record.is_object()) return fail("not_tbled", mayReport);
-    for (const char* field : kFields)
-        if (!record.contains(field)) return fail("not_tbled", mayReport);
-    if (text(record, "show_image") != "T") return succeed(file);
-
-    const std::string image = text(record, "image");
-    if (!isPlainFileName(image)) {
-        // The server names the file the game writes: only a plain name in the documents folder will do.
-        eng::logLine("promotion image refused: not a plain file name: " + image);
-        return fail("not_imged", mayReport);
+std::string Promotions::checkFile(const std::string& body, const std::string& key, nlohmann::json* file, std::string* why) {
+    // Through the one depth-checked reader: a server's nesting must not
+    // reach any recursive walk of the value.
+    eng::JsonResult parsed = eng::parseJson(body);
+    if (!parsed.ok || parsed.value.is_null()) {
+        *why = "file is " + (parsed.ok ? std::string("null") : parsed.error);
+        return "cant_decode";
     }
+    const nlohmann::json& v = parsed.value;
+    const auto member = v.is_object() ? v.find(key) : v.end();
+    if (!v.is_object() || member == v.end()) {
+        *why = "file has no record for " + key;
+        return "no_promo";
+    }
+    if (!member->is_object()) {
+        *why = "record is not an object";
+        return "not_tbled";
+    }
+    for (const char* field : kFields)
+        if (!member->contains(field)) {
+            *why = std::string("record lacks ") + field;
+            return "not_tbled";
+        }
+    *file = std::move(parsed.value);
+    return "";
+}
+
+void Promotions::fetched(nlohmann::json file, bool mayReport) {
+    const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    const nlohmann::json& record = file[p.key];
+    if (text(record, "show_image") != "T") return succeed(std::move(file));
+
+    // The server names the file the game writes: only a plain picture name,
+    // and only in the pictures' own folder, where none of the game's files are.
+    const std::string image = text(record, "image");
+    if (!isPlainFileName(image)) return fail("not_imged", "image refused: not a plain file name: " + image, mayReport);
+    if (!isPictureName(image))
+        return fail("not_imged", "image refused: not a .png, .jpg or .jpeg name: " + image, mayReport);
     eng::HttpRequest request(p.url + percentEncode(image));
     request.timeoutMs = p.timeout;
     request.maxBytes = kMaxImageBytes;
-    request.toFile = image;
+    request.toFile = imageFile(image);
     request_ = game_.engine.net.get(request, [this, file, image, mayReport](const eng::HttpResult& r) {
         request_ = 0;
-        if (failedStatus(r)) {
-            if (!r.error.empty()) eng::logLine("promotion image not fetched: " + r.error);
-            return fail("not_imged", mayReport);
-        }
-        if (!game_.engine.files.exists(eng::BaseDir::Documents, image)) return fail("not_imged", mayReport);
-        succeed(file);
+        if (failedStatus(r))
+            return fail("not_imged", "image not fetched: " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error),
+                        mayReport);
+        imageFetched(file, image, mayReport);
     });
+}
+
+void Promotions::imageFetched(const nlohmann::json& file, const std::string& image, bool mayReport) {
+    const auto& files = game_.engine.files;
+    const auto bytes = files.read(eng::BaseDir::Documents, imageFile(image));
+    if (!bytes) return fail("not_imged", "image not fetched: no file was left", mayReport);
+    // Measured before anything decodes it: a picture the engine would refuse
+    // to draw (or that would not fit in memory) gives no card at all.
+    if (const std::string why = eng::pictureRefusal(*bytes); !why.empty()) {
+        files.remove(imageFile(image));
+        return fail("not_imged", "image refused: " + why, mayReport);
+    }
+    succeed(file);
 }
 
 void Promotions::succeed(nlohmann::json file) {
@@ -116,8 +152,9 @@ void Promotions::succeed(nlohmann::json file) {
     p.promotionerror = kOff;
 }
 
-void Promotions::fail(const std::string& code, bool mayReport) {
+void Promotions::fail(const std::string& code, const std::string& why, bool mayReport) {
     PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    eng::logLine("promotion " + why + " (" + code + ")");
     p.promotionerror = kOn;
     p.initiating = kOff;
     if (mayReport) logerror(code);
@@ -178,13 +215,13 @@ eng::GroupPtr Promotions::parseImage(eng::Group& target, float x, float y, const
     auto& d = e.display;
     const bool imaged = text(*r, "show_image") == "T";
     const std::string image = text(*r, "image");
-    if (imaged && (!isPlainFileName(image) || !e.files.exists(eng::BaseDir::Documents, image))) return nullptr;
+    if (imaged && (!isPictureName(image) || !e.files.exists(eng::BaseDir::Documents, imageFile(image)))) return nullptr;
 
     eng::GroupPtr card = d.newGroup(&target);
     eng::GroupPtr promote = d.newGroup(card.get());
     promote->id = "promote";
     if (imaged) {
-        d.newImage(promote.get(), image, kCardW, kCardH, eng::BaseDir::Documents);
+        d.newImage(promote.get(), imageFile(image), kCardW, kCardH, eng::BaseDir::Documents);
     } else {
         const std::string font = game_.gameconfig.getfont()[2];
         eng::GroupPtr textCard = d.newGroup(promote.get());
@@ -307,6 +344,8 @@ bool Promotions::isPlainFileName(const std::string& name) {
         if (c < 0x21 || c >= 0x7f || c == '/' || c == '\\' || c == ':') return false;
     return name.find("..") == std::string::npos;
 }
+
+bool Promotions::isPictureName(const std::string& name) { return isPlainFileName(name) && eng::isPictureName(name); }
 
 std::string Promotions::percentEncode(const std::string& value) {
     static const char* const hex = "0123456789ABCDEF";

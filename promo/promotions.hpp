@@ -5,15 +5,18 @@
 // A fetch asks for the Promotion file (`url` + `promotefile` + ".txt"),
 // checks this app's record in it (the member named `key`, with all sixteen
 // fields), and for an image card downloads the record's `image` into the
-// documents folder; only then is the whole file handed to the promotion
-// holder and `gotpromotion` set. Everything runs through the engine's HTTP
+// promotion pictures' own folder under the documents folder; only then is
+// the whole file handed to the promotion holder and `gotpromotion` set. Everything runs through the engine's HTTP
 // on the event thread: no call here waits for the network.
 //
 // What comes from the server is outside input, so it is held to a few rules:
-// the Promotion file and the image have size limits and time-outs; the
-// image is saved only under a plain file name (else the fetch fails as
-// "not_imged"); the values put into report queries are percent-encoded; and
-// a link from the record is opened only when it is an http or https URL.
+// the Promotion file and the image have size limits and time-outs; the file
+// goes through the depth-checked JSON reader; the image is saved only under
+// a plain picture name (.png, .jpg, .jpeg) in a folder where none of the
+// game's own files live, and is kept only when it is a PNG or JPEG no larger
+// than the engine draws (else the fetch fails as "not_imged"); the values put
+// into report queries are percent-encoded; and a link from the record is
+// opened only when it is an http or https URL.
 #include <optional>
 #include <string>
 
@@ -32,6 +35,15 @@ public:
     // Limits on what the server may send.
     static constexpr long kMaxFileBytes = 64 * 1024;
     static constexpr long kMaxImageBytes = 1024 * 1024;
+    // The documents folder's subfolder the pictures are downloaded into.
+    static constexpr const char* kImageFolder = "promotions";
+
+    // Where the record's `image` is kept, relative to the documents folder.
+    static std::string imageFile(const std::string& image) { return std::string(kImageFolder) + "/" + image; }
+    // A Promotion file as the server sent it, checked: "" and the decoded
+    // file when this app's record is valid, else the failure code
+    // ("cant_decode", "no_promo", "not_tbled") and why, for the log.
+    static std::string checkFile(const std::string& body, const std::string& key, nlohmann::json* file, std::string* why);
 
     explicit Promotions(Game& game) : game_(game) {}
     ~Promotions();
@@ -74,6 +86,8 @@ public:
     // A name the image may be saved under: not empty, not hidden, no path
     // separator, no "..", printable characters only.
     static bool isPlainFileName(const std::string& name);
+    // A plain file name that ends in a picture extension the decoder reads.
+    static bool isPictureName(const std::string& name);
     // Everything but letters, digits and "-._~" as %XX.
     static std::string percentEncode(const std::string& value);
     // A version as a decimal number: a JSON number, or text that is a whole
@@ -84,9 +98,11 @@ private:
     // This app's record in the held Promotion file, or null.
     const nlohmann::json* record() const;
     bool flag(const char* field) const;
-    void fetched(const nlohmann::json& file, bool mayReport);
+    void fetched(nlohmann::json file, bool mayReport);
+    void imageFetched(const nlohmann::json& file, const std::string& image, bool mayReport);
     void succeed(nlohmann::json file);
-    void fail(const std::string& code, bool mayReport);
+    // Logs what happened (one line) and ends the fetch with the code.
+    void fail(const std::string& code, const std::string& why, bool mayReport);
     void openPromoted();
 
     Game& game_;

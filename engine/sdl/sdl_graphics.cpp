@@ -2,6 +2,8 @@
 #include "engine/sdl/soft_blend.hpp"
 #include "engine/sdl/soft_blit.hpp"
 #include "engine/sdl/soft_fill.hpp"
+#include "engine/files.hpp"
+#include "engine/picture.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -152,8 +154,10 @@ struct SdlGraphics::Impl {
             void* px = nullptr;
             int pitch = 0;
             if (tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
-                for (int y = 0; y < surface->h; ++y)
-                    std::memcpy(static_cast<Uint8*>(px) + y * pitch, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
+                // Offsets in size_t: rows times pitch passes what an int holds well before memory runs out.
+                for (size_t y = 0; y < static_cast<size_t>(surface->h); ++y)
+                    std::memcpy(static_cast<Uint8*>(px) + y * static_cast<size_t>(pitch),
+                                static_cast<const Uint8*>(surface->pixels) + y * static_cast<size_t>(surface->pitch),
                                 static_cast<size_t>(surface->w) * 4);
                 SDL_UnlockTexture(tex);
                 pic = {static_cast<const uint32_t*>(px), surface->w, surface->h, pitch, want == SDL_PIXELFORMAT_ARGB8888};
@@ -503,7 +507,22 @@ SdlGraphics::~SdlGraphics() = default;
 
 TextureId SdlGraphics::loadImage(const std::string& path, TextureSize* size) {
     setSize(size, 0, 0);
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    // The size the file declares is checked before anything is decoded, and
+    // only the format it was checked as is decoded.
+    const auto bytes = Files::readPath(path, kMaxPictureBytes);
+    if (!bytes) return 0;  // missing: the caller says so, once
+    if (const std::string why = pictureRefusal(*bytes); !why.empty()) {
+        logLine("graphics: image refused: " + path + ": " + why);
+        return 0;
+    }
+    const bool png = pictureSize(*bytes)->format == PictureFormat::Png;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "JPG") : nullptr;
+    if (surface && (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide)) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        SDL_SetError("decoded larger than its header said");
+    }
     if (!surface) {
         logLine("graphics: cannot load image " + path + ": " + IMG_GetError());
         return 0;

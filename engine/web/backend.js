@@ -447,7 +447,8 @@ var BP = {
 
   // Returns the texture id at once; the browser decodes the picture and it
   // is uploaded when ready (the frame loop waits for pending decodes).
-  loadImage: function (path, sizeOut) {
+  loadImage: function (path, sizeOut, maxSide) {
+    BP.maxSide = maxSide;
     // A picture still on its way has its size from the asset list and its
     // pixels once it comes (fetched now if nothing fetches it yet).
     var f = BP.manifest[path], bytes = null, size;
@@ -459,6 +460,7 @@ var BP = {
       size = BP.imageSize(bytes);
       if (!size || size[0] <= 0 || size[1] <= 0) { BP.log('cannot read the image ' + path); return 0; }
     }
+    if (size[0] > maxSide || size[1] > maxSide) { BP.log('image refused: ' + path + ' is larger than ' + maxSide + ' a side'); return 0; }
     var entry = {tex: null, w: size[0], h: size[1]};
     entry.remake = function () {
       var gl = BP.gl;
@@ -495,7 +497,9 @@ var BP = {
     var type = bytes[0] === 0x89 ? 'image/png' : bytes[0] === 0xff ? 'image/jpeg' : 'image/webp';
     createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
       .then(function (bitmap) {
-        if (entry.tex === tex && !BP.contextLost) {
+        // What the decoder made, not what the header said, decides the upload.
+        if (bitmap.width > BP.maxSide || bitmap.height > BP.maxSide) BP.log('image refused: ' + path + ' decoded larger than its header said');
+        else if (entry.tex === tex && !BP.contextLost) {
           gl.bindTexture(gl.TEXTURE_2D, tex);
           gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
         }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "engine/picture.hpp"
 
 // clang-format off
 EM_JS(int, bp_gl_available, (), { return BP.gl ? 1 : 0; });
-EM_JS(int, bp_load_image, (const char* path, int* size), { return BP.loadImage(UTF8ToString(path), size); });
+EM_JS(int, bp_load_image, (const char* path, int* size, int maxSide), { return BP.loadImage(UTF8ToString(path), size, maxSide); });
 EM_JS(int, bp_render_text, (const char* font, int px, const char* text, int wrap, int align, int* size), {
     return BP.renderText(UTF8ToString(font), px, UTF8ToString(text), wrap, align, size);
 });
@@ -51,7 +53,18 @@ WebGraphics::WebGraphics() = default;
 
 TextureId WebGraphics::loadImage(const std::string& path, TextureSize* size) {
     int wh[2] = {0, 0};
-    const TextureId id = bp_load_image(path.c_str(), wh);
+    if (size) *size = TextureSize{};
+    // Measured before the browser decodes it, as on the desktop. A shipped
+    // picture still on its way is not here yet: its size comes from the
+    // asset list, which the backend holds to the same cap.
+    std::string missing;
+    const auto bytes = Files::readPath(path, kMaxPictureBytes, &missing);
+    if (!bytes && missing != "does not exist") return 0;
+    if (const std::string why = bytes ? pictureRefusal(*bytes) : ""; !why.empty()) {
+        logLine("graphics: image refused: " + path + ": " + why);
+        return 0;
+    }
+    const TextureId id = bp_load_image(path.c_str(), wh, kMaxPictureSide);
     if (size) *size = id ? TextureSize{wh[0], wh[1]} : TextureSize{};
     if (id) textures_[id] = static_cast<size_t>(wh[0]) * wh[1] * 4;
     return id;

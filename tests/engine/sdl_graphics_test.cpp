@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/log.hpp"
+#include "engine/picture.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
 
 namespace {
@@ -221,6 +222,43 @@ TEST_F(SdlGraphicsTest, TextPastTheTextureLimitIsCutNotFailedAndSaysSo) {
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find("cut to"), std::string::npos) << log[0];
     }
+    eng::setLogSink(nullptr);
+}
+
+// A picture's size is read from its file before it is decoded: past the cap
+// a side it is refused (and said why), at the cap it loads; only PNG and
+// JPEG are decoded, whatever the name says.
+TEST_F(SdlGraphicsTest, PicturesPastTheSizeCapOrNotPngOrJpegAreRefused) {
+    std::vector<std::string> log;
+    eng::setLogSink([&](const std::string& line) { log.push_back(line); });
+    struct Case {
+        int w, h;
+        bool loads;
+    };
+    for (const Case& c : {Case{eng::kMaxPictureSide + 1, 1, false}, Case{1, eng::kMaxPictureSide + 1, false},
+                          Case{eng::kMaxPictureSide, 2, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(src, nullptr);
+        ASSERT_EQ(IMG_SavePNG(src, path("big.png").c_str()), 0);
+        SDL_FreeSurface(src);
+        log.clear();
+        eng::TextureSize size;
+        const eng::TextureId tex = gfx_->loadImage(path("big.png"), &size);
+        EXPECT_EQ(tex != 0, c.loads);
+        EXPECT_EQ(size.w, c.loads ? c.w : 0);
+        if (!c.loads) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_NE(log[0].find("more than 4096 a side"), std::string::npos) << log[0];
+        }
+        if (tex) gfx_->freeTexture(tex);
+    }
+    // A BMP the decoder could read, named as a PNG.
+    SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(SDL_SaveBMP(bmp, path("bmp.png").c_str()), 0);
+    SDL_FreeSurface(bmp);
+    eng::TextureSize size;
+    EXPECT_EQ(gfx_->loadImage(path("bmp.png"), &size), 0);
     eng::setLogSink(nullptr);
 }
 

@@ -88,6 +88,21 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return game().promotions.fetchesAsked() > asked; }));
         ASSERT_TRUE(settle());
     }
+    // Serves a record for an image card named `image` as the Promotion file `promotefile`.
+    void serveImageRecord(const std::string& image, const std::string& promotefile) {
+        nlohmann::json r = sampleRecord();
+        r["show_image"] = "T";
+        r["image"] = image;
+        serveRecord(r, promotefile);
+    }
+    // One fetch from the main menu that ends in failure `code`, reported once.
+    void expectFetchFails(const std::string& code) {
+        const size_t before = reportsOf("error").size();
+        fetchFromMenu();
+        EXPECT_EQ(config().promotions.gotpromotion, "F");
+        ASSERT_EQ(reportsOf("error").size(), before + 1);
+        EXPECT_EQ(reportsOf("error").back()["params"]["msg"], code);
+    }
     std::vector<nlohmann::json> reportsOf(const std::string& kind) const {
         std::vector<nlohmann::json> out;
         for (const auto& r : server.reports())

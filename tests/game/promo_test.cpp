@@ -1,7 +1,9 @@
 // The cross-promotion against a real promotion server on loopback: the
 // fetch and its failure codes, the reports it sends, the card and its two
 // parts, the Update alert, and the rules held against what a server sends.
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "app/gameconfig.hpp"
 #include "promo/promotions.hpp"
@@ -111,6 +113,12 @@ TEST_F(PromoTest, EachFailureLeavesNoCardAndReportsItsCode) {
         EXPECT_EQ(errors.back()["params"]["msg"], c.code);
         EXPECT_EQ(errors.back()["params"]["key1"], file);
         EXPECT_EQ(errors.back()["params"]["key2"], kKey);
+        // Said once in the log, with its code.
+        int said = 0;
+        for (const auto& line : logLines())
+            said += line.rfind("promotion ", 0) == 0 && line.size() > std::strlen(c.code) + 2 &&
+                    line.compare(line.size() - std::strlen(c.code) - 2, std::string::npos, "(" + std::string(c.code) + ")") == 0;
+        EXPECT_EQ(said, 1);
         advance(5000);
         EXPECT_EQ(menu("promote"), nullptr);
         EXPECT_TRUE(alerts().empty());
@@ -143,7 +151,7 @@ TEST_F(PromoTest, NoErrorReportWithTheDefaultSetting) {
     EXPECT_TRUE(server.reports().empty());
 }
 
-TEST_F(PromoTest, ImageCardIsDownloadedIntoTheDocumentsFolder) {
+TEST_F(PromoTest, ImageCardIsDownloadedIntoTheFolderOfPromotionPictures) {
     Json r = sampleRecord();
     r["show_image"] = "T";
     serveRecord(r);
@@ -152,13 +160,14 @@ TEST_F(PromoTest, ImageCardIsDownloadedIntoTheDocumentsFolder) {
     launch();
     fetchFromMenu();
     EXPECT_EQ(config().promotions.gotpromotion, "T");
-    EXPECT_EQ(eng::Files::readPath(documentsFile("gembrook.png")), png);
+    EXPECT_EQ(eng::Files::readPath(documentsFile("promotions/gembrook.png")), png);
+    EXPECT_FALSE(std::filesystem::exists(documentsFile("gembrook.png"))) << "never beside the game's own files";
     advance(5000);
-    EXPECT_TRUE(has(imagesOf(game().mainscreen.menuGroup()), "gembrook.png"));
+    EXPECT_TRUE(has(imagesOf(game().mainscreen.menuGroup()), "promotions/gembrook.png"));
     EXPECT_EQ(findText("Gembrook"), nullptr) << "an image card has no text";
 
     // The file gone since: no card can be built, and nothing is added.
-    std::filesystem::remove(documentsFile("gembrook.png"));
+    std::filesystem::remove(documentsFile("promotions/gembrook.png"));
     const size_t children = game().mainscreen.menuGroup()->numChildren();
     EXPECT_EQ(game().promotions.parseObj(*game().mainscreen.menuGroup(), 100, 100, nullptr), nullptr);
     EXPECT_EQ(game().mainscreen.menuGroup()->numChildren(), children);
@@ -237,23 +246,96 @@ TEST_F(PromoTest, ImageNamesThatAreNotPlainFailWithoutARequest) {
     int n = 0;
     for (const char* name : {"../escape.png", "sub/x.png", ".hidden.png", "", "..", "a\\b.png"}) {
         SCOPED_TRACE(name);
-        Json r = sampleRecord();
-        r["show_image"] = "T";
-        r["image"] = name;
         const std::string file = "bad" + std::to_string(++n);
-        serveRecord(r, file);
+        serveImageRecord(name, file);
         launch(file);
-        const size_t before = reportsOf("error").size();
-        fetchFromMenu();
-        EXPECT_EQ(config().promotions.gotpromotion, "F");
-        ASSERT_EQ(reportsOf("error").size(), before + 1);
-        EXPECT_EQ(reportsOf("error").back()["params"]["msg"], "not_imged");
+        expectFetchFails("not_imged");
         // Refused before any request is made for it.
-        EXPECT_EQ(logCount("promotion image refused: not a plain file name: " + std::string(name)), 1);
+        EXPECT_EQ(logCount("promotion image refused: not a plain file name: " + std::string(name) + " (not_imged)"), 1);
         for (const auto& line : logLines()) EXPECT_EQ(line.find("promotion image not fetched"), std::string::npos) << line;
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(documents()) / ".." / "escape.png"));
     for (const char* ok : {"gembrook.png", "promo-2.jpg", "a..b"}) EXPECT_EQ(bp::Promotions::isPlainFileName(ok), std::string(ok) != "a..b") << ok;
+}
+
+// The game's own files named as the picture: whatever the server sends under
+// that name, the player's progress, settings and window stay as they were.
+TEST_F(PromoTest, ImageNamedAfterTheGamesOwnFilesLeavesThemAlone) {
+    int n = 0;
+    for (const char* name : {"levels.json", "settings.json", "window.json", "levels.json.bad", "settings.json.tmp-0"}) {
+        SCOPED_TRACE(name);
+        const std::string file = "own" + std::to_string(++n);
+        serveImageRecord(name, file);
+        server.serve(name, "{}");
+        launch(file);
+        // The game's own copy where it keeps one, else one planted.
+        if (!std::filesystem::exists(documentsFile(name)))
+            std::ofstream(documentsFile(name), std::ios::binary) << "{\"kept\": true}";
+        const auto mine = eng::Files::readPath(documentsFile(name));
+        expectFetchFails("not_imged");
+        EXPECT_EQ(eng::Files::readPath(documentsFile(name)), mine);
+    }
+}
+
+// A picture is measured before anything decodes it; one the engine would
+// refuse to draw gives no promotion, and the file is not kept.
+TEST_F(PromoTest, PicturesTooLargeOrNotPicturesFailAsNotImaged) {
+    // A PNG header is all it takes to name a size.
+    auto pngHeader = [](uint32_t w, uint32_t h) {
+        std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>(v >> shift & 0xff);
+        return b + std::string("\x08\x06\0\0\0", 5) + std::string(64, '\0');
+    };
+    // A JPEG: start of image, then a baseline frame header of that size.
+    auto jpegHeader = [](unsigned w, unsigned h) {
+        std::string b("\xff\xd8\xff\xc0\x00\x11\x08", 7);
+        for (unsigned v : {h, w}) b += static_cast<char>(v >> 8), b += static_cast<char>(v & 0xff);
+        return b + std::string(12, '\x01');
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"huge.png", pngHeader(30000, 30000), "30000 by 30000 pixels, more than 4096 a side"},
+        {"wide.png", pngHeader(4097, 1), "4097 by 1 pixels, more than 4096 a side"},
+        {"tall.jpg", jpegHeader(79, 65535), "79 by 65535 pixels, more than 4096 a side"},
+        {"page.png", "<html><body>not here</body></html>", "not a PNG or JPEG picture"},
+        {"empty.jpeg", "", "not a PNG or JPEG picture"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "pic" + std::to_string(++n);
+        serveImageRecord(c.name, file);
+        server.serve(c.name, c.body);
+        launch(file);
+        expectFetchFails("not_imged");
+        EXPECT_EQ(logCount(std::string("promotion image refused: ") + c.why + " (not_imged)"), 1);
+        EXPECT_FALSE(std::filesystem::exists(documentsFile(std::string("promotions/") + c.name)));
+        advance(5000);
+        EXPECT_EQ(menu("promote"), nullptr);
+    }
+    // The largest allowed still makes a card.
+    serveImageRecord("edge.png", "edge");
+    server.serve("edge.png", pngHeader(4096, 4096));
+    launch("edge");
+    fetchFromMenu();
+    EXPECT_EQ(config().promotions.gotpromotion, "T");
+}
+
+// A Promotion file nested past any depth the game reads is refused as
+// undecodable before anything walks it.
+TEST_F(PromoTest, DeeplyNestedFileIsRefusedAsUndecodable) {
+    server.serve("prbrindlepop_google.txt", std::string(30000, '[') + std::string(30000, ']'));
+    launch();
+    fetchFromMenu();
+    EXPECT_EQ(config().promotions.promotionerror, "T");
+    ASSERT_EQ(reportsOf("error").size(), 1u);
+    EXPECT_EQ(reportsOf("error")[0]["params"]["msg"], "cant_decode");
+    EXPECT_EQ(logCount("promotion file is nested deeper than 64 levels (cant_decode)"), 1);
 }
 
 TEST_F(PromoTest, OnlyWebLinksFromTheServerAreOpened) {
