@@ -74,8 +74,19 @@ std::string Game::launchError(const eng::Options& options, const std::string& re
     std::string error = options.error;
     if (error.empty()) error = optionError(options.rest, Levels::countIn(resourceDir));
     if (error.empty() && !options.scriptFile.empty()) {
-        script = eng::Files::readPath(options.scriptFile);
-        error = !script ? "cannot read " + options.scriptFile : eng::parseScript(*script).error;
+        std::string why;
+        script = eng::Files::readPath(options.scriptFile, eng::kMaxScriptBytes, &why);
+        if (!script) return "cannot read the script " + options.scriptFile + ": it " + why;
+        const eng::ScriptParse parsed = eng::parseScript(*script);
+        error = parsed.error;
+        // A script that does nothing would run a headless game forever.
+        if (error.empty() && parsed.lines.empty()) error = "the script " + options.scriptFile + " has no action in it";
+    }
+    // The board is read as the level will read it: a regular file of a board's size.
+    for (size_t i = 0; error.empty() && i + 1 < options.rest.size(); ++i) {
+        std::string why;
+        if (options.rest[i] == "--board" && !eng::Files::readPath(options.rest[i + 1], eng::kMaxBoardBytes, &why))
+            error = "cannot read the board " + options.rest[i + 1] + ": it " + why;
     }
     return error;
 }

@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!game.start()) return 1;
-    // A script ends its own run; without one a headless run stops at --duration.
-    const bool timed = options.headless && options.scriptFile.empty();
+    // A headless run stops at --duration; a script ends its own run unless
+    // --duration is named too.
+    const bool timed = options.headless && (options.scriptFile.empty() || options.durationGiven);
     const int rc = engine->run(timed ? options.durationMs : 0);
     return rc != 0 ? rc : (engine->scriptErrors() ? 1 : 0);
 }

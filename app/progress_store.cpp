@@ -136,7 +136,7 @@ json ProgressStore::openLevelMenuStats() const {
         const Repair r = repair(store, *seed);
         if (read.canSave && r.repaired > 0) {
             // The file as it stood still holds the player's progress: keep it.
-            const auto before = files_.read(eng::BaseDir::Documents, kFile);
+            const auto before = files_.read(eng::BaseDir::Documents, kFile, eng::kMaxSavedFileBytes);
             const std::string copy = before ? keepCopy(files_, kFile, *before) : "";
             if (copy.empty()) {
                 stopSaving("needs repair and cannot be copied aside", store);

@@ -58,22 +58,25 @@ SavedRead readSaved(const eng::Files& files, const std::string& name, const std:
             break;
         case eng::FileState::Readable: break;
     }
-    auto text = files.read(eng::BaseDir::Documents, name);
-    if (!text) return unsaved(files, name, usable, "cannot be read");
-    eng::JsonResult parsed = eng::parseJson(*text);
+    std::string why;
+    auto text = files.read(eng::BaseDir::Documents, name, eng::kMaxSavedFileBytes, &why);
+    // Far larger than the game ever writes it: broken, not read.
+    const bool tooLarge = !text && why.rfind("is larger than", 0) == 0;
+    if (!text && !tooLarge) return unsaved(files, name, usable, "cannot be read");
+    eng::JsonResult parsed = text ? eng::parseJson(*text) : eng::JsonResult{};
     if (parsed.ok && usable(parsed.value)) {
         SavedRead out;
         out.value = std::move(parsed.value);
         out.fromFile = true;
         return out;
     }
-    const std::string broken = parsed.ok ? "does not hold what the game needs" : "is " + parsed.error;
+    const std::string broken = tooLarge ? why : parsed.ok ? "does not hold what the game needs" : "is " + parsed.error;
     const std::string aside = keepAside(files, name);
     if (aside.empty()) return unsaved(files, name, usable, broken + " and cannot be set aside");
     eng::logLine(name + " " + broken + "; kept as " + aside + ", seeding it again");
     if (!files.copyResource(name, name)) return unsaved(files, name, usable, "cannot be created");
     SavedRead out;
-    text = files.read(eng::BaseDir::Documents, name);
+    text = files.read(eng::BaseDir::Documents, name, eng::kMaxSavedFileBytes);
     parsed = text ? eng::parseJson(*text) : eng::JsonResult{};
     if (!parsed.ok || !usable(parsed.value)) return unsaved(files, name, usable, "has no usable seed");
     out.value = std::move(parsed.value);

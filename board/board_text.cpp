@@ -220,9 +220,10 @@ bool layBoard(Level& level, const std::string& text, std::string* error) {
 }
 
 bool layBoardFile(Level& level, const std::string& path) {
-    const auto text = eng::Files::readPath(path);
+    std::string why;
+    const auto text = eng::Files::readPath(path, eng::kMaxBoardBytes, &why);
     if (!text) {
-        eng::logLine("board: cannot read " + path);
+        eng::logLine("board: cannot read " + path + ": it " + why);
         return false;
     }
     std::string error;

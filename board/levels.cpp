@@ -286,8 +286,8 @@ bool Levels::parse(const std::string& text, std::vector<LevelRecord>& out, std::
 int Levels::countIn(const std::string& resourceDir) {
     const auto text = eng::Files::readPath(resourceDir + "/" + kTableFile);
     if (!text) return 0;
-    const json table = json::parse(*text, nullptr, false);
-    return table.is_array() ? static_cast<int>(table.size()) : 0;
+    const eng::JsonResult table = eng::parseJson(*text);
+    return table.value.is_array() ? static_cast<int>(table.value.size()) : 0;
 }
 
 }  // namespace bp

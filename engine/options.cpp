@@ -32,7 +32,7 @@ constexpr OptionDoc kOptionDocs[] = {
     {"--resources", "DIR", "the assets folder"},
     {"--script", "FILE", "a scripted run: lines 'at MS tap X Y', 'at MS key NAME', 'at MS shot FILE.png', ..."},
     {"--size", "WxH", "window size, or the size of headless shots (each 32 to 8192)"},
-    {"--duration", "MS", "a headless run without a script stops after this much virtual time"},
+    {"--duration", "MS", "a headless run stops after this much virtual time at the latest"},
     {"--stats", "", "print frames, pixels, frame times and memory every ten seconds and at exit"},
     {"--level", "MODE POSITION", "jump straight to a level: MODE 1 to 5, POSITION in the levels table"},
     {"--board", "FILE", "with --level: lay a board written as text over the level"},
@@ -228,6 +228,7 @@ Options parseOptions(const std::vector<std::string>& given) {
             o.height = static_cast<int>(h);
         } else if (a == "--duration") {
             if (!(v = value(i))) break;
+            o.durationGiven = true;
             if (!parseNumber(*v, 0, kMaxRunMs, &o.durationMs) || o.durationMs <= 0)
                 o.error = "--duration takes milliseconds above 0 and at most " +
                           std::to_string(static_cast<long long>(kMaxRunMs)) + ", not \"" + *v + "\"";

@@ -10,8 +10,9 @@
 //   --size WxH            window size, or the size of a headless shot
 //   --stats               print frames and pixels drawn, CPU per second and frame
 //                         times every ten seconds and at exit
-//   --duration MS         a headless run without a script ends here (default 10000);
-//                         a scripted run ends at its quit or its last line
+//   --duration MS         a headless run ends here at the latest (default 10000,
+//                         which a scripted run does without: it ends at its quit
+//                         or its last line)
 //   --help, --version     print the usage or the name and version, and exit 0
 // A value may also follow its option after "=" (--size=640x960), and "--"
 // ends the options.
@@ -35,6 +36,7 @@ struct Options {
     std::string documentsDir, resourcesDir, scriptFile;
     int width = 0, height = 0;
     double durationMs = 10000;  // > 0 and at most kMaxRunMs
+    bool durationGiven = false; // --duration named: it bounds a scripted run too
     bool stats = false;
     bool help = false, version = false;  // the rest of the line is then not read
     std::vector<std::string> rest;

@@ -64,9 +64,15 @@ const char* sdlKeyName(const SDL_Keysym& key) {
 WindowState loadWindowState(const std::string& file) {
     WindowState s;
     if (file.empty()) return s;
-    const auto text = Files::readPath(file);
-    if (!text) return s;
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    // Read as every saved file is: a regular file of a small size, never a
+    // FIFO or a device that would hold the window back forever.
+    std::string why;
+    const auto text = Files::readPath(file, kMaxWindowStateBytes, &why);
+    if (!text) {
+        if (why != "does not exist") logLine("window: " + file + " " + why + "; using the default size");
+        return s;
+    }
+    const nlohmann::json j = parseJson(*text).value;
     if (!j.is_object()) {
         logLine("window: " + file + " is not a window state; using the default size");
         return s;

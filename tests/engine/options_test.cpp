@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "engine/files.hpp"
@@ -116,10 +117,10 @@ struct Ran {
 };
 // Without `headless` the run has no display to open a window on, so it can
 // only exit with 2 if the line is refused before a window is tried.
-Ran run(const std::string& args, bool headless = true) {
+Ran run(const std::string& args, bool headless = true, const std::string& wrapper = "") {
     testing_support::TempDir dir;
     const std::string out = dir.file("out.txt");
-    const std::string cmd = (headless ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+    const std::string cmd = wrapper + (headless ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
                             std::string(BRINDLEPOP_EXE) + (headless ? " --headless" : "") + " --documents " + dir.path() +
                             " " + args + " > " + out + " 2>&1";
     const int status = std::system(cmd.c_str());
@@ -141,6 +142,45 @@ TEST(Options, TheExecutableExitsWith2AndOneLineBeforeAnyRun) {
         }
     }
     EXPECT_EQ(run("--duration 50").code, 0);
+}
+
+// Files named on the line that would run forever, block or eat memory:
+// refused with one line and 2 before any window, each read as a regular file
+// of the size its kind takes.
+TEST(Options, FilesThatNeverEndOrBlockAreRefusedBeforeAnyRun) {
+    testing_support::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("empty.txt"), ""));
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("comments.txt"), "# nothing\n\n   \n# at 10 quit\n"));
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--script " + dir.file("empty.txt"), "has no action in it"},
+        {"--duration 50 --script " + dir.file("comments.txt"), "has no action in it"},
+        {"--script " + dir.file("folder"), "is a folder"},
+        {"--script /dev/zero", "is not a regular file"},
+        {"--script " + fifo, "is not a regular file"},
+        {"--level 1 1 --board /dev/zero", "is not a regular file"},
+        {"--level 1 1 --board " + fifo, "is not a regular file"},
+        {"--level 1 1 --board " + dir.file("folder"), "is a folder"},
+    };
+    for (const auto& [args, why] : cases)
+        for (bool headless : {true, false}) {
+            // timeout: what this guards against is a run that never returns.
+            const Ran r = run(args, headless, "timeout 20 ");
+            EXPECT_EQ(r.code, 2) << args << ": " << r.output;
+            EXPECT_NE(r.output.find(why), std::string::npos) << args << ": " << r.output;
+            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << args << ": " << r.output;
+        }
+}
+
+// --duration bounds a scripted headless run too: a script whose last line is
+// a day away ends at the duration.
+TEST(Options, DurationBoundsAScriptedHeadlessRun) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("day.txt"), "at 86400000 quit\n"));
+    const Ran r = run("--duration 100 --script " + dir.file("day.txt"), true, "timeout 20 ");
+    EXPECT_EQ(r.code, 0) << r.output;
 }
 
 TEST(Options, HelpListsEveryOptionAndVersionNamesTheBuildBothWithoutARun) {

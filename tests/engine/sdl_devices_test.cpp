@@ -2,8 +2,15 @@
 // window going to the background, from SDL events as they arrive.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/files.hpp"
 #include "engine/sdl/sdl_devices.hpp"
@@ -86,6 +93,29 @@ TEST(SdlKeys, KeysHaveTheGameNames) {
     EXPECT_EQ(name(SDL_SCANCODE_SPACE), "space");
     EXPECT_EQ(name(SDL_SCANCODE_DOWN), "down");
     EXPECT_EQ(name(SDL_SCANCODE_A), "(none)");
+}
+
+// window.json is read before the window opens: whatever stands at its name,
+// the read ends at once, and anything but a small window state gives the
+// default size.
+TEST(WindowState, WhatIsNotASmallFileGivesTheDefaultAtOnce) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("good.json"), "{\"width\": 400, \"height\": 600}"));
+    EXPECT_EQ(eng::loadWindowState(dir.file("good.json")).width, 400);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.json"));
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("large.json"),
+                                            "{\"width\": 400, \"height\": 600, \"pad\": \"" + std::string(8192, 'x') + "\"}"));
+    ASSERT_TRUE(eng::Files::writePathAtomic(dir.file("deep.json"), std::string(3000, '[') + std::string(3000, ']')));
+    for (const char* name : {"fifo.json", "folder.json", "large.json", "deep.json", "missing.json"}) {
+        SCOPED_TRACE(name);
+        auto read = std::async(std::launch::async, [&] { return eng::loadWindowState(dir.file(name)); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read blocks";
+            ::close(::open(dir.file(name).c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets it end
+        }
+        EXPECT_EQ(read.get().width, 0);
+    }
 }
 
 }  // namespace

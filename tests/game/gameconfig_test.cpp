@@ -176,8 +176,12 @@ TEST_F(GameConfigTest, BrokenSettingsAreKeptAsideAndSeededAgain) {
     // Every state in place, but one member nested deeper than any settings file needs.
     const std::string deep = R"({"soundstate":"off","musicstate":"off","bannerstate":"off","hintstate":"off","x":)" +
                              std::string(131000, '[') + std::string(131000, ']') + "}";
+    // Every state in place, and a member that makes it far larger than the game ever writes.
+    const std::string huge = R"({"soundstate":"off","musicstate":"off","bannerstate":"off","hintstate":"off","x":")" +
+                             std::string(2 << 20, 'x') + "\"}";
     const std::string broken[] = {
         deep,
+        huge,
         "",                                                                          // empty
         "{\"soundstate\":\"off\"",                                                   // cut short
         "[\"on\",\"on\",\"on\",\"on\"]",                                             // not an object
