@@ -46,6 +46,8 @@ Game::Game(eng::Engine& e, const eng::Options& o)
       keyboard_(std::make_unique<KeyboardPlay>(*this)),
       leveloptions_(std::make_unique<LevelOptions>(*this)),
       startup_(std::make_unique<Startup>(*this)) {
+    // What saves killed halfway left behind, before anything is read or written.
+    engine.files.removeStaleTemporaries(Promotions::kImageFolder);
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
         j["screen"] = shownScreen();

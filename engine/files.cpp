@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -214,6 +215,34 @@ bool Files::rename(const std::string& from, const std::string& to) const {
 bool Files::remove(const std::string& name) const {
     const std::string p = path(BaseDir::Documents, name);
     return !p.empty() && std::remove(p.c_str()) == 0;
+}
+
+namespace {
+bool isTemporaryName(const std::string& name) {
+    const size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2 || name.size() - mark != 5 + 16) return false;
+    for (size_t i = mark + 5; i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+}  // namespace
+
+int Files::removeStaleTemporaries(const std::string& subfolder, long minAgeSeconds) const {
+    if (documentsDir_.empty()) return 0;
+    int removed = 0;
+    const auto now = std::chrono::system_clock::now();
+    for (const std::string& dir : {documentsDir_, documentsDir_ + "/" + subfolder}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            const std::string name = e.path().filename().string();
+            struct stat st {};
+            if (!isTemporaryName(name) || ::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (now - std::chrono::system_clock::from_time_t(st.st_mtime) < std::chrono::seconds(minAgeSeconds)) continue;
+            if (::unlink(e.path().c_str()) == 0) ++removed;
+        }
+    }
+    if (removed > 0) logLine("removed " + std::to_string(removed) + " temporary files that an interrupted save left");
+    return removed;
 }
 
 bool Files::copyResource(const std::string& name, const std::string& toName) const {

@@ -46,6 +46,12 @@ public:
     // Renames within the documents folder, replacing the target.
     bool rename(const std::string& from, const std::string& to) const;
     bool remove(const std::string& name) const;
+    // Removes the temporaries that writes killed halfway left in the
+    // documents folder and in `subfolder` (".NAME.tmp-" and 16 hex digits,
+    // as writePathAtomic names them), once they are older than `minAgeSeconds`
+    // (a second copy of the game may be writing one right now). Returns how
+    // many were removed.
+    int removeStaleTemporaries(const std::string& subfolder, long minAgeSeconds = 60) const;
     // Copies a resource file into the documents folder (atomically).
     bool copyResource(const std::string& name, const std::string& toName) const;
 

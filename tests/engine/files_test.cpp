@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,38 @@ TEST(Files, WriteReplacesTheWholeFileAndLeavesNoTempBehind) {
     ASSERT_TRUE(f.write("settings.json", "{}"));
     EXPECT_EQ(*f.read(BaseDir::Documents, "settings.json"), "{}");
     EXPECT_FALSE(std::filesystem::exists(docs.file("settings.json.tmp")));
+}
+
+// What a save killed halfway leaves is removed once it is old enough that no
+// other copy of the game can still be writing it; nothing else is touched.
+TEST(Files, StaleTemporariesOfInterruptedSavesAreRemoved) {
+    testing_support::TempDir res, docs;
+    Files f(res.path(), docs.path());
+    std::filesystem::create_directory(docs.file("promotions"));
+    const std::string hex = "0123456789abcdef";
+    struct Case {
+        std::string name;
+        bool old, removed;
+    };
+    const std::vector<Case> cases = {
+        {".settings.json.tmp-" + hex, true, true},
+        {".levels.json.tmp-" + hex, true, true},
+        {".levels.json.bad.tmp-" + hex, true, true},
+        {"promotions/.card.png.tmp-" + hex, true, true},
+        {".levels.json.tmp-fedcba9876543210", false, false},  // being written now
+        {".notes.tmp-" + hex.substr(0, 15), true, false},   // not one of ours
+        {"settings.json.tmp-" + hex, true, false},
+        {".settings.json.tmp-" + hex + "0", true, false},
+        {"levels.json", true, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(docs.file(c.name)) << "x";
+        if (c.old)
+            std::filesystem::last_write_time(docs.file(c.name),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+    }
+    EXPECT_EQ(f.removeStaleTemporaries("promotions"), 4);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(docs.file(c.name)), !c.removed) << c.name;
 }
 
 TEST(Files, AFailedWriteKeepsTheOldFile) {
