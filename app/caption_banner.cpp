@@ -45,10 +45,11 @@ eng::GroupPtr KeySound::makeCaptionBanner(eng::Group* parent, const std::string&
     strip(20, 21, 180);
 
     eng::TextOptions t;
-    t.text = caption;
+    t.text = game_.engine.catalog.tr(caption.c_str());
     t.font = game_.gameconfig.getfont()[0];
     t.fontSize = 25;
     auto text = d.newText(g.get(), t);
+    text->fitWidth = 290;  // the bar, less its tilt's reach
     text->setFillColor(1, 1, 1);
     return g;
 }

@@ -167,11 +167,13 @@ bool GameConfig::CopyToDocuments(const std::string& name) {
 void GameConfig::cannotSave(const std::string& file, const std::string& why) {
     eng::logOnce("unsaved:" + file, file + " " + why + "; playing on without saving it");
     if (!unsavedShown_.insert(file).second) return;
-    const std::string what = file == kSettingsFile ? "settings" : "progress";
-    game_.engine.system.showAlert("Notification",
-                                  "Your " + what + " cannot be saved on this device (" + file + " " + why +
-                                      "). The game plays on without saving.",
-                                  {"OK"}, nullptr);
+    const eng::Catalog& words = game_.engine.catalog;
+    const char* message =
+        file == kSettingsFile
+            ? words.tr("Your settings cannot be saved on this device (%s). The game plays on without saving.")
+            : words.tr("Your progress cannot be saved on this device (%s). The game plays on without saving.");
+    game_.engine.system.showAlert(words.tr("Notification"), eng::fill(message, {file + " " + why}), {words.tr("OK")},
+                                  nullptr);
 }
 
 nlohmann::json GameConfig::loadSettings() {

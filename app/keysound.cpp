@@ -130,11 +130,11 @@ void KeySound::dovoiceintro() {
         void (KeySound::*say)();
     };
     static const Intro kIntros[] = {
-        {"Sweeter by dozens!", &KeySound::dozens},
-        {"Hoping for gummybears!", &KeySound::jellybeanson},
-        {"Rockin' candy buffet!", &KeySound::candybuffet},
-        {"Get that sugar rollin'!", &KeySound::honey},
-        {"Beeeee-sy brindlepoppin'!", &KeySound::beez},
+        {eng::N_("Sweeter by dozens!"), &KeySound::dozens},
+        {eng::N_("Hoping for gummybears!"), &KeySound::jellybeanson},
+        {eng::N_("Rockin' candy buffet!"), &KeySound::candybuffet},
+        {eng::N_("Get that sugar rollin'!"), &KeySound::honey},
+        {eng::N_("Beeeee-sy brindlepoppin'!"), &KeySound::beez},
     };
     const Intro& intro = kIntros[game_.engine.random.random(1, 5) - 1];
     showCaptionBanner(intro.caption);

@@ -81,10 +81,17 @@ void Startup::main(bool skipSplash) {
 
     const std::vector<std::string> fonts = cfg.getfont();
     captions_ = d.newGroup();
-    d.newText(captions_.get(), {shownAddress(cfg.getAppConfig().url) + " MMXIV", cx + 30, cy - 5, fonts[0], 25, 320,
-                                100, eng::TextAlign::Left});
-    auto quote = d.newText(captions_.get(), {"\"Gadgewick in his secret laboratory.\"", cx + 55, cy + 25, fonts[1], 12,
-                                             400, 100, eng::TextAlign::Left});
+    // Each a line from its left end to the screen's edge; a font that draws
+    // it wider (another script's) draws it smaller.
+    constexpr float kAddressLeft = cx + 30 - 160, kQuoteLeft = cx + 55 - 200;
+    auto address = d.newText(captions_.get(), {shownAddress(cfg.getAppConfig().url) + " MMXIV",
+                                               (kAddressLeft + eng::kContentWidth) / 2, cy - 5, fonts[0], 25,
+                                               eng::kContentWidth - kAddressLeft, 100, eng::TextAlign::Left});
+    address->fitHeight = 40;
+    auto quote = d.newText(captions_.get(), {game_.engine.catalog.tr("\"Gadgewick in his secret laboratory.\""),
+                                             (kQuoteLeft + eng::kContentWidth) / 2, cy + 25, fonts[1], 12,
+                                             eng::kContentWidth - kQuoteLeft, 100, eng::TextAlign::Left});
+    quote->fitHeight = 20;
     quote->setFillColor(0.8f, 0.8f, 0.8f);
 
     timers_.add(e.timeline.timer(1000, [this](const eng::TimerEvent&) {

@@ -21,11 +21,11 @@ struct ModeRow {
     int time;
 };
 constexpr ModeRow kModes[] = {
-    {"1", "Relax", 0.2, +1, -1, true, 0},
-    {"2", "Easy", 0.15, +1, -1, true, 0},
-    {"3", "Medium", 0, 0, 0, false, 0},
-    {"4", "Hard", 0.1, -1, +1, false, -1},
-    {"5", "Expert", 0.15, -1, +1, false, -1},
+    {"1", eng::N_("Relax"), 0.2, +1, -1, true, 0},  // labels shown through the catalog
+    {"2", eng::N_("Easy"), 0.15, +1, -1, true, 0},
+    {"3", eng::N_("Medium"), 0, 0, 0, false, 0},
+    {"4", eng::N_("Hard"), 0.1, -1, +1, false, -1},
+    {"5", eng::N_("Expert"), 0.15, -1, +1, false, -1},
 };
 const ModeRow* modeRow(const std::string& mode) {
     for (const auto& m : kModes)

@@ -45,6 +45,10 @@ private:
     std::string dir_, domain_, code_ = "en";
 };
 
+// Marks a text in a table for the catalogs; it is looked up where it is
+// shown, with tr(). (The extraction script gives xgettext this name too.)
+constexpr const char* N_(const char* text) { return text; }
+
 // `pattern` with its %s and %d filled from `args` in order, %1$s (or %1$d)
 // by number, and %% as %. A directive without a value stays as written, so a
 // faulty translation shows a gap, never reads past the arguments.

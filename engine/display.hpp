@@ -194,7 +194,10 @@ public:
     // A text on one line (boxWidth 0) wider than fitWidth is drawn smaller,
     // down to minFontSize (0: 70% of fontSize); still too wide, it wraps at
     // fitWidth at that size when fitHeight leaves room for the lines (and
-    // stays on one line, shrunk to fit, where it does not). 0: no limit.
+    // stays on one line, shrunk to fit, where it does not). A text box
+    // (boxWidth) whose wrapped lines are taller than fitHeight is drawn
+    // smaller until they fit, past the floor if need be (to half its size),
+    // so it never overlaps what lies below. 0: no limit.
     float fitWidth = 0;
     float fitHeight = 0;
     float minFontSize = 0;

@@ -1,5 +1,7 @@
 #include "engine/render.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -26,7 +28,10 @@ std::string hiresName(const std::string& file) {
 }
 
 Renderer::Renderer(Graphics* graphics, std::function<std::string(BaseDir, const std::string&)> resolvePath)
-    : graphics_(graphics), resolve_(std::move(resolvePath)) {}
+    : graphics_(graphics), resolve_(std::move(resolvePath)), fileExists_([](const std::string& path) {
+          struct stat st {};
+          return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      }) {}
 
 Renderer::~Renderer() {
     if (!graphics_) return;
@@ -203,7 +208,8 @@ const Renderer::ImageTexture* Renderer::findImage(BaseDir base, const std::strin
         auto e = exists_.find(alt);
         if (e == exists_.end()) {
             TextureSize s;
-            const TextureId id = alt.empty() ? 0 : graphics_->loadImage(alt, &s);
+            // Most pictures have no variant: asked of the file system, not the loader, which would log each.
+            const TextureId id = !alt.empty() && fileExists_(alt) ? graphics_->loadImage(alt, &s) : 0;
             if (id) images_[alt] = {id, s};
             e = exists_.emplace(alt, id != 0).first;
         }
@@ -299,14 +305,24 @@ const Renderer::TextTexture* Renderer::textTexture(const Text& txt) {
         textScale_ = scale;
     }
     const TextTexture* natural = rasterised(txt, txt.fontSize, txt.boxWidth);
-    if (txt.fitWidth <= 0 || txt.boxWidth > 0 || !natural || !natural->id) return natural;
-    // A caption wider than its room: smaller down to the floor, then wrapped
-    // where there is room for the lines, else smaller still on one line.
+    if (!natural || !natural->id) return natural;
     const auto fits = [&](const TextTexture* t, float w, float h) {
         return t && t->id && t->size.w <= w * scale + 0.5f && (h <= 0 || t->size.h <= h * scale + 0.5f);
     };
-    if (fits(natural, txt.fitWidth, 0)) return natural;
     const float floor = txt.minFontSize > 0 ? std::min(txt.minFontSize, txt.fontSize) : txt.fontSize * 0.7f;
+    if (txt.boxWidth > 0) {
+        // A text box whose lines need more height than it has: smaller, down
+        // to the floor and, where even that overlaps what is below, further.
+        if (txt.fitHeight <= 0 || fits(natural, txt.boxWidth, txt.fitHeight)) return natural;
+        const TextTexture* t = natural;
+        for (float size = txt.fontSize * 0.92f; size >= txt.fontSize * 0.5f && !fits(t, txt.boxWidth, txt.fitHeight);
+             size = size > floor && size * 0.92f < floor ? floor : size * 0.92f)
+            t = rasterised(txt, size, txt.boxWidth);
+        return t;
+    }
+    if (txt.fitWidth <= 0 || fits(natural, txt.fitWidth, 0)) return natural;
+    // A caption wider than its room: smaller down to the floor, then wrapped
+    // where there is room for the lines, else smaller still on one line.
     const float wide = static_cast<float>(natural->size.w) / scale;
     float size = std::max(floor, txt.fontSize * txt.fitWidth / wide);
     const TextTexture* shrunk = rasterised(txt, size, 0);

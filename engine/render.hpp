@@ -66,6 +66,8 @@ public:
     // A subfolder of that one whose pictures stand in for those of the same
     // name (a language's pictures with words); "" for none. A picture it
     // lacks is the plain one.
+    // How a variant's file is looked for (a stat by default; tests fake it).
+    void setFileCheck(std::function<bool(const std::string&)> exists) { fileExists_ = std::move(exists); }
     void setImageVariant(const std::string& variant) {
         variant_ = variant;
         lookups_.clear();
@@ -179,6 +181,7 @@ private:
     std::map<std::string, std::string> fonts_;
     std::string imageFolder_;
     std::string variant_;
+    std::function<bool(const std::string&)> fileExists_;
     std::unordered_map<std::string, ImageTexture> images_;  // by resolved path
     std::unordered_map<std::string, bool> exists_;          // @2x look-ups
     // (base, "@2x" wanted, file name) -> its texture, or null when it has none

@@ -61,7 +61,7 @@ void Level::buttonaction(const eng::ObjectPtr& b) {
         closeintro();
     } else if (id == "fb") {
         openlink(game, game.gameconfig.getAppConfig().fbpage,
-                 "Internet connectivity is required to go to App's FaceBook Page");
+                 eng::N_("Internet connectivity is required to go to App's FaceBook Page"));
     } else if (id == "review") {
         ks.select();
         openratelink(game);

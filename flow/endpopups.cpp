@@ -28,7 +28,9 @@ std::shared_ptr<eng::Text> popupText(eng::Display& d, eng::Group* g, const std::
     o.fontSize = 20;
     o.x = 160;
     o.y = y;
-    return d.newText(g, o);
+    auto t = d.newText(g, o);
+    t->fitWidth = 280;  // the panel
+    return t;
 }
 
 // The Promotion card on the level-complete popup, when the promotion asks
@@ -53,8 +55,10 @@ void Level::showgameoverpopup(const std::string& reason) {
     panel->alpha = 0.8f;
     popupText(d, g, font, reason, 135);
     greyRule(d, g, 165);
-    popupText(d, g, font, status.levelmodelabel + " L-" + std::to_string(status.levelid), 197);
-    popupText(d, g, font, "Score : " + GameConfig::comma_value(status.scorebuffer), 232);
+    const eng::Catalog& words = game.engine.catalog;
+    popupText(d, g, font,
+              eng::fill(words.tr("%1$s L-%2$d"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}), 197);
+    popupText(d, g, font, eng::fill(words.tr("Score : %s"), {GameConfig::comma_value(status.scorebuffer)}), 232);
     greyRule(d, g, 270);
     const char* buttons[][2] = {
         {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}, {"fblike.png", "fb"}};
@@ -76,7 +80,10 @@ void Level::showcompletepopup() {
     auto panel = d.newRoundedRect(g, 160, 240, 300, 460, 10);
     panel->setFillColor(0, 0, 0);
     panel->alpha = 0.9f;
-    popupText(d, g, font, status.levelmodelabel + " L-" + std::to_string(status.levelid) + " completed !", 42);
+    const eng::Catalog& words = game.engine.catalog;
+    popupText(d, g, font,
+              eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
+              42);
     greyRule(d, g, 68);
     flow.popupscore = popupText(d, g, font, GameConfig::comma_value(status.score), 98);
     flow.tallyy = 98;
@@ -95,6 +102,7 @@ void Level::tallystep(int step) {
     eng::Group* g = layers.endpopup.get();
     const std::string font = game.gameconfig.getfont()[1];
 
+    const eng::Catalog& words = e.catalog;
     auto row = [&](const std::string& caption, long long points) {
         game.keysound.coin();
         flow.tallyy += kRowStep;
@@ -116,7 +124,7 @@ void Level::tallystep(int step) {
         o.text = caption;
         o.x = -42;
         o.width = 180;
-        d.newText(rg.get(), o);
+        d.newText(rg.get(), o)->fitHeight = 22;  // one line in the bar
         o.text = "+ " + GameConfig::comma_value(points);
         o.x = 101;
         o.width = 74;
@@ -132,25 +140,25 @@ void Level::tallystep(int step) {
         case 1: {
             e.timeline.cancel(flow.ticker);
             flow.ticker = startScoreTicker(flow.popupscore);
-            if (status.hasscorecap)
-                row("Reached " + GameConfig::comma_value(current.scorecap) + " points", 1000);
+            if (status.hasscorecap) row(eng::fill(words.tr("Reached %s points"), {GameConfig::comma_value(current.scorecap)}), 1000);
             break;
         }
         case 2:
             if (status.jellynumber > 0)
-                row("Dark pulp(s) X  " + std::to_string(status.jellynumber), 250LL * status.jellynumber);
+                row(eng::fill(words.tr("Dark pulp(s) X  %d"), {std::to_string(status.jellynumber)}), 250LL * status.jellynumber);
             break;
         case 3:
             if (!current.ing.empty())
-                row("Crown(s) X  " + std::to_string(current.ing.size()), 300LL * static_cast<long long>(current.ing.size()));
+                row(eng::fill(words.tr("Crown(s) X  %d"), {std::to_string(current.ing.size())}),
+                    300LL * static_cast<long long>(current.ing.size()));
             break;
         case 4:
             if (status.hastimer)
-                row("Time left " + GameConfig::FormatTime(current.expires), 100LL * current.expires);
+                row(eng::fill(words.tr("Time left %s"), {GameConfig::FormatTime(current.expires)}), 100LL * current.expires);
             break;
         case 5:
             if (status.hasmovesleft)
-                row("Moves left X " + std::to_string(current.movesleft), 150LL * current.movesleft);
+                row(eng::fill(words.tr("Moves left X %d"), {std::to_string(current.movesleft)}), 150LL * current.movesleft);
             break;
         case 6: {
             AppConfig& cfg = game.gameconfig.getAppConfig();
@@ -166,11 +174,13 @@ void Level::tallystep(int step) {
                                  {1, 1, 1, 1});
                 bar->alpha = 0.5f;
                 eng::TextOptions o;
-                o.text = "* Review and Rate " + cfg.title + "! *";
+                o.text = eng::fill(words.tr("* Review and Rate %s! *"), {cfg.title});
                 o.font = game.gameconfig.getfont()[0];
                 o.fontSize = 16;
                 o.x = 8;
-                d.newEmbossedText(rate.get(), o)->setFillColor(1, 1, 1);
+                auto label = d.newEmbossedText(rate.get(), o);
+                label->setFillColor(1, 1, 1);
+                label->fitWidth = 240;
                 auto heart = d.newImage(rate.get(), "heart.png", 20, 20);
                 heart->x = -130;
                 makebutton(rate, "review");

@@ -52,29 +52,34 @@ void Level::buildhud() {
         c.y = -7;
         auto captionText = d.newText(g.get(), c);
         captionText->setFillColor(0, 0, 0);
-        // A long caption is narrowed to stay inside the frame.
+        // A long caption is drawn smaller, then narrowed, to stay inside the frame.
         const float room = 66;
+        captionText->fitWidth = room;
+        valueText->fitWidth = room;
         if (captionText->width() > room) captionText->xScale = room / captionText->width();
         d.newImage(g.get(), "hudborder2.png", 76, 34);
         return valueText;
     };
 
     HudBoxes& b = flow.boxes;
-    box(b.level, status.levelmodelabel, "Level " + status.levelcaption, true)->scale(0.9f);
-    box(b.score, "Score", "0", true);
+    const eng::Catalog& words = game.engine.catalog;
+    const auto of = [&](size_t total) { return eng::fill(words.tr("%1$d of %2$d"), {"0", std::to_string(total)}); };
+    box(b.level, words.tr(status.levelmodelabel.c_str()), eng::fill(words.tr("Level %s"), {status.levelcaption}), true)
+        ->scale(0.9f);
+    box(b.score, words.tr("Score"), "0", true);
     status.hastimer = current.expires > -1;
-    if (status.hastimer) box(b.time, "Time Left", "00:00", false);
+    if (status.hastimer) box(b.time, words.tr("Time Left"), "00:00", false);
     status.hasmovesleft = current.movesleft > -1;
-    if (status.hasmovesleft) box(b.moves, "Moves Left", std::to_string(current.movesleft), false);
+    if (status.hasmovesleft) box(b.moves, words.tr("Moves Left"), std::to_string(current.movesleft), false);
     status.hasscorecap = current.scorecap > -1;
-    if (status.hasscorecap) box(b.target, "Need to Score", GameConfig::comma_value(current.scorecap), false);
+    if (status.hasscorecap) box(b.target, words.tr("Need to Score"), GameConfig::comma_value(current.scorecap), false);
     // Pulp is laid after the heads-up display: its total is refreshed at the end of setup.
     if (!current.jelly.empty() || !current.twirl.empty())
-        box(b.pulp, "Dark Pulp(s)", "0 of " + std::to_string(status.jellynumber), false);
-    if (!current.ing.empty()) box(b.icecream, "Ice cream(s)", "0 of " + std::to_string(current.ing.size()), false);
-    if (!current.lock.empty()) box(b.net, "Net(s)", "0 of " + std::to_string(current.lock.size()), false);
-    if (!current.worm.empty()) box(b.bee, "Bee(s)", "0 of " + std::to_string(current.worm.size()), false);
-    if (!current.keys.empty()) box(b.star, "Star Candy", "0 of 1", false);
+        box(b.pulp, words.tr("Dark Pulp(s)"), of(static_cast<size_t>(status.jellynumber)), false);
+    if (!current.ing.empty()) box(b.icecream, words.tr("Ice cream(s)"), of(current.ing.size()), false);
+    if (!current.lock.empty()) box(b.net, words.tr("Net(s)"), of(current.lock.size()), false);
+    if (!current.worm.empty()) box(b.bee, words.tr("Bee(s)"), of(current.worm.size()), false);
+    if (!current.keys.empty()) box(b.star, words.tr("Star Candy"), of(1), false);
 
     // A box's value reaches into the frame of the box below it (a comma's
     // tail would read as a point): lower rows are drawn first, so each row
@@ -97,8 +102,8 @@ void Level::tickclock() {
         shown = twoDigits(current.expires / 60) + ":" + twoDigits(current.expires % 60);
         current.expires -= 1;
     } else {
-        shown = "Expired";
-        levelfailed("You ran out of time.");
+        shown = game.engine.catalog.tr("Expired");
+        levelfailed(game.engine.catalog.tr("You ran out of time."));
     }
     setboxvalue(flow.boxes.time, shown);
 }

@@ -6,7 +6,9 @@
 namespace bp {
 
 namespace {
-std::string of(int done, size_t total) { return std::to_string(done) + " of " + std::to_string(total); }
+std::string of(const eng::Catalog& words, int done, size_t total) {
+    return eng::fill(words.tr("%1$d of %2$d"), {std::to_string(done), std::to_string(total)});
+}
 }  // namespace
 
 void Level::setboxvalue(const eng::GroupPtr& box, const std::string& value) {
@@ -16,22 +18,22 @@ void Level::setboxvalue(const eng::GroupPtr& box, const std::string& value) {
 }
 
 void Level::refreshPulpBox() {
-    setboxvalue(flow.boxes.pulp, of(status.jellycount, static_cast<size_t>(status.jellynumber)));
+    setboxvalue(flow.boxes.pulp, of(game.engine.catalog, status.jellycount, static_cast<size_t>(status.jellynumber)));
 }
 
 void Level::refreshBeeBox() {
-    setboxvalue(flow.boxes.bee, of(status.wormcount, static_cast<size_t>(status.wormnumber)));
+    setboxvalue(flow.boxes.bee, of(game.engine.catalog, status.wormcount, static_cast<size_t>(status.wormnumber)));
 }
 
 void Level::refreshNetBox() {
-    setboxvalue(flow.boxes.net, of(status.netcount, static_cast<size_t>(current.netnumber)));
+    setboxvalue(flow.boxes.net, of(game.engine.catalog, status.netcount, static_cast<size_t>(current.netnumber)));
 }
 
-void Level::refreshIceCreamBox() { setboxvalue(flow.boxes.icecream, of(status.ingdone, current.ing.size())); }
+void Level::refreshIceCreamBox() { setboxvalue(flow.boxes.icecream, of(game.engine.catalog, status.ingdone, current.ing.size())); }
 
 void Level::refreshMovesBox() { setboxvalue(flow.boxes.moves, std::to_string(current.movesleft)); }
 
 // Called once the star candy has gone off.
-void Level::refreshStarBox() { setboxvalue(flow.boxes.star, "1 of 1"); }
+void Level::refreshStarBox() { setboxvalue(flow.boxes.star, of(game.engine.catalog, 1, 1)); }
 
 }  // namespace bp

@@ -47,6 +47,9 @@ void Level::showintro() {
         }
         auto t = d.newText(g, o);
         t->fill = colour;
+        // A long line in another language is drawn smaller to stay on its line.
+        if (left) t->fitHeight = kLineStep;
+        else t->fitWidth = 280;
         return t;
     };
     const eng::Color white{1, 1, 1, 1};
@@ -55,21 +58,36 @@ void Level::showintro() {
     panel->setFillColor(0, 0, 0);
     panel->alpha = 0.8f;
     // A daily puzzle is named by its day ("Daily Jan 3"), any other level by its position.
-    text(LevelMaker::isDaily(status.levelid) ? "Daily " + status.levelcaption
-                                              : status.levelmodelabel + " L-" + std::to_string(status.levelid),
+    const eng::Catalog& words = game.engine.catalog;
+    text(LevelMaker::isDaily(status.levelid)
+             ? eng::fill(words.tr("Daily %s"), {status.levelcaption})
+             : eng::fill(words.tr("%1$s L-%2$d"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
          36, 25, false, white);
     greyRule(d, g, 62);
 
     float y = 90;
-    text("Objective(s)", y, 16, false, kYellow);
+    text(words.tr("Objective(s)"), y, 16, false, kYellow);
     std::vector<std::string> objectives;
     if (status.hasscorecap)
-        objectives.push_back(". Must score " + GameConfig::comma_value(current.scorecap) + " points.");
-    if (status.jellynumber > 0) objectives.push_back(". Remove " + std::to_string(status.jellynumber) + " dark pulp(s).");
-    if (!current.ing.empty()) objectives.push_back(". Bring down " + std::to_string(current.ing.size()) + " ice cream(s).");
-    if (status.netcount > 0) objectives.push_back(". Free " + std::to_string(status.netcount) + " candy from net(s).");
-    if (status.wormnumber > 0) objectives.push_back(". Remove " + std::to_string(status.wormnumber) + " bee(s).");
-    if (status.keycount > 0) objectives.push_back(". Get the Star Candy");
+        objectives.push_back(eng::fill(words.tr(". Must score %s points."), {GameConfig::comma_value(current.scorecap)}));
+    // A count and its words: the catalog has the forms of each language.
+    const auto counted = [&](const char* text, size_t n) { objectives.push_back(eng::fill(text, {std::to_string(n)})); };
+    if (status.jellynumber > 0) {
+        const auto n = static_cast<size_t>(status.jellynumber);
+        counted(words.trn(". Remove %d dark pulp(s).", ". Remove %d dark pulp(s).", n), n);
+    }
+    if (!current.ing.empty())
+        counted(words.trn(". Bring down %d ice cream(s).", ". Bring down %d ice cream(s).", current.ing.size()),
+                current.ing.size());
+    if (status.netcount > 0) {
+        const auto n = static_cast<size_t>(status.netcount);
+        counted(words.trn(". Free %d candy from net(s).", ". Free %d candy from net(s).", n), n);
+    }
+    if (status.wormnumber > 0) {
+        const auto n = static_cast<size_t>(status.wormnumber);
+        counted(words.trn(". Remove %d bee(s).", ". Remove %d bee(s).", n), n);
+    }
+    if (status.keycount > 0) objectives.push_back(words.tr(". Get the Star Candy"));
     for (size_t k = 0; k < objectives.size(); ++k) {
         y += kLineStep;
         text(std::to_string(k + 1) + objectives[k], y, 15, true, white);
@@ -77,15 +95,19 @@ void Level::showintro() {
 
     if (status.hastimer || status.hasmovesleft) {
         y += kLineStep + 14;
-        text("Challenge(s)", y, 16, false, kYellow);
+        text(words.tr("Challenge(s)"), y, 16, false, kYellow);
         int n = 0;
         if (status.hastimer) {
             y += kLineStep;
-            text(std::to_string(++n) + ". Time limit " + GameConfig::FormatTime(current.expires), y, 15, true, white);
+            text(eng::fill(words.tr("%1$d. Time limit %2$s"), {std::to_string(++n), GameConfig::FormatTime(current.expires)}), y, 15,
+                 true, white);
         }
         if (status.hasmovesleft) {
             y += kLineStep;
-            text(std::to_string(++n) + ". Limited to " + std::to_string(current.movesleft) + " swaps.", y, 15, true, white);
+            const auto swaps = static_cast<unsigned long>(std::max(0, current.movesleft));
+            text(eng::fill(words.trn("%1$d. Limited to %2$d swaps.", "%1$d. Limited to %2$d swaps.", swaps),
+                           {std::to_string(++n), std::to_string(current.movesleft)}),
+                 y, 15, true, white);
         }
     }
 

@@ -104,8 +104,8 @@ void Level::checklevelend() {
         return;
     }
 
-    if (status.hasmovesleft && current.movesleft <= 0) levelfailed("You ran out of swaps.");
-    if (status.hastimer && current.expires <= 0) levelfailed("You ran out of time.");
+    if (status.hasmovesleft && current.movesleft <= 0) levelfailed(game.engine.catalog.tr("You ran out of swaps."));
+    if (status.hastimer && current.expires <= 0) levelfailed(game.engine.catalog.tr("You ran out of time."));
     if (status.status != "gameover") praise();
 }
 

@@ -35,10 +35,12 @@ struct Row {
     const char* switchCaption;
 };
 const Row kRows[] = {
-    {"btnhome.png", "home", "Home Screen", "speakon.png", "speakoff.png", "speaker", "All Sound on/off"},
-    {"btnlevel.png", "level", "Level Screen", "speakon.png", "speakoff.png", "ambience", "Music on/off while playing"},
-    {"btnrestart.png", "restart", "Restart level", "speakon.png", "speakoff.png", "banner", "Voice over banners on/off"},
-    {"fb.png", "fb", "\"Like\" to get Quorvane News.", "lighton.png", "lightoff.png", "hint", "Auto Hints on/off"},
+    {"btnhome.png", "home", eng::N_("Home Screen"), "speakon.png", "speakoff.png", "speaker", eng::N_("All Sound on/off")},
+    {"btnlevel.png", "level", eng::N_("Level Screen"), "speakon.png", "speakoff.png", "ambience",
+     eng::N_("Music on/off while playing")},
+    {"btnrestart.png", "restart", eng::N_("Restart level"), "speakon.png", "speakoff.png", "banner",
+     eng::N_("Voice over banners on/off")},
+    {"fb.png", "fb", eng::N_("\"Like\" to get Quorvane News."), "lighton.png", "lightoff.png", "hint", eng::N_("Auto Hints on/off")},
 };
 }  // namespace
 
@@ -87,7 +89,9 @@ void LevelOptions::label(eng::Group* parent, const std::string& text, float x, f
     o.y = y;
     o.width = width;
     o.align = eng::TextAlign::Left;
-    game_.engine.display.newEmbossedText(parent, o)->setFillColor(1, 1, 1);
+    auto t = game_.engine.display.newEmbossedText(parent, o);
+    t->setFillColor(1, 1, 1);
+    t->fitHeight = 30;  // two lines beside the button
 }
 
 void LevelOptions::build() {
@@ -142,13 +146,15 @@ void LevelOptions::build() {
         o.fontSize = 17;
         auto line = d.newEmbossedText(control.get(), o);
         line->setFillColor(1, 1, 1);
+        line->fitWidth = kLinkRoom;
         if (line->width() > kLinkRoom) line->xScale = kLinkRoom / line->width();
         control->id = id;
         control->hasbutton = true;
         control->setTouchHandler([this](const eng::TouchEvent& e) { return touch(e); });
     };
-    if (cfg.showotherapp == "T") link("* Check out other challenging Puzzles Apps by Quorvane *", "otherapp", -141);
-    if (cfg.showratelink == "T") link("* Review and rate " + cfg.title + " *", "rate", -115);
+    const eng::Catalog& words = game_.engine.catalog;
+    if (cfg.showotherapp == "T") link(words.tr("* Check out other challenging Puzzles Apps by Quorvane *"), "otherapp", -141);
+    if (cfg.showratelink == "T") link(eng::fill(words.tr("* Review and rate %s *"), {cfg.title}), "rate", -115);
 
     const std::string* states[] = {&cfg.soundstate, &cfg.musicstate, &cfg.bannerstate, &cfg.hintstate};
     for (size_t k = 0; k < std::size(kRows); ++k) {
@@ -157,7 +163,7 @@ void LevelOptions::build() {
         auto left = button(p, r.image, kButtonSize, r.id);
         left->x = kLeftX;
         left->y = y;
-        label(p, r.caption, kLeftX + kButtonSize / 2 + 5, y, 95);
+        label(p, game_.engine.catalog.tr(r.caption), kLeftX + kButtonSize / 2 + 5, y, 95);
         SwitchImages& s = switches_[r.switchId];
         s.on = button(p, r.onImage, kButtonSize, r.switchId);
         s.off = button(p, r.offImage, kButtonSize, r.switchId);
@@ -166,7 +172,7 @@ void LevelOptions::build() {
             img->y = y;
         }
         showswitch(r.switchId, *states[k]);
-        label(p, r.switchCaption, kRightX + kButtonSize / 2 + 5, y, 100);
+        label(p, game_.engine.catalog.tr(r.switchCaption), kRightX + kButtonSize / 2 + 5, y, 100);
     }
 
     Promotions& promo = game_.promotions;
@@ -219,9 +225,9 @@ void LevelOptions::act(const eng::ObjectPtr& control) {
     } else if (id == "hint") {
         showswitch(id, ks.hintmute());
     } else if (id == "otherapp") {
-        openlink(game_, cfg.otherappurl, "Internet connectivity is required to see Quorvane' Apps");
+        openlink(game_, cfg.otherappurl, eng::N_("Internet connectivity is required to see Quorvane' Apps"));
     } else if (id == "fb") {
-        openlink(game_, cfg.fbpage, "Internet connectivity is required to Like Quorvane' FB Page");
+        openlink(game_, cfg.fbpage, eng::N_("Internet connectivity is required to Like Quorvane' FB Page"));
     } else if (id == "rate") {
         openratelink(game_);
     }

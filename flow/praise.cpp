@@ -15,25 +15,25 @@ struct Praise {
 };
 
 constexpr Praise kCompleted[] = {
-    {"Goodie ole goodie.", &KeySound::goodie},
-    {"Sweet as honey.", &KeySound::sweethoney},
-    {"Sugar on Honeycomb.", &KeySound::honeycomb},
-    {"Beee-sy as a bee.", &KeySound::busybee},
+    {eng::N_("Goodie ole goodie."), &KeySound::goodie},
+    {eng::N_("Sweet as honey."), &KeySound::sweethoney},
+    {eng::N_("Sugar on Honeycomb."), &KeySound::honeycomb},
+    {eng::N_("Beee-sy as a bee."), &KeySound::busybee},
 };
 constexpr Praise kThree[] = {
-    {"Yummy !", &KeySound::yummy},
-    {"Crunchy !", &KeySound::crunchy},
-    {"Nom nom nom!", &KeySound::nomnom},
+    {eng::N_("Yummy !"), &KeySound::yummy},
+    {eng::N_("Crunchy !"), &KeySound::crunchy},
+    {eng::N_("Nom nom nom!"), &KeySound::nomnom},
 };
 constexpr Praise kFour[] = {
-    {"Delightful !", &KeySound::delightful},
-    {"Candylicious !", &KeySound::candyl},
-    {"UnBeee-lievable !", &KeySound::unbelievable},
+    {eng::N_("Delightful !"), &KeySound::delightful},
+    {eng::N_("Candylicious !"), &KeySound::candyl},
+    {eng::N_("UnBeee-lievable !"), &KeySound::unbelievable},
 };
 constexpr Praise kFiveOrMore[] = {
-    {"Sweet tasting !", &KeySound::sweettasting},
-    {"Sugar High !", &KeySound::sugarhigh},
-    {"Shake your Bonbon !", &KeySound::shakeyourbon},
+    {eng::N_("Sweet tasting !"), &KeySound::sweettasting},
+    {eng::N_("Sugar High !"), &KeySound::sugarhigh},
+    {eng::N_("Shake your Bonbon !"), &KeySound::shakeyourbon},
 };
 }  // namespace
 
@@ -58,7 +58,9 @@ void Level::tickscore(const std::shared_ptr<eng::Text>& popupText) {
     }
     const std::string shown = GameConfig::comma_value(status.score);
     setboxvalue(flow.boxes.score, shown);
-    if (popupText) popupText->text = shown + " points.";
+    if (popupText)
+        popupText->text = eng::fill(game.engine.catalog.trn("%s points.", "%s points.", static_cast<unsigned long>(std::max(0LL, status.score))),
+                                    {shown});
 }
 
 void Level::showbanner(const std::string& text) {
@@ -96,7 +98,7 @@ void Level::praise(const std::string& reason) {
     auto& r = game.engine.random;
     const Praise* p = nullptr;
     if (!reason.empty()) {
-        static constexpr Praise kReshuffle{"Reshuffling", &KeySound::reshuffle};
+        static constexpr Praise kReshuffle{eng::N_("Reshuffling"), &KeySound::reshuffle};
         p = &kReshuffle;
     } else if (status.status == "completed") {
         p = &kCompleted[r.random(1, 4) - 1];

@@ -63,19 +63,22 @@ void About::display() {
         }
         return t;
     };
+    const eng::Catalog& words = e.catalog;
     line(app.title + " v" + app.appversion, kTop + 28, fonts[1], 14, nullptr);
     line(app.company, kTop + 48, fonts[1], 12, nullptr);
-    line("Exercise your brain!", kTop + 65, fonts[1], 10, nullptr);
+    line(words.tr("Exercise your brain!"), kTop + 65, fonts[1], 10, nullptr);
     whiteLine(d, group_.get(), kTop + 80);
-    line("Dev Page : " + app.url, kTop + 102, fonts[0], 16, "website");
-    line("Support : " + app.email, kTop + 127, fonts[0], 16, nullptr);
-    line("[Check out other challenging Puzzles Apps by Quorvane]", kTop + 160, fonts[2], 18, "otherapp")->isVisible =
+    line(eng::fill(words.tr("Dev Page : %s"), {app.url}), kTop + 102, fonts[0], 16, "website");
+    line(eng::fill(words.tr("Support : %s"), {app.email}), kTop + 127, fonts[0], 16, nullptr);
+    line(words.tr("[Check out other challenging Puzzles Apps by Quorvane]"), kTop + 160, fonts[2], 18, "otherapp")->isVisible =
         app.showotherapp == "T";
-    line("[Review and rate " + app.title + "]", kTop + 190, fonts[2], 18, "rate")->isVisible = app.showratelink == "T";
+    line(eng::fill(words.tr("[Review and rate %s]"), {app.title}), kTop + 190, fonts[2], 18, "rate")->isVisible =
+        app.showratelink == "T";
 
     const float rowY = kTop + kPanelH - 28;
     whiteLine(d, group_.get(), rowY - 25);
-    auto like = line("Like us.", rowY, fonts[2], 16, "fb");
+    auto like = line(words.tr("Like us."), rowY, fonts[2], 16, "fb");
+    like->fitWidth = 90;
     like->x = kCx - 95;
     auto icon = [&](const char* file, float x, float w, float h, const char* id) {
         auto i = d.newImage(group_.get(), file, w, h);
@@ -118,15 +121,15 @@ bool About::touch(const eng::TouchEvent& e) {
     if (id == "mainmenu") {
         close();
     } else if (id == "fb") {
-        openlink(game_, app.fbpage, "Internet connectivity is required to go to App's FaceBook Page");
+        openlink(game_, app.fbpage, eng::N_("Internet connectivity is required to go to App's FaceBook Page"));
     } else if (id == "website") {
-        openlink(game_, app.url, "Internet connectivity is required to go to App's Website");
+        openlink(game_, app.url, eng::N_("Internet connectivity is required to go to App's Website"));
     } else if (id == "otherapp") {
-        openlink(game_, app.otherappurl, "Internet connectivity is required to see Quorvane' Apps");
+        openlink(game_, app.otherappurl, eng::N_("Internet connectivity is required to see Quorvane' Apps"));
     } else if (id == "rate") {
         openratelink(game_);
     } else if (id == "twit") {
-        openlink(game_, app.tpage, "Internet connectivity is required to go to App's Twitter Page");
+        openlink(game_, app.tpage, eng::N_("Internet connectivity is required to go to App's Twitter Page"));
     } else if (id == "promote" || id == "closepromote") {
         game_.promotions.exec(e.target);
     }

@@ -36,9 +36,15 @@ void HowTo::show() {
     // The panel takes the touches that miss its controls, so the menu under it is never pressed.
     panel->setTouchHandler([](const eng::TouchEvent&) { return true; });
     title_ = caption(d, group_.get(), "", kCx, kTop + 15, font, 16, kWhite, false);
-    next_ = caption(d, group_.get(), "Next", kCx + 110, kBottom - 15, font, 20, kWhite, false);
+    title_->fitWidth = kPanelW - 2 * kCloseW - 10;
+    auto next = caption(d, group_.get(), game_.engine.catalog.tr("Next"), kCx + 110, kBottom - 15, font, 20, kWhite, false);
+    next->fitWidth = 90;
+    next_ = next;
     next_->id = "next";
-    previous_ = caption(d, group_.get(), "Previous", kCx - 100, kBottom - 15, font, 20, kWhite, false);
+    auto previous =
+        caption(d, group_.get(), game_.engine.catalog.tr("Previous"), kCx - 100, kBottom - 15, font, 20, kWhite, false);
+    previous->fitWidth = 110;
+    previous_ = previous;
     previous_->id = "back";
     auto exit = d.newImage(group_.get(), "exit.png", kCloseW, kCloseH);
     exit->x = kCloseX;
@@ -55,7 +61,7 @@ void HowTo::show() {
 
 void HowTo::showPage(int page) {
     page_ = page;
-    title_->text = "How to Play - Page " + std::to_string(page) + " of " + std::to_string(kPages);
+    title_->text = eng::fill(game_.engine.catalog.tr("How to Play - Page %1$d of %2$d"), {std::to_string(page), std::to_string(kPages)});
     if (picture_) picture_->removeSelf();
     picture_ = game_.engine.display.newImage(group_.get(), pageFile(page), kPictureW, kPictureH);
     picture_->x = kCx;

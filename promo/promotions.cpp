@@ -275,8 +275,9 @@ void Promotions::exec(const eng::ObjectPtr& part) {
     } else if (part->id == "promote") {
         game_.gameconfig.testNetworkConnection([this](bool connected) {
             if (!connected) {
-                game_.engine.system.showAlert("Notification", "Internet connectivity is required to open App Store", {"OK"},
-                                              nullptr);
+                const eng::Catalog& words = game_.engine.catalog;
+                game_.engine.system.showAlert(words.tr("Notification"), words.tr("Internet connectivity is required to open App Store"),
+                                              {words.tr("OK")}, nullptr);
                 return;
             }
             logpr();
@@ -326,13 +327,15 @@ void Promotions::versionUpdate() {
     const AppConfig& app = game_.gameconfig.getAppConfig();
     const std::optional<double> mine = versionNumber(app.appversion), newest = versionNumber(r->value("appversion", nlohmann::json()));
     if (!mine || !newest || !(*mine < *newest)) return;
+    const eng::Catalog& words = game_.engine.catalog;
     game_.engine.system.showAlert(
-        app.title + " - New Version Available",
-        "There is a new version available in the app store, to maximize gameplay experience, it's advisable to update your "
-        "version." + text(*r, "update_txt"),
-        {"Update now", "Update later"}, [this](int choice) {
+        eng::fill(words.tr("%s - New Version Available"), {app.title}),
+        words.tr("There is a new version available in the app store, to maximize gameplay experience, it's advisable to update "
+                 "your version.") +
+            text(*r, "update_txt"),
+        {words.tr("Update now"), words.tr("Update later")}, [this](int choice) {
             if (choice != 1) return;
-            openratelink(game_, "Internet connectivity is required to view App Store.");
+            openratelink(game_, eng::N_("Internet connectivity is required to view App Store."));
         });
 }
 

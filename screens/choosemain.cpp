@@ -36,11 +36,11 @@ void fitText(eng::Text& t, float left, float right) {
 
 const std::vector<ChooseMain::Mode>& ChooseMain::modes() {
     static const std::vector<Mode> table = {
-        {"1", "Relaxed Mode", "No Timer, minimal gaps", "candya.png"},
-        {"2", "Easy", "No Timer", "candyb.png"},
-        {"3", "Normal", "Standard normal mode", "candyc.png"},
-        {"4", "Hard", "More salt and pepper", "candyd.png"},
-        {"5", "Expert", "Perception Pattern Incarnate", "candye.png"},
+        {"1", eng::N_("Relaxed Mode"), eng::N_("No Timer, minimal gaps"), "candya.png"},
+        {"2", eng::N_("Easy"), eng::N_("No Timer"), "candyb.png"},
+        {"3", eng::N_("Normal"), eng::N_("Standard normal mode"), "candyc.png"},
+        {"4", eng::N_("Hard"), eng::N_("More salt and pepper"), "candyd.png"},
+        {"5", eng::N_("Expert"), eng::N_("Perception Pattern Incarnate"), "candye.png"},
     };
     return table;
 }
@@ -104,9 +104,9 @@ eng::GroupPtr ChooseMain::modeBox(const Mode& mode, int number, const eng::Touch
     back->setStrokeColor(0.9f, 0.9f, 0.9f);
     back->strokeWidth = 1;
     // The icon covers the left end; the texts start beside it and end inside the frame.
-    auto name = caption(d, box.get(), mode.name, 0, -8, fonts[0], 18, kWhite);
+    auto name = caption(d, box.get(), game_.engine.catalog.tr(mode.name), 0, -8, fonts[0], 18, kWhite);
     fitText(*name, -52, 72);
-    auto about = caption(d, box.get(), mode.description, 0, 8, fonts[2], 14, {0.9f, 0.9f, 0.9f, 1});
+    auto about = caption(d, box.get(), game_.engine.catalog.tr(mode.description), 0, 8, fonts[2], 14, {0.9f, 0.9f, 0.9f, 1});
     fitText(*about, -42, 72);
     d.newImage(box.get(), "bigwhitebox.png", 160, 45);
     d.newImage(box.get(), mode.icon, 40, 40)->x = -75;

@@ -24,7 +24,7 @@ const eng::Color kWhite{1, 1, 1, 1};
 
 std::string LevelChoose::modeLabel(const std::string& mode) {
     static const char* const labels[][2] = {
-        {"1", "Relaxed"}, {"2", "Easy"}, {"3", "Medium"}, {"4", "Hard"}, {"5", "Expert"}};
+        {"1", eng::N_("Relaxed")}, {"2", eng::N_("Easy")}, {"3", eng::N_("Medium")}, {"4", eng::N_("Hard")}, {"5", eng::N_("Expert")}};
     for (const auto& l : labels)
         if (mode == l[0]) return l[1];
     return "";
@@ -40,8 +40,10 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
 
     page_ = d.newGroup();
     frame_ = d.newGroup();
-    auto heading = caption(d, frame_.get(), modeLabel(mode) + " Mode : Choose level box.", eng::kContentWidth / 2, 8,
-                           fonts[0], 16, {0, 0, 0, 1});
+    const eng::Catalog& words = e.catalog;
+    auto heading = caption(d, frame_.get(), eng::fill(words.tr("%s Mode : Choose level box."), {words.tr(modeLabel(mode).c_str())}),
+                           eng::kContentWidth / 2, 8, fonts[0], 16, {0, 0, 0, 1});
+    heading->fitWidth = 310;
     heading->toBack();
 
     // Read afresh: a level won since the last showing is open now.
@@ -214,13 +216,16 @@ void LevelChoose::dailyButtons() {
     const bool current = daily["last"] == key || daily["last"] == levelgen::dayKey(maker.yesterday());
     // A narrow column at the right edge, clear of the promotion card.
     constexpr float kX = 287;
-    caption(d, frame_.get(), "Daily puzzle", kX, 395, fonts[2], 14, {0, 0, 0, 1});
+    const eng::Catalog& words = game_.engine.catalog;
+    caption(d, frame_.get(), words.tr("Daily puzzle"), kX, 395, fonts[2], 14, {0, 0, 0, 1})->fitWidth = 64;
     if (best > 0)
-        caption(d, frame_.get(), "Best " + GameConfig::comma_value(static_cast<long long>(best)), kX, 462, fonts[2], 11,
-                {1, 1, 0, 1}, false);
+        caption(d, frame_.get(), eng::fill(words.tr("Best %s"), {GameConfig::comma_value(static_cast<long long>(best))}), kX, 462,
+                fonts[2], 11, {1, 1, 0, 1}, false)->fitWidth = 64;
     if (current && streak > 0)
-        caption(d, frame_.get(), std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row", kX, 474,
-                fonts[2], 11, {1, 1, 0, 1}, false);
+        caption(d, frame_.get(),
+                eng::fill(words.trn("%d day in a row", "%d days in a row", static_cast<unsigned long>(streak)),
+                          {std::to_string(streak)}),
+                kX, 474, fonts[2], 11, {1, 1, 0, 1}, false)->fitWidth = 64;
 
     auto button = [&](int position, const std::string& label, float y) {
         auto g = d.newGroup(frame_.get());
@@ -229,15 +234,15 @@ void LevelChoose::dailyButtons() {
         auto back = d.newRoundedRect(g.get(), 0, 0, 62, 24, 7);
         back->setFillColor(0.55f, 0.2f, 0.45f);
         back->alpha = 0.9f;
-        caption(d, g.get(), label, 0, -1, fonts[2], 14, kWhite);
+        caption(d, g.get(), label, 0, -1, fonts[2], 14, kWhite)->fitWidth = 58;
         g->id = "daily";
         if (!maker.ready(position))
             making_.emplace_back(position, caption(d, g.get(), "", 0, 0, fonts[2], 14, {1, 1, 0, 1}, false));
         const Control c{Control::Type::Daily, position, ""};
         g->setTouchHandler([this, c](const eng::TouchEvent& t) { return touch(t, c); });
     };
-    button(today, "Today", 416);
-    button(yesterday, "Yesterday", 444);
+    button(today, words.tr("Today"), 416);
+    button(yesterday, words.tr("Yesterday"), 444);
 }
 
 void LevelChoose::showMaking() {

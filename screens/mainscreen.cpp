@@ -76,7 +76,7 @@ void MainScreen::show() {
     like_->y = 32;
     like_->id = "fb";
     d.newImage(like_.get(), "fb.png", 27, 27)->y = -6;
-    caption(d, like_.get(), "Like us!", 0, 14, fonts[1], 10, {0, 0, 0.6f, 1}, false);
+    caption(d, like_.get(), game_.engine.catalog.tr("Like us!"), 0, 14, fonts[1], 10, {0, 0, 0.6f, 1}, false)->fitWidth = 70;
     like_->setTouchHandler(handler);
 
     eng::GroupPtr logos = getLogoGroup();
@@ -106,7 +106,8 @@ void MainScreen::show() {
         if (y > 400) bar->rotation = 180;
     }
 
-    auto more = caption(d, menu_.get(), "More Puzzles", kCx + 80, 455, fonts[1], 16, kWhite);
+    auto more = caption(d, menu_.get(), game_.engine.catalog.tr("More Puzzles"), kCx + 80, 455, fonts[1], 16, kWhite);
+    more->fitWidth = 130;
     more->id = "moregames";
     more->setTouchHandler(handler);
     auto moreIcon = icon("candya.png", more->x - more->width() / 2 - 15, 455);
@@ -123,9 +124,10 @@ void MainScreen::show() {
     speakOn_->isVisible = app.soundstate == "on";
     speakOff_->isVisible = !speakOn_->isVisible;
 
-    caption(d, menu_.get(), "Quorvane Presents", kCx, 70, fonts[1], 12, {0.667f, 0.267f, 0, 1});
+    caption(d, menu_.get(), game_.engine.catalog.tr("Quorvane Presents"), kCx, 70, fonts[1], 12, {0.667f, 0.267f, 0, 1})->fitWidth = 200;
 
-    auto about = caption(d, menu_.get(), "About", 80 + adj.menu_x, 455, fonts[1], 16, kWhite);
+    auto about = caption(d, menu_.get(), game_.engine.catalog.tr("About"), 80 + adj.menu_x, 455, fonts[1], 16, kWhite);
+    about->fitWidth = 100;
     about->id = "about";
     about->setTouchHandler(handler);
     auto aboutIcon = icon("candyb.png", about->x - 45, 455);
@@ -136,7 +138,14 @@ void MainScreen::show() {
     exit->id = "exit";
     exit->setTouchHandler(handler);
 
-    auto howto = caption(d, menu_.get(), "How to Play", kCx, 415, fonts[1], 16, kWhite);
+    // The language choice, under the top row: its name in the language in use.
+    auto language = caption(d, menu_.get(), game_.engine.catalog.tr("Language"), 175, 24, fonts[1], 12, {0, 0, 0.6f, 1}, false);
+    language->fitWidth = 80;
+    language->id = "language";
+    language->setTouchHandler(handler);
+
+    auto howto = caption(d, menu_.get(), game_.engine.catalog.tr("How to Play"), kCx, 415, fonts[1], 16, kWhite);
+    howto->fitWidth = 220;
     howto->id = "howto";
     howto->setTouchHandler(handler);
     auto howtoIcon = icon("candyf.png", kCx - 70, 415);
@@ -155,6 +164,7 @@ void MainScreen::show() {
 }
 
 void MainScreen::free() {
+    languages_.free();
     auto& e = game_.engine;
     if (keyListener_) e.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
@@ -216,6 +226,9 @@ bool MainScreen::touch(const eng::TouchEvent& e) {
         openLink(false);
     } else if (id == "exit") {
         game_.exitdialog.show();
+    } else if (id == "language") {
+        ks.plank();
+        languages_.display();
     }
     return true;
 }
@@ -236,8 +249,8 @@ void MainScreen::leaveThroughPlay(const eng::ObjectPtr& play) {
 
 void MainScreen::openLink(bool otherApps) {
     const AppConfig& app = game_.gameconfig.getAppConfig();
-    if (otherApps) openlink(game_, app.otherappurl, "Internet connectivity is required to see other Games");
-    else openlink(game_, app.fbpage, "Internet connectivity is required to go to App's FaceBook Page");
+    if (otherApps) openlink(game_, app.otherappurl, eng::N_("Internet connectivity is required to see other Games"));
+    else openlink(game_, app.fbpage, eng::N_("Internet connectivity is required to go to App's FaceBook Page"));
 }
 
 bool MainScreen::keyUp(const eng::KeyEvent& k) {
@@ -249,6 +262,9 @@ bool MainScreen::keyUp(const eng::KeyEvent& k) {
         game_.exitdialog.show();
     } else if (app.modaledwindow == "exitbox") {
         game_.exitdialog.out();
+    } else if (back && languages_.shown()) {
+        game_.keysound.select();
+        languages_.close();
     } else if (back && (game_.about.shown() || game_.howto.shown())) {
         // The back key closes About and How to Play as their close buttons do.
         game_.keysound.select();

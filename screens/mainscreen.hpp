@@ -11,6 +11,7 @@
 #include "engine/display.hpp"
 #include "engine/handle.hpp"
 #include "engine/input.hpp"
+#include "screens/languagemenu.hpp"
 
 namespace bp {
 
@@ -40,6 +41,8 @@ public:
     const eng::GroupPtr& menuGroup() const { return menu_; }
     const eng::GroupPtr& likeGroup() const { return like_; }
     eng::Handle promotionTimer() const { return promoTimer_; }
+    // The language choice the menu opens.
+    LanguageMenu& languageMenu() { return languages_; }
 
 private:
     eng::ObjectPtr icon(const char* file, float x, float y);
@@ -50,6 +53,7 @@ private:
     void openLink(bool otherApps);
 
     Game& game_;
+    LanguageMenu languages_{game_};
     eng::GroupPtr logo_, menu_, like_;
     eng::ObjectPtr play_, speakOn_, speakOff_;
     eng::TrackedList transitions_;

@@ -37,7 +37,7 @@ mapfile -t cpp < <(find app engine screens board flow promo -name '*.cpp' -o -na
 mapfile -t py < <(find tools/images -name '*.py' | LC_ALL=C sort)
 common=(--force-po --from-code=UTF-8 --add-comments=TRANSLATORS: --no-location --sort-output --no-wrap
         --package-name=Brindlepop --msgid-bugs-address=support@quorvane.example)
-xgettext "${common[@]}" --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 \
+xgettext "${common[@]}" --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 --keyword=N_ \
     -o "$work/cpp.pot" "${cpp[@]}"
 xgettext "${common[@]}" --language=Python --keyword= --keyword=_ --keyword=N_ -o "$work/py.pot" "${py[@]}"
 sed -i -e 's/^"Content-Type: text\/plain; charset=CHARSET/"Content-Type: text\/plain; charset=UTF-8/' "$work/cpp.pot" "$work/py.pot"

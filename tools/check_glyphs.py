@@ -41,7 +41,7 @@ def main():
             if font not in cmaps:
                 cmaps[font] = set(TTFont(os.path.join(ASSETS, font), fontNumber=0).getBestCmap())
             lacking = {}
-            for text in texts(code) + [ALWAYS]:
+            for text in texts(code) + [ALWAYS, table["names"][code]]:
                 for ch in text:
                     if ch not in "\n" and ord(ch) not in cmaps[font]:
                         lacking.setdefault(ch, text)

@@ -37,11 +37,14 @@ copy slab /usr/share/fonts/opentype/roboto/slab/RobotoSlab-Bold.otf fonts-roboto
 copy hand /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf fonts-comic-neue
 copy condensed /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf fonts-liberation GPL-2
 
-# subset NAME SOURCE FACE CODE [PACKAGE]: SOURCE's face FACE (in a collection)
-# cut to what language CODE shows, as NAME.otf, with the package's licence.
+# subset NAME SOURCE FACE CODE PACKAGE: SOURCE's face FACE (in a collection)
+# cut to what language CODE shows (its catalog, and its name in the
+# language choice), as NAME.otf, with the package's licence.
 subset() {
     /usr/bin/python3 -m fontTools.subset "$2" --font-number="$3" --output-file="$out/$1.otf" \
         --text-file="$root/po/$4/brindlepop.po" --unicodes='U+0020-007E,U+00A0-00FF,U+2026' \
+        --text="$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["names"][sys.argv[2]])' \
+                  "$out/languages.json" "$4")" \
         --layout-features='*' --name-IDs='*' --notdef-outline --no-hinting
     cp "/usr/share/doc/$5/copyright" "$out/LICENSE-$1.txt"
     chmod 644 "$out/$1.otf" "$out/LICENSE-$1.txt"

@@ -37,20 +37,24 @@ std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, co
     return t;
 }
 
-void openlink(Game& game, const std::string& url, const std::string& offline) {
+void notifyOffline(Game& game, const char* offline) {
+    const eng::Catalog& words = game.engine.catalog;
+    game.engine.system.showAlert(words.tr("Notification"), words.tr(offline), {words.tr("OK")}, nullptr);
+}
+
+void openlink(Game& game, const std::string& url, const char* offline) {
     game.gameconfig.testNetworkConnection([&game, url, offline](bool connected) {
-        auto& sys = game.engine.system;
-        if (connected) sys.openURL(url);
-        else sys.showAlert("Notification", offline, {"OK"}, nullptr);
+        if (connected) game.engine.system.openURL(url);
+        else notifyOffline(game, offline);
     });
 }
 
-void openratelink(Game& game, const std::string& offline) {
+void openratelink(Game& game, const char* offline) {
     game.gameconfig.testNetworkConnection([&game, offline](bool connected) {
         auto& sys = game.engine.system;
         const AppConfig& cfg = game.gameconfig.getAppConfig();
         if (!connected) {
-            sys.showAlert("Notification", offline, {"OK"}, nullptr);
+            notifyOffline(game, offline);
             return;
         }
         // No store offers its own popup here: the store page takes its place.

@@ -4,6 +4,7 @@
 // and the outside links that need a connection first.
 #include <string>
 
+#include "engine/catalog.hpp"
 #include "engine/display.hpp"
 #include "engine/display_factory.hpp"
 #include "engine/input.hpp"
@@ -26,11 +27,12 @@ std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, co
                                    bool embossed = true);
 
 // Opens `url` once the connection test answers yes; otherwise a notification
-// with `offline` as its text and one "OK" button.
-void openlink(Game& game, const std::string& url, const std::string& offline);
+// with `offline` as its text and one "OK" button. `offline` is the English
+// text (marked with eng::N_), shown in the player's language.
+void openlink(Game& game, const std::string& url, const char* offline);
 // The game's store page: the store's own popup where the game runs as a
 // Nook app, else the rate link; offline, a notification with `offline`.
 void openratelink(Game& game,
-                  const std::string& offline = "Internet connectivity is required to Rate and Review App");
+                  const char* offline = eng::N_("Internet connectivity is required to Rate and Review App"));
 
 }  // namespace bp

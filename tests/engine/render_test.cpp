@@ -88,6 +88,7 @@ TEST(Renderer, TakesAVariantsPictureWhereItHasOne) {
                {"/r/images/de/a.png", 5}, {"/r/images/de/a@2x.png", 6}, {"/r/images/ja/a.png", 7}};
     Renderer r(&g, [](BaseDir, const std::string& n) { return "/r/" + n; });
     r.setImageFolder("images");
+    r.setFileCheck([&g](const std::string& path) { return g.files.count(path) > 0; });
     Display d;
     d.newImage(nullptr, "a.png", 10, 10);
     d.newImage(nullptr, "b.png", 10, 10);

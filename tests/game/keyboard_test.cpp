@@ -44,15 +44,15 @@ protected:
 
 TEST_F(KeyboardTest, TabReadsTheMenuInOrderAndArrowsGoToTheNearestControlThatWay) {
     toMenu();
-    EXPECT_EQ(walk("tab", 8), (std::vector<std::string>{"exit", "speaker", "fb", "menu", "howto", "about", "moregames",
-                                                        "exit"}));
+    EXPECT_EQ(walk("tab", 9), (std::vector<std::string>{"exit", "speaker", "language", "fb", "menu", "howto", "about",
+                                                        "moregames", "exit"}));
     EXPECT_EQ(walk("backtab", 1), std::vector<std::string>{"moregames"});
     // From the speaker down the middle to Play, then the rows below it.
     walk("tab", 2);
     EXPECT_EQ(focusedId(), "speaker");
     EXPECT_EQ(walk("down", 4), (std::vector<std::string>{"menu", "howto", "about", "about"}));
     EXPECT_EQ(walk("right", 2), (std::vector<std::string>{"moregames", "moregames"}));
-    EXPECT_EQ(walk("up", 3), (std::vector<std::string>{"howto", "menu", "speaker"}));
+    EXPECT_EQ(walk("up", 3), (std::vector<std::string>{"howto", "menu", "language"}));  // the language choice is above Play
     walk("down", 1);
     // The ring is drawn beside the focused control, in its group.
     const eng::ObjectPtr play = menu("menu");
