@@ -33,7 +33,9 @@ trap 'rm -rf "$work"' EXIT
 
 # The template, from the sources as they are. No line numbers, so that code
 # moving about leaves the template alone; sorted, so the order of files does not matter.
-mapfile -t cpp < <(find app engine screens board flow promo -name '*.cpp' -o -name '*.hpp' | LC_ALL=C sort)
+# Every source of the game (not the tests, tools, benches or fuzz targets, nor a build).
+mapfile -t cpp < <(find . \( -path ./build -o -path ./tests -o -path ./tools -o -path ./bench -o -path ./fuzz -o -path ./.git \) \
+    -prune -o \( -name '*.cpp' -o -name '*.hpp' \) -print | LC_ALL=C sort)
 mapfile -t py < <(find tools/images -name '*.py' | LC_ALL=C sort)
 common=(--force-po --from-code=UTF-8 --add-comments=TRANSLATORS: --no-location --sort-output --no-wrap
         --package-name=Brindlepop --msgid-bugs-address=support@quorvane.example)
@@ -48,7 +50,7 @@ msgcat --force-po --use-first --sort-output --no-wrap -o "$work/$domain.pot" "$w
 pseudo() {
     # From the committed template (its date is part of the compiled header).
     msginit --no-translator --no-wrap --locale=en_US.UTF-8 -i "po/$domain.pot" -o "$work/en.po" 2>/dev/null
-    msgfilter --force-po --keep-header --no-wrap -i "$work/en.po" -o "$1" python3 "$root/tools/pseudo_text.py"
+    msgfilter --force-po --keep-header --no-wrap -i "$work/en.po" -o "$1" /usr/bin/python3 -S -I "$root/tools/pseudo_text.py"
     sed -i -e 's/^"Language: en_US\\n"/"Language: pseudo\\n"/' "$1"
 }
 
