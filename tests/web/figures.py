@@ -224,7 +224,8 @@ def measure(site, width, height, scale, reference_dir):
         r["hint"] = drawn_over(browser, 1.5)
 
         # The benchmark's board: the intro closed, then the two vacuums swapped.
-        script = "at 700 tap 160 432\nat 3000 swipe 126 318 160 318\nat 12000 quit\n"
+        # The tap waits for the intro, which may come late while the pictures load.
+        script = "at 1500 tap 160 432\nat 3800 swipe 126 318 160 318\nat 12800 quit\n"
         query = urllib.parse.urlencode([("nosw", "1"), ("arg", "--seed"), ("arg", "1"), ("arg", "--level"), ("arg", "3"),
                                         ("arg", "1"), ("board", two_vacuums()), ("script", script)])
         browser.navigate(server.url("index.html?" + query))
