@@ -74,7 +74,12 @@ std::string Game::optionError() const { return optionError(options.rest, levels.
 std::string Game::launchError(const eng::Options& options, const std::string& resourceDir,
                               std::optional<std::string>& script) {
     std::string error = options.error;
-    if (error.empty()) error = optionError(options.rest, Levels::countIn(resourceDir));
+    const int levelCount = Levels::countIn(resourceDir);
+    // Without its assets the game would open a window with nothing to draw.
+    if (error.empty() && levelCount == 0)
+        error = "no game assets in " + eng::logValue(resourceDir) + " (its levels/levels_table.json cannot be read)";
+    if (error.empty()) error = GameConfig::configError(options.config);
+    if (error.empty()) error = optionError(options.rest, levelCount);
     if (error.empty() && !options.scriptFile.empty()) {
         std::string why;
         script = eng::Files::readPath(options.scriptFile, eng::kMaxScriptBytes, &why);

@@ -10,6 +10,7 @@
 #include "board/levels.hpp"
 #include "levelgen/maker.hpp"
 #include "engine/log.hpp"
+#include "engine/net.hpp"
 
 namespace bp {
 namespace {
@@ -118,33 +119,54 @@ GameConfig::GameConfig(Game& game)
     applyOverrides();
 }
 
-void GameConfig::applyOverrides() {
-    auto fields = fieldsOf(config_);
-    for (const auto& [key, value] : game_.options.config) {
-        const Field* field = nullptr;
-        for (const Field& f : fields)
-            if (key == f.name) field = &f;
-        if (!field) {
-            eng::logOnce("config-unknown:" + key, "config: unknown key " + key);
-            continue;
-        }
-        if (auto* s = std::get_if<std::string*>(&field->ref)) {
-            **s = value;
-        } else if (auto* i = std::get_if<int*>(&field->ref)) {
-            int n = 0;
-            const auto [lo, hi] = rangeOf(key);
-            if (parseInt(value, &n) && n >= lo && n <= hi) **i = n;
-            else
-                eng::logLine("config: " + key + " takes a whole number from " + std::to_string(lo) + " to " +
-                             std::to_string(hi) + ", not \"" + value + "\"");
-        } else if (auto* b = std::get_if<bool*>(&field->ref)) {
-            if (value == "true" || value == "1") **b = true;
-            else if (value == "false" || value == "0") **b = false;
-            else eng::logLine("config: " + key + " takes true or false, not \"" + value + "\"");
-        } else if (auto* l = std::get_if<std::vector<std::string>*>(&field->ref)) {
-            **l = splitList(value);
-        }
+namespace {
+// The promotion server's addresses: the game fetches from them on its own,
+// so only a web address will do (never a file or another scheme).
+bool isServerAddress(const std::string& key) {
+    return key == "promotions.url" || key == "promotions.log_pr" || key == "promotions.log_error";
+}
+}  // namespace
+
+std::string GameConfig::applyOverride(AppConfig& c, const std::string& key, const std::string& value) {
+    auto fields = fieldsOf(c);
+    const Field* field = nullptr;
+    for (const Field& f : fields)
+        if (key == f.name) field = &f;
+    if (!field) return "config: unknown key " + eng::logValue(key);
+    if (auto* s = std::get_if<std::string*>(&field->ref)) {
+        std::string why;
+        if (isServerAddress(key) && !eng::parseHttpUrl(value, &why))
+            return "config: " + key + " takes an http or https address, not " + eng::logValue(value) + " (" + why + ")";
+        **s = value;
+    } else if (auto* i = std::get_if<int*>(&field->ref)) {
+        int n = 0;
+        const auto [lo, hi] = rangeOf(key);
+        if (!parseInt(value, &n) || n < lo || n > hi)
+            return "config: " + key + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                   ", not " + eng::logValue(value);
+        **i = n;
+    } else if (auto* b = std::get_if<bool*>(&field->ref)) {
+        if (value == "true" || value == "1") **b = true;
+        else if (value == "false" || value == "0") **b = false;
+        else return "config: " + key + " takes true or false, not " + eng::logValue(value);
+    } else if (auto* l = std::get_if<std::vector<std::string>*>(&field->ref)) {
+        **l = splitList(value);
     }
+    return "";
+}
+
+std::string GameConfig::configError(const std::vector<std::pair<std::string, std::string>>& config) {
+    AppConfig scratch;
+    for (const auto& [key, value] : config)
+        if (std::string why = applyOverride(scratch, key, value); !why.empty()) return why;
+    return "";
+}
+
+void GameConfig::applyOverrides() {
+    // The executable has refused a line with a bad value before any window;
+    // a game built otherwise (tests, tools) says so in the log and goes on.
+    for (const auto& [key, value] : game_.options.config)
+        if (std::string why = applyOverride(config_, key, value); !why.empty()) eng::logOnce("config:" + key, why);
 }
 
 // ---- settings ----

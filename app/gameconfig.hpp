@@ -94,8 +94,8 @@ class GameConfig {
 public:
     // Registers the three fonts with the engine and applies the command
     // line's --config KEY=VALUE overrides ("promotions.url=...", and
-    // "options.androidstores=a,b" for the list). Unknown keys are logged once;
-    // values that are not numbers where a number is wanted are logged and ignored.
+    // "options.androidstores=a,b" for the list). A refused override (see
+    // applyOverride) is logged once and ignored.
     explicit GameConfig(Game& game);
 
     // The one record, the same on every call.
@@ -182,6 +182,13 @@ public:
 
     void setwindmill(Windmill windmill) { windmill_ = std::move(windmill); }
     Windmill& returnwindmill() { return windmill_; }
+
+    // One --config KEY=VALUE applied to a record: "" when taken, else the
+    // one line that says why not (an unknown key, a number out of range, a
+    // promotion address that is not http or https) and the record unchanged.
+    static std::string applyOverride(AppConfig& config, const std::string& key, const std::string& value);
+    // The first of a command line's overrides that would be refused, or "".
+    static std::string configError(const std::vector<std::pair<std::string, std::string>>& config);
 
 private:
     void applyOverrides();

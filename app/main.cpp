@@ -21,20 +21,20 @@ int main(int argc, char** argv) {
     std::optional<std::string> script;
     std::string error = bp::Game::launchError(options, resources, script);
     if (!error.empty()) {
-        std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
+        std::fprintf(stderr, "brindlepop: %s\n", eng::cleanLogLine(error).c_str());
         return 2;
     }
     auto engine = eng::makeEngine(options, "Brindlepop");
     if (!engine) return 1;
     if (script) {
         if (!engine->loadScript(*script, &error)) {
-            std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
+            std::fprintf(stderr, "brindlepop: %s\n", eng::cleanLogLine(error).c_str());
             return 2;
         }
     }
     bp::Game game(*engine, options);
     if (const std::string error = game.optionError(); !error.empty()) {
-        std::fprintf(stderr, "brindlepop: %s\n", error.c_str());
+        std::fprintf(stderr, "brindlepop: %s\n", eng::cleanLogLine(error).c_str());
         return 2;
     }
     if (!game.start()) return 1;

@@ -1,5 +1,6 @@
 #include "engine/log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -17,7 +18,41 @@ std::unordered_set<std::string>& seen() {
 }
 }  // namespace
 
-void logLine(const std::string& line) {
+std::string logValue(const std::string& value) {
+    constexpr size_t kShown = 80;
+    if (value.size() <= kShown) return "\"" + value + "\"";
+    // Cut at a character boundary, not inside a UTF-8 sequence.
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xc0) == 0x80) --cut;
+    return "\"" + value.substr(0, cut) + "...\" (" + std::to_string(value.size()) + " bytes)";
+}
+
+std::string cleanLogLine(const std::string& line) {
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::min(line.size(), kMaxLogLine) + 16);
+    for (size_t i = 0; i < line.size() && out.size() < kMaxLogLine; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) out += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        else out += static_cast<char>(c);
+    }
+    if (out.size() >= kMaxLogLine && line.size() > kMaxLogLine) out += "... (cut)";
+    // "scheme://user:pass@host": the part before the "@" of an authority goes.
+    for (size_t at = out.find("://"); at != std::string::npos; at = out.find("://", at + 3)) {
+        const size_t start = at + 3;
+        const size_t end = out.find_first_of("/?# \"'", start);
+        const size_t sign = out.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
+        if (sign != std::string::npos && sign >= start && (end == std::string::npos || sign < end))
+            out.replace(start, sign - start, "***");
+    }
+    return out;
+}
+
+void logLine(const std::string& raw) {
+    const std::string line = cleanLogLine(raw);
     if (sink()) {
         sink()(line);
         return;

@@ -133,7 +133,10 @@ TEST(Options, TheExecutableExitsWith2AndOneLineBeforeAnyRun) {
     ASSERT_TRUE(eng::Files::writePathAtomic(script, "at 1e300 quit\n"));
     for (const std::string& args : std::vector<std::string>{"--duration -5", "--duration 0", "--duration abc", "--script " + script,
                                    "--level 9 1", "--level 1 0", "--level 1 61", "--level 1 x", "--board b.txt",
-                                   "--frobnicate", "--size 0x0", "--seed x", "--seed"}) {
+                                   "--frobnicate", "--size 0x0", "--seed x", "--seed",
+                                   "--config promotions.timeout=abc", "--config nosuchkey=1",
+                                   "--config promotions.url=file:///etc/", "--config probeport=70000",
+                                   "--resources /nonexistent-brindlepop-assets"}) {
         for (bool headless : {true, false}) {
             const Ran r = run(args, headless);
             EXPECT_EQ(r.code, 2) << args << ": " << r.output;
