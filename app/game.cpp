@@ -11,6 +11,7 @@
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
+#include "flow/flow_state.hpp"
 #include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 #include "levelgen/maker.hpp"
@@ -42,6 +43,7 @@ Game::Game(eng::Engine& e, const eng::Options& o)
       exitdialog_(std::make_unique<ExitDialog>(*this)),
       about_(std::make_unique<About>(*this)),
       howto_(std::make_unique<HowTo>(*this)),
+      flow_(std::make_unique<FlowState>()),
       level_(std::make_unique<Level>(*this)),
       keyboard_(std::make_unique<KeyboardPlay>(*this)),
       leveloptions_(std::make_unique<LevelOptions>(*this)),

@@ -25,6 +25,7 @@ class LevelChoose;
 class ExitDialog;
 class About;
 class HowTo;
+struct FlowState;
 class Level;
 class KeyboardPlay;
 class LevelOptions;
@@ -66,6 +67,8 @@ public:
     About& about = *about_;
     std::unique_ptr<HowTo> howto_;
     HowTo& howto = *howto_;
+    std::unique_ptr<FlowState> flow_;  // the level's flow state, beside the board
+    FlowState& flow = *flow_;
     std::unique_ptr<Level> level_;
     Level& level = *level_;
     std::unique_ptr<KeyboardPlay> keyboard_;

@@ -26,6 +26,7 @@
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "engine/frame_stats.hpp"
+#include "flow/flow_state.hpp"
 #include "tests/support/headless.hpp"
 
 namespace {
@@ -94,8 +95,8 @@ void BM_HintFrames(benchmark::State& state) {
     bp::Level& level = g.game->level;
     level.jumpstart("3", 1);
     level.closeintro();
-    for (int i = 0; i < 10 * 60 && !level.flow.hintpulse; ++i) g.frame();
-    if (!level.flow.hintpulse) return state.SkipWithError("no hint pulsing");
+    for (int i = 0; i < 10 * 60 && !g.game->flow.hintpulse; ++i) g.frame();
+    if (!g.game->flow.hintpulse) return state.SkipWithError("no hint pulsing");
     for (auto _ : state) {
         g.restart();
         for (int i = 0; i < 600; ++i) g.frame();

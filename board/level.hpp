@@ -1,7 +1,8 @@
 #pragma once
 // The `level` module: the one board being played and the flow around it.
-// Its state is the board model (model.hpp); each concern's operations live in
-// their own .cpp file under board/ and flow/.
+// Its state is the board model (model.hpp); the flow's own state
+// (flow/flow_state.hpp) is the Game's `flow`. Each concern's operations live
+// in their own .cpp file under board/ and flow/.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,6 @@
 #include "engine/handle.hpp"
 #include "engine/input.hpp"
 #include "engine/timeline.hpp"
-#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -253,7 +253,6 @@ public:
     bool canswipe(int i, const std::string& direction) const;
     // Removes the level's key, touch and suspend listeners (teardown).
     void dropkeys();
-    FlowState flow;
 
     Game& game;
 

@@ -6,6 +6,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -26,12 +27,12 @@ void Level::makebutton(const eng::ObjectPtr& button, const std::string& id) {
 
 bool Level::buttontouch(const eng::TouchEvent& e) {
     // The handler consumes every touch it receives.
-    if (pressEnded(game.engine.input, e, 1.2f) && !flow.leaving) buttonaction(e.target);
+    if (pressEnded(game.engine.input, e, 1.2f) && !game.flow.leaving) buttonaction(e.target);
     return true;
 }
 
 bool Level::endpopupback() {
-    if (flow.leaving || (status.status != "gameover" && status.status != "completed")) return false;
+    if (game.flow.leaving || (status.status != "gameover" && status.status != "completed")) return false;
     // The popup's own way to the level screen, once its buttons are shown.
     for (const auto& c : layers.endpopup->children())
         if (c->id == "level" && c->isVisible) {
@@ -87,11 +88,11 @@ void Level::buttonaction(const eng::ObjectPtr& b) {
 }
 
 void Level::leavelevel(std::function<void()> then) {
-    flow.leaving = true;
+    game.flow.leaving = true;
     auto& tl = game.engine.timeline;
     lists.popupTransitions.add(tl.to(layers.container, kLeaveMs, {.y = -600}));
     lists.popupTransitions.add(tl.to(layers.endpopup, kLeaveMs, {.y = 800}));
-    lists.popupTransitions.add(tl.to(flow.boxes.settings, kLeaveMs, {.y = 800}));
+    lists.popupTransitions.add(tl.to(game.flow.boxes.settings, kLeaveMs, {.y = 800}));
     lists.popupTransitions.add(tl.to(layers.hud, kLeaveMs, {.y = 800}, std::move(then)));
 }
 

@@ -2,6 +2,7 @@
 // the background, and the way into the pause panel.
 #include "app/game.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 #include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 
@@ -46,7 +47,7 @@ void Level::dropkeys() {
 }
 
 void Level::openoptions() {
-    const eng::GroupPtr& g = flow.boxes.settings;
+    const eng::GroupPtr& g = game.flow.boxes.settings;
     game.leveloptions.show(g && g->numChildren() > 0 ? g->child(0) : nullptr);
 }
 

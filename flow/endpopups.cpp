@@ -4,6 +4,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 #include "promo/promotions.hpp"
 #include "ui/controls.hpp"
 
@@ -85,9 +86,9 @@ void Level::showcompletepopup() {
               eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
               42);
     greyRule(d, g, 68);
-    flow.popupscore = popupText(d, g, font, GameConfig::comma_value(status.score), 98);
-    flow.tallyy = 98;
-    flow.tallyrows = false;
+    game.flow.popupscore = popupText(d, g, font, GameConfig::comma_value(status.score), 98);
+    game.flow.tallyy = 98;
+    game.flow.tallyrows = false;
     greyRule(d, g, 412);
     game.gameconfig.popdown(lists.popupTransitions, layers.endpopup);
 
@@ -105,11 +106,11 @@ void Level::tallystep(int step) {
     const eng::Catalog& words = e.catalog;
     auto row = [&](const std::string& caption, long long points) {
         game.keysound.coin();
-        flow.tallyy += kRowStep;
-        flow.tallyrows = true;
+        game.flow.tallyy += kRowStep;
+        game.flow.tallyrows = true;
         eng::GroupPtr rg = d.newGroup(g);
         rg->x = 160;
-        rg->y = flow.tallyy;
+        rg->y = game.flow.tallyy;
         auto bar = d.newRoundedRect(rg.get(), 0, 0, 285, 25, 5);
         bar->setFillColor(r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f);
         bar->alpha = 0.5f;
@@ -138,8 +139,8 @@ void Level::tallystep(int step) {
 
     switch (step) {
         case 1: {
-            e.timeline.cancel(flow.ticker);
-            flow.ticker = startScoreTicker(flow.popupscore);
+            e.timeline.cancel(game.flow.ticker);
+            game.flow.ticker = startScoreTicker(game.flow.popupscore);
             if (status.hasscorecap) row(eng::fill(words.tr("Reached %s points"), {GameConfig::comma_value(current.scorecap)}), 1000);
             break;
         }
@@ -165,7 +166,7 @@ void Level::tallystep(int step) {
             if (cfg.nagevery > 0 && cfg.levelstarts % cfg.nagevery == 0 && cfg.showratelink == "T") {
                 eng::GroupPtr rate = d.newGroup(g);
                 rate->x = 160;
-                rate->y = flow.tallyy + 50;
+                rate->y = game.flow.tallyy + 50;
                 rate->rotation = static_cast<float>(r.random(1, 20) - r.random(1, 20));
                 // A left-to-right shade: a vertical gradient turned a quarter.
                 auto bar = d.newRect(rate.get(), 0, 0, 25, 285);

@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -23,18 +24,18 @@ bool hintsrun(const std::string& status) { return status == "playing" || status 
 void Level::starthint() {
     if (!hintsrun(status.status)) return;
     auto& tl = game.engine.timeline;
-    tl.cancel(flow.hintdelay);
-    flow.hintdelay = tl.timer(game.gameconfig.getAppConfig().hintdelay, [this](const eng::TimerEvent&) { searchhint(); });
+    tl.cancel(game.flow.hintdelay);
+    game.flow.hintdelay = tl.timer(game.gameconfig.getAppConfig().hintdelay, [this](const eng::TimerEvent&) { searchhint(); });
 }
 
 void Level::stophint() {
     auto& tl = game.engine.timeline;
-    tl.cancel(flow.hintdelay);
-    flow.hintdelay = {};
-    if (!flow.hintpulse) return;
-    tl.cancel(flow.hintpulse);
-    flow.hintpulse = {};
-    for (int i : flow.hintcells)
+    tl.cancel(game.flow.hintdelay);
+    game.flow.hintdelay = {};
+    if (!game.flow.hintpulse) return;
+    tl.cancel(game.flow.hintpulse);
+    game.flow.hintpulse = {};
+    for (int i : game.flow.hintcells)
         if (i >= 1 && static_cast<size_t>(i) < cells.size() && cell(i).candy) cell(i).candy->group->scale(1);
 }
 
@@ -105,7 +106,7 @@ bool Level::findhint(std::vector<int>& hintcells) const {
 }
 
 void Level::searchhint() {
-    flow.hintdelay = {};
+    game.flow.hintdelay = {};
     // An ended level looks for nothing.
     if (!hintsrun(status.status)) return;
     std::vector<int> found;
@@ -116,25 +117,25 @@ void Level::searchhint() {
     auto& tl = game.engine.timeline;
     for (int i : found)
         if (cell(i).candy) cell(i).candy->group->toFront();
-    if (flow.hintpulse) {
-        tl.cancel(flow.hintpulse);
-        flow.hintpulse = {};
-        for (int i : flow.hintcells)
+    if (game.flow.hintpulse) {
+        tl.cancel(game.flow.hintpulse);
+        game.flow.hintpulse = {};
+        for (int i : game.flow.hintcells)
             if (cell(i).candy) cell(i).candy->group->scale(1);
     }
-    flow.hintcells = found;
+    game.flow.hintcells = found;
     if (game.gameconfig.getAppConfig().hintstate != "on") return;
-    flow.pulsestep = 0;
-    flow.pulsedir = 1;
-    flow.hintpulse = tl.timer(
+    game.flow.pulsestep = 0;
+    game.flow.pulsedir = 1;
+    game.flow.hintpulse = tl.timer(
         kPulseMs,
         [this](const eng::TimerEvent&) {
             // One shared value, stepped once per candy, so the candies ripple.
-            for (int i : flow.hintcells) {
-                flow.pulsestep += flow.pulsedir;
-                if (flow.pulsestep >= kPulseTop) flow.pulsedir = -1;
-                else if (flow.pulsestep <= 0) flow.pulsedir = 1;
-                if (cell(i).candy) cell(i).candy->group->scale(1.0f + 0.02f * static_cast<float>(flow.pulsestep));
+            for (int i : game.flow.hintcells) {
+                game.flow.pulsestep += game.flow.pulsedir;
+                if (game.flow.pulsestep >= kPulseTop) game.flow.pulsedir = -1;
+                else if (game.flow.pulsestep <= 0) game.flow.pulsedir = 1;
+                if (cell(i).candy) cell(i).candy->group->scale(1.0f + 0.02f * static_cast<float>(game.flow.pulsestep));
             }
         },
         0);

@@ -4,6 +4,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -21,7 +22,7 @@ std::string twoDigits(long long n) {
 
 void Level::makehudgroups() {
     auto& d = game.engine.display;
-    HudBoxes& b = flow.boxes;
+    HudBoxes& b = game.flow.boxes;
     for (eng::GroupPtr* g : {&b.level, &b.score, &b.time, &b.moves, &b.target, &b.pulp, &b.icecream, &b.net, &b.bee,
                              &b.star, &b.settings})
         *g = d.newGroup(layers.hud.get());
@@ -61,7 +62,7 @@ void Level::buildhud() {
         return valueText;
     };
 
-    HudBoxes& b = flow.boxes;
+    HudBoxes& b = game.flow.boxes;
     const eng::Catalog& words = game.engine.catalog;
     const auto of = [&](size_t total) { return eng::fill(words.tr("%1$d of %2$d"), {"0", std::to_string(total)}); };
     box(b.level, words.tr(status.levelmodelabel.c_str()), eng::fill(words.tr("Level %s"), {status.levelcaption}), true)
@@ -105,11 +106,11 @@ void Level::tickclock() {
         shown = game.engine.catalog.tr("Expired");
         levelfailed(game.engine.catalog.tr("You ran out of time."));
     }
-    setboxvalue(flow.boxes.time, shown);
+    setboxvalue(game.flow.boxes.time, shown);
 }
 
 void Level::pausetime() {
-    if (status.hastimer && flow.clock) game.engine.timeline.pause(flow.clock);
+    if (status.hastimer && game.flow.clock) game.engine.timeline.pause(game.flow.clock);
 }
 
 void Level::pauseforoptions() {
@@ -123,7 +124,7 @@ void Level::resumefromoptions() {
 }
 
 void Level::resumetime() {
-    if (status.hastimer && flow.clock) game.engine.timeline.resume(flow.clock);
+    if (status.hastimer && game.flow.clock) game.engine.timeline.resume(game.flow.clock);
 }
 
 }  // namespace bp

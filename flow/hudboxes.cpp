@@ -2,6 +2,7 @@
 // refresh during play. Each rewrites its box's value text.
 #include "app/game.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -18,22 +19,22 @@ void Level::setboxvalue(const eng::GroupPtr& box, const std::string& value) {
 }
 
 void Level::refreshPulpBox() {
-    setboxvalue(flow.boxes.pulp, of(game.engine.catalog, status.jellycount, static_cast<size_t>(status.jellynumber)));
+    setboxvalue(game.flow.boxes.pulp, of(game.engine.catalog, status.jellycount, static_cast<size_t>(status.jellynumber)));
 }
 
 void Level::refreshBeeBox() {
-    setboxvalue(flow.boxes.bee, of(game.engine.catalog, status.wormcount, static_cast<size_t>(status.wormnumber)));
+    setboxvalue(game.flow.boxes.bee, of(game.engine.catalog, status.wormcount, static_cast<size_t>(status.wormnumber)));
 }
 
 void Level::refreshNetBox() {
-    setboxvalue(flow.boxes.net, of(game.engine.catalog, status.netcount, static_cast<size_t>(current.netnumber)));
+    setboxvalue(game.flow.boxes.net, of(game.engine.catalog, status.netcount, static_cast<size_t>(current.netnumber)));
 }
 
-void Level::refreshIceCreamBox() { setboxvalue(flow.boxes.icecream, of(game.engine.catalog, status.ingdone, current.ing.size())); }
+void Level::refreshIceCreamBox() { setboxvalue(game.flow.boxes.icecream, of(game.engine.catalog, status.ingdone, current.ing.size())); }
 
-void Level::refreshMovesBox() { setboxvalue(flow.boxes.moves, std::to_string(current.movesleft)); }
+void Level::refreshMovesBox() { setboxvalue(game.flow.boxes.moves, std::to_string(current.movesleft)); }
 
 // Called once the star candy has gone off.
-void Level::refreshStarBox() { setboxvalue(flow.boxes.star, of(game.engine.catalog, 1, 1)); }
+void Level::refreshStarBox() { setboxvalue(game.flow.boxes.star, of(game.engine.catalog, 1, 1)); }
 
 }  // namespace bp

@@ -4,8 +4,9 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "levelgen/maker.hpp"
+#include "flow/flow_state.hpp"
 #include "flow/leveloptions.hpp"
+#include "levelgen/maker.hpp"
 #include "promo/promotions.hpp"
 
 namespace bp {
@@ -117,7 +118,7 @@ void Level::showintro() {
     resume->y = 432;
     makebutton(resume, "objective_close");
     // Enter, Space or a pad's A start the level; the first arrow or Tab shows the ring here.
-    flow.introshown = true;
+    game.flow.introshown = true;
     game.engine.keyfocus.prefer(resume);
 
     if (game.promotions.showInEndlevelChoose()) {
@@ -155,14 +156,14 @@ void Level::closeintro() {
 
 void Level::startplay() {
     auto& tl = game.engine.timeline;
-    flow.introshown = false;
+    game.flow.introshown = false;
     // Every level start asks the server for the promotion anew.
     game.promotions.refresh();
     layers.pulp->toFront();
     layers.candy->toFront();
 
-    tl.cancel(flow.ticker);
-    flow.ticker = startScoreTicker();
+    tl.cancel(game.flow.ticker);
+    game.flow.ticker = startScoreTicker();
 
     // The drop and the fade are popup transitions, not board ones: a swipe
     // during the drop cancels the board's transitions and must not freeze the
@@ -178,8 +179,8 @@ void Level::startplay() {
                     const bool ended = status.status != "playing" && status.status != "reshuffling" &&
                                        status.status != "options";
                     if (status.hastimer && !ended) {
-                        t.cancel(flow.clock);
-                        flow.clock = t.timer(1000, [this](const eng::TimerEvent&) { tickclock(); }, 0);
+                        t.cancel(game.flow.clock);
+                        game.flow.clock = t.timer(1000, [this](const eng::TimerEvent&) { tickclock(); }, 0);
                         // Paused during the drop: the clock waits for the panel's resume.
                         if (game.leveloptions.shown()) pausetime();
                     }

@@ -7,6 +7,7 @@
 #include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -18,10 +19,10 @@ constexpr double kPopupAfterSpinMs = 700;
 void Level::stoptimers() {
     stophint();
     auto& tl = game.engine.timeline;
-    tl.cancel(flow.clock);
-    flow.clock = {};
-    tl.cancel(flow.ticker);
-    flow.ticker = {};
+    tl.cancel(game.flow.clock);
+    game.flow.clock = {};
+    tl.cancel(game.flow.ticker);
+    game.flow.ticker = {};
 }
 
 void Level::checklevelend() {
@@ -117,7 +118,7 @@ void Level::levelfailed(const std::string& reason) {
     status.status = "gameover";
     // The score box stops counting here: it shows the score earned, as the popup does.
     status.score = status.scorebuffer;
-    setboxvalue(flow.boxes.score, GameConfig::comma_value(status.score));
+    setboxvalue(game.flow.boxes.score, GameConfig::comma_value(status.score));
     showgameoverpopup(reason);
 }
 

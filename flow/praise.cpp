@@ -3,6 +3,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -57,7 +58,7 @@ void Level::tickscore(const std::shared_ptr<eng::Text>& popupText) {
         }
     }
     const std::string shown = GameConfig::comma_value(status.score);
-    setboxvalue(flow.boxes.score, shown);
+    setboxvalue(game.flow.boxes.score, shown);
     if (popupText)
         popupText->text = eng::fill(game.engine.catalog.trn("%s points.", "%s points.", static_cast<unsigned long>(std::max(0LL, status.score))),
                                     {shown});

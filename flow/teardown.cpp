@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
+#include "flow/flow_state.hpp"
 
 namespace bp {
 
@@ -32,7 +33,7 @@ void Level::makeLayers() {
 }
 
 std::vector<eng::GroupPtr> Level::getlevelgroups() const {
-    const HudBoxes& b = flow.boxes;
+    const HudBoxes& b = game.flow.boxes;
     return {layers.frame, layers.candy, layers.pulp, layers.container, b.score, b.level, b.time, b.moves, b.icecream,
             b.target, b.pulp, b.net, b.settings, layers.endpopup, b.bee, b.star, layers.banner, layers.hud,
             layers.intro};
@@ -47,8 +48,8 @@ void Level::free() {
     cascadeWatcher_ = {};
     // 2, 3. Timers and transitions, before anything they name goes.
     lists.effectTimers.cancelAll(tl);
-    tl.cancel(flow.ticker);
-    flow.ticker = {};
+    tl.cancel(game.flow.ticker);
+    game.flow.ticker = {};
     lists.boardTransitions.cancelAll(tl);
     stophint();
     lists.boardTimers.cancelAll(tl);
@@ -75,7 +76,7 @@ void Level::free() {
 
     // 7. Every group, in order; groupClean unhooks the buttons inside them.
     auto& cfg = game.gameconfig;
-    const HudBoxes& b = flow.boxes;
+    const HudBoxes& b = game.flow.boxes;
     for (const auto& g : {layers.flash, layers.frame, layers.candy, layers.pulp, layers.intro, b.level, b.score, b.time,
                           b.moves, b.icecream, b.target, b.pulp, b.net, b.bee, b.star, b.settings, layers.hud,
                           layers.container, layers.endpopup, layers.banner})
@@ -89,7 +90,7 @@ void Level::free() {
 
     // 10, 11. Empty groups and lists, no timers, and nothing kept of the last board.
     stoptimers();
-    flow = FlowState{};
+    game.flow = FlowState{};
     makeLayers();
     lists = LevelLists{};
     cells.clear();

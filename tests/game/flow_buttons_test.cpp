@@ -1,4 +1,5 @@
 // The level's buttons: how they take a touch, and where the end popups' lead.
+#include "flow/flow_state.hpp"
 #include "flow/leveloptions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -92,7 +93,7 @@ TEST_F(FlowButtons, OfflineTheFacebookAndRateButtonsSaySo) {
 
 TEST_F(FlowButtons, TheSettingsButtonActsOnlyInPlay) {
     play("3", 1);
-    auto settings = find(level().flow.boxes.settings, "settings");
+    auto settings = find(game().flow.boxes.settings, "settings");
     ASSERT_TRUE(settings);
     const int before = playedCount("select.mp3");
     tap(*settings);

@@ -2,6 +2,7 @@
 // encore, the two popups, the tally and the saved result.
 #include "app/gameconfig.hpp"
 #include "engine/files.hpp"
+#include "flow/flow_state.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
     level().current.movesleft = 1;
     status().scorebuffer = level().current.scorecap - 100;  // a run of three reaches the target
     // Hold the score box back, as a long count-up would.
-    engine().timeline.cancel(level().flow.ticker);
+    engine().timeline.cancel(game().flow.ticker);
     swipeThree();
     ASSERT_TRUE(settle());
     EXPECT_EQ(status().score, 0);
@@ -39,8 +40,8 @@ TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
         << banner[0];
     EXPECT_EQ(playedCount("endlevel.mp3"), 1);
     EXPECT_EQ(config().levelstarts, 1);
-    EXPECT_FALSE(level().flow.ticker);
-    EXPECT_FALSE(level().flow.hintdelay);
+    EXPECT_FALSE(game().flow.ticker);
+    EXPECT_FALSE(game().flow.hintdelay);
 }
 
 TEST_F(LevelEnd, WithBothLimitsSpentTheSwapsAreToBlame) {
@@ -60,7 +61,7 @@ TEST_F(LevelEnd, WithBothLimitsSpentTheSwapsAreToBlame) {
     EXPECT_TRUE(contains(texts, "Medium L-14"));
     EXPECT_GE(status().scorebuffer, 1384);
     EXPECT_TRUE(contains(texts, "Score : " + earned));  // the score earned, not the one still counting
-    EXPECT_EQ(value(level().flow.boxes.score), earned);
+    EXPECT_EQ(value(game().flow.boxes.score), earned);
     for (const char* id : {"home", "level", "restart", "fb"}) EXPECT_TRUE(find(level().layers.endpopup, id)) << id;
     EXPECT_FALSE(find(level().layers.endpopup, "nextlevel"));
     EXPECT_EQ(playedCount("gameover.mp3"), 1);
@@ -70,7 +71,7 @@ TEST_F(LevelEnd, TimeRunningOutDuringACascadeEndsTheLevelThereAndThen) {
     play("3", 9, kThree);  // a time limit only
     level().current.scorecap = 100;  // the move would reach it
     // Swipe 300 ms before the clock's next tick, with no time left.
-    advance(engine().timeline.remaining(level().flow.clock) - 300);
+    advance(engine().timeline.remaining(game().flow.clock) - 300);
     level().current.expires = 0;
     const std::string before = levelsFile();
     swipeThree();

@@ -10,6 +10,7 @@
 
 #include "app/gameconfig.hpp"
 #include "app/startup.hpp"
+#include "flow/flow_state.hpp"
 #include "flow/leveloptions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -24,7 +25,7 @@ class Pause : public FlowTest {
 protected:
     const eng::GroupPtr& panel() { return game().leveloptions.group(); }
     bool open() { return game().leveloptions.shown(); }
-    eng::ObjectPtr settings() { return find(level().flow.boxes.settings, "settings"); }
+    eng::ObjectPtr settings() { return find(game().flow.boxes.settings, "settings"); }
     // The control with this id that a finger can reach (a switch has two images, one hidden).
     eng::ObjectPtr control(const std::string& id) {
         std::vector<eng::ObjectPtr> all;
@@ -60,7 +61,7 @@ protected:
         ss << in.rdbuf();
         return nlohmann::json::parse(ss.str(), nullptr, false).value(key, std::string("?"));
     }
-    double clockLeft() { return engine().timeline.remaining(level().flow.clock); }
+    double clockLeft() { return engine().timeline.remaining(game().flow.clock); }
 };
 
 TEST_F(Pause, TheSettingsButtonPausesTheLevelAndResumeGoesOn) {
@@ -114,13 +115,13 @@ TEST_F(Pause, TheClockStandsStillWhileThePanelIsOpen) {
     play("3", 9);  // 120 s
     ASSERT_TRUE(status().hastimer);
     advance(3500);
-    const std::string shown = value(level().flow.boxes.time);
+    const std::string shown = value(game().flow.boxes.time);
     const int expires = level().current.expires;
     pause();
     const double frozen = clockLeft();
-    EXPECT_TRUE(engine().timeline.isPaused(level().flow.clock));
+    EXPECT_TRUE(engine().timeline.isPaused(game().flow.clock));
     advance(10000);
-    EXPECT_EQ(value(level().flow.boxes.time), shown);
+    EXPECT_EQ(value(game().flow.boxes.time), shown);
     EXPECT_EQ(level().current.expires, expires);
     EXPECT_DOUBLE_EQ(clockLeft(), frozen);
     press("resume");
@@ -141,7 +142,7 @@ TEST_F(Pause, PausedWhileTheBoardDropsTheClockWaitsForTheResume) {
     ASSERT_TRUE(open());
     advance(10000);
     EXPECT_EQ(level().current.expires, limit);
-    ASSERT_TRUE(level().flow.clock) << "a timed level keeps its clock";
+    ASSERT_TRUE(game().flow.clock) << "a timed level keeps its clock";
     press("resume");
     advance(400 + 1000);
     EXPECT_EQ(level().current.expires, limit - 1);
@@ -426,7 +427,7 @@ using flow_testing::FlowTest;
 
 class PauseFlow : public Pause {
 protected:
-    double hintLeft() { return engine().timeline.remaining(level().flow.hintdelay); }
+    double hintLeft() { return engine().timeline.remaining(game().flow.hintdelay); }
 };
 
 TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
@@ -443,11 +444,11 @@ TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
     swipe(at(1, 1), "up");
     frames(20);
     EXPECT_EQ(cell(1, 1).candy, before) << "swipes do not pass through the panel";
-    EXPECT_TRUE(level().flow.hintdelay) << "the next search is on its way";
+    EXPECT_TRUE(game().flow.hintdelay) << "the next search is on its way";
     press("resume");
     advance(400);
     EXPECT_EQ(status().status, "playing");
-    EXPECT_TRUE(level().flow.hintdelay);
+    EXPECT_TRUE(game().flow.hintdelay);
 }
 
 TEST_F(PauseFlow, ResumedDuringAReshuffleTheReshuffleEndsInPlay) {
@@ -461,7 +462,7 @@ TEST_F(PauseFlow, ResumedDuringAReshuffleTheReshuffleEndsInPlay) {
     EXPECT_EQ(status().status, "reshuffling") << "swipes still wait for the new candies";
     ASSERT_TRUE(waitFor([&] { return status().status != "reshuffling"; }, 2000));
     EXPECT_EQ(status().status, "playing");
-    EXPECT_TRUE(level().flow.hintdelay);
+    EXPECT_TRUE(game().flow.hintdelay);
 }
 
 TEST_F(PauseFlow, AMoveThatComesToRestUnderThePanelStillGetsItsHintSearch) {
@@ -470,7 +471,7 @@ TEST_F(PauseFlow, AMoveThatComesToRestUnderThePanelStillGetsItsHintSearch) {
     key("back");
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(level().flow.hintdelay);
+    EXPECT_TRUE(game().flow.hintdelay);
 }
 
 TEST_F(PauseFlow, ALevelLostUnderThePanelStaysLostOnResume) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "flow/flow_state.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -21,14 +22,14 @@ TEST_F(Score, TheTickerClosesAFifthOfTheGapRoundedUp) {
         seen.push_back(status().score);
     }
     EXPECT_EQ(seen, (std::vector<long long>{10, 18, 25, 30, 34, 38, 41, 43, 45, 46, 47, 48, 49, 50}));
-    EXPECT_EQ(value(level().flow.boxes.score), "50");
+    EXPECT_EQ(value(game().flow.boxes.score), "50");
 
     // Scores are grouped by thousands, and a popup's text follows too.
     auto text = std::make_shared<eng::Text>();
     status().score = 1234566;
     status().scorebuffer = 1234567;
     level().tickscore(text);
-    EXPECT_EQ(value(level().flow.boxes.score), "1,234,567");
+    EXPECT_EQ(value(game().flow.boxes.score), "1,234,567");
     EXPECT_EQ(text->text, "1,234,567 points.");
 
     // Once the level is lost the displayed score stays.
@@ -40,13 +41,13 @@ TEST_F(Score, TheTickerClosesAFifthOfTheGapRoundedUp) {
 
 TEST_F(Score, AtTheEndOfTheTallyTheTickerRingsAndStops) {
     play("3", 1);
-    ASSERT_TRUE(level().flow.ticker);
+    ASSERT_TRUE(game().flow.ticker);
     status().endwatchscore = true;
     status().scorebuffer = 30;
     advance(1000);
     EXPECT_EQ(status().score, 30);
     EXPECT_EQ(playedCount("chaching.mp3"), 1);
-    EXPECT_FALSE(level().flow.ticker);
+    EXPECT_FALSE(game().flow.ticker);
 }
 
 TEST_F(Praise, TheMoveSizeAndTheBannerSwitchChooseThePraise) {
