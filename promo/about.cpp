@@ -36,13 +36,7 @@ void About::display() {
     const eng::TouchHandler handler = [this](const eng::TouchEvent& t) { return touch(t); };
 
     group_ = d.newGroup();
-    // The dimming layer takes the touches that miss the panel, so nothing under it is pressed.
-    auto dim = d.newRect(group_.get(), kCx, kCy, eng::kContentWidth, eng::kContentHeight);
-    dim->setFillColor(0, 0, 0);
-    dim->alpha = 0.01f;
-    dim->setTouchHandler([](const eng::TouchEvent&) { return true; });
-    dim_ = dim;
-    transitions_.add(e.timeline.to(dim, kDimMs, {.alpha = 0.8f}));
+    dim_ = dimmingLayer(d, e.timeline, transitions_, group_.get(), 0.8f, kDimMs);
 
     auto panel = d.newRect(group_.get(), kCx, kCy, kPanelW, kPanelH);
     panel->setFillColor(0.35f, 0.35f, 0.38f);

@@ -28,12 +28,7 @@ void LanguageMenu::display() {
     const eng::TouchHandler handler = [this](const eng::TouchEvent& t) { return touch(t); };
 
     group_ = d.newGroup();
-    // The dimming layer takes the touches that miss the panel.
-    auto dim = d.newRect(group_.get(), kCx, kCy, eng::kContentWidth, eng::kContentHeight);
-    dim->setFillColor(0, 0, 0);
-    dim->alpha = 0.01f;
-    dim->setTouchHandler([](const eng::TouchEvent&) { return true; });
-    transitions_.add(e.timeline.to(dim, kDimMs, {.alpha = 0.7f}));
+    dimmingLayer(d, e.timeline, transitions_, group_.get(), 0.7f, kDimMs);
     auto panel = d.newRoundedRect(group_.get(), kCx, kCy, kPanelW, kPanelH, 10);
     panel->setFillColor(0.2f, 0.12f, 0.3f);
     panel->setStrokeColor(1, 1, 1);

@@ -24,6 +24,17 @@ bool pressEnded(eng::Input& input, const eng::TouchEvent& e, float grow, bool to
     return pressed && e.phase == Phase::Ended;
 }
 
+std::shared_ptr<eng::Shape> dimmingLayer(eng::Display& display, eng::Timeline& timeline, eng::TrackedList& transitions,
+                                        eng::Group* parent, float alpha, double ms) {
+    auto dim = display.newRect(parent, eng::kContentWidth / 2, eng::kContentHeight / 2, eng::kContentWidth,
+                               eng::kContentHeight);
+    dim->setFillColor(0, 0, 0);
+    dim->alpha = 0.01f;
+    dim->setTouchHandler([](const eng::TouchEvent&) { return true; });
+    transitions.add(timeline.to(dim, ms, {.alpha = alpha}));
+    return dim;
+}
+
 std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, const std::string& text, float x,
                                    float y, const std::string& font, float size, eng::Color colour, bool embossed) {
     eng::TextOptions o;

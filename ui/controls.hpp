@@ -7,7 +7,9 @@
 #include "engine/catalog.hpp"
 #include "engine/display.hpp"
 #include "engine/display_factory.hpp"
+#include "engine/handle.hpp"
 #include "engine/input.hpp"
+#include "engine/timeline.hpp"
 
 namespace bp {
 
@@ -25,6 +27,12 @@ bool pressEnded(eng::Input& input, const eng::TouchEvent& e, float grow, bool to
 std::shared_ptr<eng::Text> caption(eng::Display& display, eng::Group* parent, const std::string& text, float x,
                                    float y, const std::string& font, float size, eng::Color colour,
                                    bool embossed = true);
+
+// The dimming layer a modal panel lies on: it covers the screen, takes the
+// touches that miss the panel (so nothing under it is pressed), and fades
+// in to `alpha` over `ms`, its tween kept in `transitions`.
+std::shared_ptr<eng::Shape> dimmingLayer(eng::Display& display, eng::Timeline& timeline, eng::TrackedList& transitions,
+                                        eng::Group* parent, float alpha, double ms);
 
 // Opens `url` once the connection test answers yes; otherwise a notification
 // with `offline` as its text and one "OK" button. `offline` is the English
