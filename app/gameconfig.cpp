@@ -252,17 +252,7 @@ std::string GameConfig::FormatTime(long long seconds) {
     return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
 }
 
-std::string GameConfig::comma_value(const std::string& number) {
-    std::string s = number;
-    const size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
-    // The leading run of digits loses three digits to each comma put in.
-    for (;;) {
-        size_t run = 0;
-        while (start + run < s.size() && std::isdigit(static_cast<unsigned char>(s[start + run]))) ++run;
-        if (run < 4) return s;
-        s.insert(start + run - 3, 1, ',');
-    }
-}
+std::string GameConfig::comma_value(const std::string& number) { return eng::groupDigits(number, ","); }
 
 std::string GameConfig::comma_value(long long number) { return comma_value(std::to_string(number)); }
 

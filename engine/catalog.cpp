@@ -56,6 +56,41 @@ const char* Catalog::trn(const char* one, const char* many, unsigned long n) con
     return dcngettext(domain_.c_str(), one, many, n, LC_MESSAGES);
 }
 
+std::string Catalog::trc(const char* context, const char* text) const {
+    if (code_ == "en" || !*text) return text;
+    // gettext keeps a text with a context under "context\4text".
+    const std::string key = std::string(context) + '\4' + text;
+    const char* found = dcgettext(domain_.c_str(), key.c_str(), LC_MESSAGES);
+    return found == key.c_str() || key == found ? std::string(text) : std::string(found);
+}
+
+std::string Catalog::number(long long n) const {
+    // TRANSLATORS: put between each group of three digits in a score ("21,250"). A space is best written as
+    // the no-break space (U+00A0), so a number never wraps.
+    return groupDigits(std::to_string(n), trc("thousands separator", ","));
+}
+
+std::string Catalog::day(int month, int dayOfMonth) const {
+    static const char* const months[] = {
+        // TRANSLATORS: the months, short, as they stand in a date before or after the day's number.
+        NC_("month", "Jan"), NC_("month", "Feb"), NC_("month", "Mar"), NC_("month", "Apr"),
+        NC_("month", "May"), NC_("month", "Jun"), NC_("month", "Jul"), NC_("month", "Aug"),
+        NC_("month", "Sep"), NC_("month", "Oct"), NC_("month", "Nov"), NC_("month", "Dec")};
+    if (month < 1 || month > 12) return std::to_string(dayOfMonth);
+    // TRANSLATORS: a date: %1$s is the month's short name, %2$d the day ("Jan 3").
+    const std::string pattern = trc("date", "%1$s %2$d");
+    return fill(pattern, {trc("month", months[month - 1]), std::to_string(dayOfMonth)});
+}
+
+std::string groupDigits(std::string s, std::string_view separator) {
+    const size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+    size_t run = 0;
+    while (start + run < s.size() && s[start + run] >= '0' && s[start + run] <= '9') ++run;
+    // From the right, so the places still to fill keep their positions.
+    for (size_t left = run; left > 3; left -= 3) s.insert(start + left - 3, separator);
+    return s;
+}
+
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;
     out.reserve(pattern.size() + 16);

@@ -40,6 +40,17 @@ public:
     // same text twice where English keeps one form); the catalog picks the
     // form its language's plural rule gives for n.
     const char* trn(const char* one, const char* many, unsigned long n) const;
+    // A short text whose translation depends on where it stands (a month's
+    // name, a separator): looked up with its context, as gettext's msgctxt.
+    std::string trc(const char* context, const char* text) const;
+
+    // A whole number with its digits grouped in threes as the language
+    // writes them: "21,250", in German "21.250", in French "21 250". The
+    // separator is the catalog's own, so every build shows the same.
+    std::string number(long long n) const;
+    // A day of the year, short ("Jan 3"; "3. Jan." in German; "1月3日").
+    // month is 1 to 12.
+    std::string day(int month, int day) const;
 
 private:
     std::string dir_, domain_, code_ = "en";
@@ -48,6 +59,13 @@ private:
 // Marks a text in a table for the catalogs; it is looked up where it is
 // shown, with tr(). (The extraction script gives xgettext this name too.)
 constexpr const char* N_(const char* text) { return text; }
+// The same for a text looked up with a context, with trc(context, text).
+constexpr const char* NC_(const char*, const char* text) { return text; }
+
+// `digits` (an optional minus, then digits) with `separator` put between
+// each group of three digits from the right; anything after the leading
+// digits stays as it is.
+std::string groupDigits(std::string digits, std::string_view separator);
 
 // `pattern` with its %s and %d filled from `args` in order, %1$s (or %1$d)
 // by number, and %% as %. A directive without a value stays as written, so a

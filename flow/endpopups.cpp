@@ -59,7 +59,7 @@ void Level::showgameoverpopup(const std::string& reason) {
     const eng::Catalog& words = game.engine.catalog;
     popupText(d, g, font,
               eng::fill(words.tr("%1$s L-%2$d"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}), 197);
-    popupText(d, g, font, eng::fill(words.tr("Score : %s"), {GameConfig::comma_value(status.scorebuffer)}), 232);
+    popupText(d, g, font, eng::fill(words.tr("Score : %s"), {words.number(status.scorebuffer)}), 232);
     greyRule(d, g, 270);
     const char* buttons[][2] = {
         {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}, {"fblike.png", "fb"}};
@@ -86,7 +86,7 @@ void Level::showcompletepopup() {
               eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
               42);
     greyRule(d, g, 68);
-    game.flow.popupscore = popupText(d, g, font, GameConfig::comma_value(status.score), 98);
+    game.flow.popupscore = popupText(d, g, font, game.engine.catalog.number(status.score), 98);
     game.flow.tallyy = 98;
     game.flow.tallyrows = false;
     greyRule(d, g, 412);
@@ -126,7 +126,7 @@ void Level::tallystep(int step) {
         o.x = -42;
         o.width = 180;
         d.newText(rg.get(), o)->fitHeight = 22;  // one line in the bar
-        o.text = "+ " + GameConfig::comma_value(points);
+        o.text = "+ " + words.number(points);
         o.x = 101;
         o.width = 74;
         d.newText(rg.get(), o);
@@ -141,7 +141,7 @@ void Level::tallystep(int step) {
         case 1: {
             e.timeline.cancel(game.flow.ticker);
             game.flow.ticker = startScoreTicker(game.flow.popupscore);
-            if (status.hasscorecap) row(eng::fill(words.tr("Reached %s points"), {GameConfig::comma_value(current.scorecap)}), 1000);
+            if (status.hasscorecap) row(eng::fill(words.tr("Reached %s points"), {words.number(current.scorecap)}), 1000);
             break;
         }
         case 2:

@@ -5,6 +5,7 @@
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
 #include "flow/flow_state.hpp"
+#include "levelgen/maker.hpp"
 
 namespace bp {
 
@@ -65,7 +66,7 @@ void Level::buildhud() {
     HudBoxes& b = game.flow.boxes;
     const eng::Catalog& words = game.engine.catalog;
     const auto of = [&](size_t total) { return eng::fill(words.tr("%1$d of %2$d"), {"0", std::to_string(total)}); };
-    box(b.level, words.tr(status.levelmodelabel.c_str()), eng::fill(words.tr("Level %s"), {status.levelcaption}), true)
+    box(b.level, words.tr(status.levelmodelabel.c_str()), eng::fill(words.tr("Level %s"), {LevelMaker::shownName(words, status.levelid, status.levelcaption)}), true)
         ->scale(0.9f);
     box(b.score, words.tr("Score"), "0", true);
     status.hastimer = current.expires > -1;
@@ -73,7 +74,7 @@ void Level::buildhud() {
     status.hasmovesleft = current.movesleft > -1;
     if (status.hasmovesleft) box(b.moves, words.tr("Moves Left"), std::to_string(current.movesleft), false);
     status.hasscorecap = current.scorecap > -1;
-    if (status.hasscorecap) box(b.target, words.tr("Need to Score"), GameConfig::comma_value(current.scorecap), false);
+    if (status.hasscorecap) box(b.target, words.tr("Need to Score"), words.number(current.scorecap), false);
     // Pulp is laid after the heads-up display: its total is refreshed at the end of setup.
     if (!current.jelly.empty() || !current.twirl.empty())
         box(b.pulp, words.tr("Dark Pulp(s)"), of(static_cast<size_t>(status.jellynumber)), false);

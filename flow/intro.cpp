@@ -61,7 +61,7 @@ void Level::showintro() {
     // A daily puzzle is named by its day ("Daily Jan 3"), any other level by its position.
     const eng::Catalog& words = game.engine.catalog;
     text(LevelMaker::isDaily(status.levelid)
-             ? eng::fill(words.tr("Daily %s"), {status.levelcaption})
+             ? eng::fill(words.tr("Daily %s"), {LevelMaker::shownName(words, status.levelid, status.levelcaption)})
              : eng::fill(words.tr("%1$s L-%2$d"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
          36, 25, false, white);
     greyRule(d, g, 62);
@@ -70,7 +70,7 @@ void Level::showintro() {
     text(words.tr("Objective(s)"), y, 16, false, kYellow);
     std::vector<std::string> objectives;
     if (status.hasscorecap)
-        objectives.push_back(eng::fill(words.tr(". Must score %s points."), {GameConfig::comma_value(current.scorecap)}));
+        objectives.push_back(eng::fill(words.tr(". Must score %s points."), {words.number(current.scorecap)}));
     // A count and its words: the catalog has the forms of each language.
     const auto counted = [&](const char* text, size_t n) { objectives.push_back(eng::fill(text, {std::to_string(n)})); };
     if (status.jellynumber > 0) {

@@ -118,7 +118,7 @@ void Level::levelfailed(const std::string& reason) {
     status.status = "gameover";
     // The score box stops counting here: it shows the score earned, as the popup does.
     status.score = status.scorebuffer;
-    setboxvalue(game.flow.boxes.score, GameConfig::comma_value(status.score));
+    setboxvalue(game.flow.boxes.score, game.engine.catalog.number(status.score));
     showgameoverpopup(reason);
 }
 

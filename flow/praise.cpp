@@ -57,7 +57,7 @@ void Level::tickscore(const std::shared_ptr<eng::Text>& popupText) {
             stoptimers();
         }
     }
-    const std::string shown = GameConfig::comma_value(status.score);
+    const std::string shown = game.engine.catalog.number(status.score);
     setboxvalue(game.flow.boxes.score, shown);
     if (popupText)
         popupText->text = eng::fill(game.engine.catalog.trn("%s points.", "%s points.", static_cast<unsigned long>(std::max(0LL, status.score))),

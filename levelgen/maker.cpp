@@ -24,6 +24,12 @@ int LevelMaker::dailyPosition(const levelgen::Day& day) {
 
 levelgen::Day LevelMaker::dayOf(int position) { return levelgen::dayFromEpoch(position - kDailyBase); }
 
+std::string LevelMaker::shownName(const eng::Catalog& words, int position, const std::string& id) {
+    if (!isDaily(position)) return id;
+    const levelgen::Day d = dayOf(position);
+    return words.day(d.month, d.day);
+}
+
 levelgen::Day LevelMaker::today() const { return levelgen::dayOfUnixTime(clock_()); }
 
 levelgen::Day LevelMaker::yesterday() const {

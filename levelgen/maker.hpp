@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/catalog.hpp"
 #include "engine/handle.hpp"
 #include "levelgen/briefs.hpp"
 
@@ -33,6 +34,9 @@ public:
     static bool isDaily(int position) { return position >= kDailyBase; }
     static int dailyPosition(const levelgen::Day& day);
     static levelgen::Day dayOf(int position);
+    // A level's name as the player sees it: a daily puzzle's day in the
+    // language in use ("Jan 3", "3. Jan."), any other level's `id`.
+    static std::string shownName(const eng::Catalog& words, int position, const std::string& id);
 
     // Today in UTC, from the system clock (or the one a test sets).
     levelgen::Day today() const;

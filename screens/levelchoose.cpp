@@ -147,7 +147,7 @@ void LevelChoose::levelBox(int k, int n, bool open, double score) {
     box->id = "level";
     caption(d, box.get(), std::to_string(n), -2, -12, fonts[2], 30, kWhite, false)->alpha = 0.8f;
     if (score > 0)
-        caption(d, box.get(), GameConfig::comma_value(static_cast<long long>(score)), -2, 10, fonts[2], 14,
+        caption(d, box.get(), game_.engine.catalog.number(static_cast<long long>(score)), -2, 10, fonts[2], 14,
                 {1, 1, 0, 1}, false)
             ->alpha = 0.8f;
     if (!game_.levelmaker.ready(n)) {
@@ -219,7 +219,7 @@ void LevelChoose::dailyButtons() {
     const eng::Catalog& words = game_.engine.catalog;
     caption(d, frame_.get(), words.tr("Daily puzzle"), kX, 395, fonts[2], 14, {0, 0, 0, 1})->fitWidth = 64;
     if (best > 0)
-        caption(d, frame_.get(), eng::fill(words.tr("Best %s"), {GameConfig::comma_value(static_cast<long long>(best))}), kX, 462,
+        caption(d, frame_.get(), eng::fill(words.tr("Best %s"), {words.number(static_cast<long long>(best))}), kX, 462,
                 fonts[2], 11, {1, 1, 0, 1}, false)->fitWidth = 64;
     if (current && streak > 0)
         caption(d, frame_.get(),

@@ -39,7 +39,7 @@ mapfile -t cpp < <(find . \( -path ./build -o -path ./tests -o -path ./tools -o 
 mapfile -t py < <(find tools/images -name '*.py' | LC_ALL=C sort)
 common=(--force-po --from-code=UTF-8 --add-comments=TRANSLATORS: --no-location --sort-output --no-wrap
         --package-name=Brindlepop --msgid-bugs-address=support@quorvane.example)
-xgettext "${common[@]}" --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 --keyword=N_ \
+xgettext "${common[@]}" --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 --keyword=N_ --keyword=trc:1c,2 --keyword=NC_:1c,2 \
     -o "$work/cpp.pot" "${cpp[@]}"
 xgettext "${common[@]}" --language=Python --keyword= --keyword=_ --keyword=N_ -o "$work/py.pot" "${py[@]}"
 sed -i -e 's/^"Content-Type: text\/plain; charset=CHARSET/"Content-Type: text\/plain; charset=UTF-8/' "$work/cpp.pot" "$work/py.pot"

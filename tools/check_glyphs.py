@@ -24,8 +24,8 @@ def texts(code):
     mo = os.path.join(ASSETS, "locale", "pseudo" if code == "en" else code, "LC_MESSAGES", "brindlepop.mo")
     with open(mo, "rb") as f:
         catalog = gettext.GNUTranslations(f)._catalog
-    if code == "en":  # the keys are the English texts (the header's key is "")
-        keys = [k[0] if isinstance(k, tuple) else k for k in catalog]
+    if code == "en":  # the keys are the English texts (the header's key is ""), a context before a \x04
+        keys = [(k[0] if isinstance(k, tuple) else k).split("\x04")[-1] for k in catalog]
         return [k for k in keys if k]
     return [v for k, v in catalog.items() if (k[0] if isinstance(k, tuple) else k)]
 

@@ -128,3 +128,36 @@ TEST(Catalog, TheLocaleEnvironmentIsReadAsGettextReadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Catalog, NumbersAndDaysAreWrittenAsEachLanguageWritesThem) {
+    // The separator and the month names come from the catalogs, not from the
+    // system's locale, so a headless run and the browser show the same.
+    eng::Catalog c = shipped();
+    const struct {
+        const char* code;
+        long long n;
+        const char* number;
+        int month, day;
+        const char* date;
+    } cases[] = {
+        {"en", 21250, "21,250", 1, 3, "Jan 3"},
+        {"de", 21250, "21.250", 1, 3, "3. Jan."},
+        {"de", 1234567, "1.234.567", 3, 31, "31. März"},
+        {"fr", 21250, "21\u00a0250", 2, 14, "14 févr."},
+        {"ru", -1234567, "-1\u00a0234\u00a0567", 5, 9, "9 мая"},
+        {"pt_BR", 999, "999", 12, 25, "25 de dez."},
+        {"ja", 21250, "21,250", 1, 3, "1月3日"},
+        {"ko", 1000, "1,000", 10, 9, "10월 9일"},
+        {"zh_CN", 0, "0", 12, 1, "12月1日"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_TRUE(c.use(k.code)) << k.code;
+        EXPECT_EQ(c.number(k.n), k.number) << k.code << " " << k.n;
+        EXPECT_EQ(c.day(k.month, k.day), k.date) << k.code;
+    }
+    EXPECT_EQ(c.day(13, 3), "3");  // no such month: the day alone, never past the table
+}
+
+}  // namespace

@@ -4,9 +4,11 @@
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
+#include "flow/flow_state.hpp"
 #include <filesystem>
 
 #include "engine/files.hpp"
+#include "app/language.hpp"
 #include "levelgen/maker.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/levelchoose.hpp"
@@ -319,6 +321,25 @@ TEST_F(LevelChooseTest, TheDailyPuzzleIsOneTapAwayAndKeepsItsDaysBest) {
     textsUnder(screen().frameGroup(), frame);
     EXPECT_NE(std::find(frame.begin(), frame.end(), "Best 7,300"), frame.end());
     EXPECT_NE(std::find(frame.begin(), frame.end(), "1 day in a row"), frame.end());
+}
+
+TEST_F(LevelChooseTest, DaysAndScoresAreWrittenInThePlayersLanguage) {
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(bp::useLanguage(game(), "de"));
+    game().levelmaker.setClock([] { return int64_t{20821} * 86400 + 3600; });  // 2027-01-03
+    game().gameconfig.UpdateLevelCompletion("3", 1, 21250);
+    page("3", 1);
+    EXPECT_EQ(textsOf(boxes()[0]), (std::vector<std::string>{"1", "21.250"}));
+    tap(*find(screen().frameGroup(), "daily"));
+    game().levelmaker.finishAll();
+    advance(400);
+    ASSERT_EQ(game().shownScreen(), "level");
+    std::vector<std::string> intro, hud;
+    textsUnder(game().level.layers.intro, intro);
+    ASSERT_FALSE(intro.empty());
+    EXPECT_EQ(intro[0], "Tagesrätsel 3. Jan.");
+    textsUnder(game().flow.boxes.level, hud);
+    EXPECT_NE(std::find(hud.begin(), hud.end(), "Level 3. Jan."), hud.end()) << ::testing::PrintToString(hud);
 }
 
 }  // namespace
