@@ -129,11 +129,15 @@ public:
                 delayed_[slot][c] = v;
                 peak = std::max(peak, std::fabs(v));
             }
-            needed_[slot] = peak > kCeiling ? kCeiling / peak : 1.0;
+            const double need = peak > kCeiling ? kCeiling / peak : 1.0;
+            lowered_ += static_cast<int>(need < 1.0) - static_cast<int>(needed_[slot] < 1.0);
+            needed_[slot] = need;
             at_ = (at_ + 1) % kLookAhead;
             // The oldest frame goes out now; every frame still held is ahead of it.
+            // Mostly no frame held needs the gain lowered, and the search is skipped.
             double lowest = 1;
-            for (const double n : needed_) lowest = std::min(lowest, n);
+            if (lowered_ > 0)
+                for (const double n : needed_) lowest = std::min(lowest, n);
             lowSum_ += lowest - lows_[slot];
             lows_[slot] = lowest;
             gain_ = std::min(lowSum_ / kLookAhead, gain_ + (1 - gain_) * recover_);
@@ -145,11 +149,20 @@ private:
     double delayed_[kLookAhead][kMaxChannels] = {};
     double needed_[kLookAhead] = {};
     double lows_[kLookAhead] = {};
+    int lowered_ = 0;  // frames held whose needed_ is below 1
     double lowSum_ = kLookAhead;
     double gain_ = 1;
     double recover_ = 0.0003;
     int at_ = 0;
 };
+
+// A sample of full scale 1 as 16 bits, rounded half away from zero as lround
+// does, without the library call (every sample played comes through here).
+// The limiter holds |v| under kCeiling, so the result fits.
+Sint16 toSample16(double v) {
+    const double x = v * 32768.0;
+    return static_cast<Sint16>(x >= 0 ? static_cast<int>(x + 0.5) : -static_cast<int>(0.5 - x));
+}
 
 // Linear interpolation between neighbouring frames: pitch 2 reads every
 // second frame, so the copy is half as long and an octave up.
@@ -287,7 +300,7 @@ void SDLCALL SdlAudio::postMix(void* self, Uint8* stream, int len) {
         const size_t n = static_cast<size_t>(len) / sizeof(Sint16);
         a->limiter_.run(n / channels, channels, [s](size_t i) { return s[i] / 32768.0; },
                         [s, &heard, listening](size_t i, double v) {
-                            s[i] = static_cast<Sint16>(std::lround(v * 32768.0));
+                            s[i] = toSample16(v);
                             if (listening) heard.push_back(static_cast<float>(s[i] / 32768.0));
                         });
     }
