@@ -1,6 +1,7 @@
 #include "engine/sdl/curl_http.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
@@ -12,6 +13,70 @@
 namespace eng {
 
 namespace {
+
+// libcurl and the many libraries it stands on (TLS, Kerberos, LDAP, SSH...)
+// are loaded when the first transfer starts, not with the game: a run that
+// never reaches the network (offline, or before its first fetch) keeps
+// about 7 MB less resident.
+struct CurlApi {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
+};
+
+template <typename F>
+bool bind(void* lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(lib, name));
+    return f != nullptr;
+}
+
+// The library, loaded and set up once per process and never let go (a
+// backend may be made again: a test, a restart of the engine). Null, with
+// the reason in *why, when it cannot be loaded or started.
+const CurlApi* curlApi(std::string* why) {
+    static std::once_flag once;
+    static CurlApi api;
+    static bool ready = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            failure = std::string("cannot load libcurl: ") + (e ? e : "not found");
+            return;
+        }
+        bool ok = bind(lib, "curl_global_init", api.globalInit) && bind(lib, "curl_easy_init", api.easyInit) &&
+                  bind(lib, "curl_easy_setopt", api.easySetopt) && bind(lib, "curl_easy_getinfo", api.easyGetinfo) &&
+                  bind(lib, "curl_easy_cleanup", api.easyCleanup) &&
+                  bind(lib, "curl_easy_strerror", api.easyStrerror) && bind(lib, "curl_multi_init", api.multiInit) &&
+                  bind(lib, "curl_multi_add_handle", api.multiAddHandle) &&
+                  bind(lib, "curl_multi_remove_handle", api.multiRemoveHandle) &&
+                  bind(lib, "curl_multi_perform", api.multiPerform) &&
+                  bind(lib, "curl_multi_info_read", api.multiInfoRead) &&
+                  bind(lib, "curl_multi_cleanup", api.multiCleanup);
+        if (!ok) {
+            failure = "libcurl lacks a function it should have";
+            return;
+        }
+        const CURLcode init = api.globalInit(CURL_GLOBAL_DEFAULT);
+        if (init != CURLE_OK) {
+            failure = api.easyStrerror(init);
+            return;
+        }
+        ready = true;
+    });
+    if (!ready && why) *why = failure;
+    return ready ? &api : nullptr;
+}
 
 struct Transfer {
     int id = 0;
@@ -41,11 +106,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 class CurlHttpBackend : public HttpBackend {
 public:
-    explicit CurlHttpBackend(CURLM* multi) : multi_(multi) {}
+    CurlHttpBackend() = default;
 
     ~CurlHttpBackend() override {
         for (auto& [id, t] : transfers_) release(*t);
-        curl_multi_cleanup(multi_);
+        if (multi_) curl_->multiCleanup(multi_);
     }
     CurlHttpBackend(const CurlHttpBackend&) = delete;
     CurlHttpBackend& operator=(const CurlHttpBackend&) = delete;
@@ -54,14 +119,18 @@ public:
         auto t = std::make_unique<Transfer>();
         t->id = id;
         t->maxBytes = request.maxBytes;
-        t->easy = curl_easy_init();
+        if (!ready()) {
+            failLater(id, "HTTP unavailable");
+            return;
+        }
+        t->easy = curl_->easyInit();
         if (!t->easy) {
             failLater(id, "cannot start an HTTP transfer");
             return;
         }
-        if (!configure(*t, request, directOnly) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+        if (!configure(*t, request, directOnly) || curl_->multiAddHandle(multi_, t->easy) != CURLM_OK) {
             std::string why = t->errorText[0] ? t->errorText : "cannot start an HTTP transfer";
-            curl_easy_cleanup(t->easy);
+            curl_->easyCleanup(t->easy);
             failLater(id, why);
             return;
         }
@@ -73,15 +142,15 @@ public:
         out.swap(failed_);
         if (transfers_.empty()) return out;
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_->multiPerform(multi_, &running);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+        while (CURLMsg* msg = curl_->multiInfoRead(multi_, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;
             // The message dies with its handle: copy what is needed first.
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
             char* priv = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
+            curl_->easyGetinfo(easy, CURLINFO_PRIVATE, &priv);
             auto* t = reinterpret_cast<Transfer*>(priv);
             if (!t) continue;
             out.push_back({t->id, resultOf(*t, code)});
@@ -103,41 +172,58 @@ public:
     }
 
 private:
+    // Loads the library and makes the transfer set on the first transfer.
+    bool ready() {
+        if (multi_) return true;
+        if (tried_) return false;
+        tried_ = true;
+        std::string why;
+        curl_ = curlApi(&why);
+        if (!curl_) {
+            logOnce("curl-init", "HTTP unavailable: " + why);
+            return false;
+        }
+        multi_ = curl_->multiInit();
+        if (!multi_) logOnce("curl-multi", "HTTP unavailable: cannot create a transfer set");
+        return multi_ != nullptr;
+    }
+
     bool configure(Transfer& t, const HttpRequest& request, bool directOnly) {
         CURL* e = t.easy;
-        bool ok = curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t)) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        const auto setopt = curl_->easySetopt;
+        bool ok = setopt(e, CURLOPT_ERRORBUFFER, t.errorText) == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t)) == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
         if (directOnly) {
-            ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-            ok = ok && curl_easy_setopt(e, CURLOPT_NOPROXY, "*") == CURLE_OK;
+            ok = ok && setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+            ok = ok && setopt(e, CURLOPT_NOPROXY, "*") == CURLE_OK;
         } else {
-            ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-            ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L) == CURLE_OK;
+            ok = ok && setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+            ok = ok && setopt(e, CURLOPT_MAXREDIRS, 3L) == CURLE_OK;
         }
         if (request.timeoutMs > 0) {
-            ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs)) == CURLE_OK;
+            ok = ok && setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs)) == CURLE_OK;
         }
         if (request.maxBytes > 0) {
             // Refuses early when the server announces the length; the write
             // callback catches bodies that do not.
-            ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+            ok = ok && setopt(e, CURLOPT_MAXFILESIZE_LARGE,
                                         static_cast<curl_off_t>(request.maxBytes)) == CURLE_OK;
         }
-        ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t)) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, "Brindlepop") == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_WRITEFUNCTION, onBody) == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t)) == CURLE_OK;
+        ok = ok && setopt(e, CURLOPT_USERAGENT, "Brindlepop") == CURLE_OK;
         return ok;
     }
 
-    static HttpResult resultOf(Transfer& t, CURLcode code) {
+    HttpResult resultOf(Transfer& t, CURLcode code) const {
         HttpResult r;
         if (code == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_->easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
             if (status > 0) {
                 r.status = static_cast<int>(status);
                 r.body = std::move(t.body);
@@ -151,14 +237,14 @@ private:
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "body too large";
         } else {
-            r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+            r.error = t.errorText[0] ? t.errorText : curl_->easyStrerror(code);
         }
         return r;
     }
 
     void release(Transfer& t) {
-        curl_multi_remove_handle(multi_, t.easy);
-        curl_easy_cleanup(t.easy);
+        curl_->multiRemoveHandle(multi_, t.easy);
+        curl_->easyCleanup(t.easy);
         t.easy = nullptr;
     }
 
@@ -168,29 +254,15 @@ private:
         failed_.push_back({id, std::move(r)});
     }
 
-    CURLM* multi_;
+    const CurlApi* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
+    bool tried_ = false;
     std::unordered_map<int, std::unique_ptr<Transfer>> transfers_;
     std::vector<Completion> failed_;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpBackend> makeCurlHttpBackend() {
-    // Global set-up once per process; it is never torn down because a
-    // backend may be made again (a test, a restart of the engine).
-    static std::once_flag once;
-    static CURLcode initResult = CURLE_OK;
-    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (initResult != CURLE_OK) {
-        logOnce("curl-init", std::string("HTTP unavailable: ") + curl_easy_strerror(initResult));
-        return nullptr;
-    }
-    CURLM* multi = curl_multi_init();
-    if (!multi) {
-        logOnce("curl-multi", "HTTP unavailable: cannot create a transfer set");
-        return nullptr;
-    }
-    return std::make_unique<CurlHttpBackend>(multi);
-}
+std::unique_ptr<HttpBackend> makeCurlHttpBackend() { return std::make_unique<CurlHttpBackend>(); }
 
 }  // namespace eng

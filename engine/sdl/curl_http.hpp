@@ -9,8 +9,8 @@ namespace eng {
 
 // Only http and https, also for redirects (at most 3, and none when the
 // request is direct-only). No signals are used, so it is safe in any thread
-// layout. Returns nullptr (and logs) when libcurl cannot start; a Network
-// given nullptr fails every request.
+// layout. libcurl is loaded with the first transfer; when it cannot be
+// loaded or started, that is logged once and every request fails.
 std::unique_ptr<HttpBackend> makeCurlHttpBackend();
 
 }  // namespace eng
