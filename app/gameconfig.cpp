@@ -110,7 +110,8 @@ std::string twoDigits(long long part) {
 GameConfig::GameConfig(Game& game)
     : game_(game),
       progress_(game.engine.files, [&game] { return game.levels.count(); },
-                [this](const std::string& file, const std::string& why) { cannotSave(file, why); }) {
+                [this](const std::string& file, const std::string& why) { cannotSave(file, why); },
+                [this](const std::string& file, const std::string& copy, SavedRepair how) { keptCopy(file, copy, how); }) {
     progress_.openPastTable(true);
     const std::vector<std::string> fonts = getfont();
     game_.engine.setFonts({{fonts[0], "fonts/slab.ttf"}, {fonts[1], "fonts/hand.ttf"}, {fonts[2], "fonts/condensed.ttf"}});
@@ -198,8 +199,22 @@ void GameConfig::cannotSave(const std::string& file, const std::string& why) {
                                   nullptr);
 }
 
+void GameConfig::keptCopy(const std::string& file, const std::string& copy, SavedRepair how) {
+    if (!keptShown_.insert(file).second) return;
+    const eng::Catalog& words = game_.engine.catalog;
+    const char* message =
+        file == kSettingsFile ? words.tr("Your settings were damaged and are back to their defaults. "
+                                         "The damaged file is kept as %s.")
+        : how == SavedRepair::Mended
+            ? words.tr("Part of your progress was damaged and has been repaired. The file as it was is kept as %s.")
+            : words.tr("Your progress was damaged and starts again from the beginning. "
+                       "The damaged file is kept as %s.");
+    game_.engine.system.showAlert(words.tr("Notification"), eng::fill(message, {copy}), {words.tr("OK")}, nullptr);
+}
+
 nlohmann::json GameConfig::loadSettings() {
     SavedRead read = readSaved(game_.engine.files, kSettingsFile, usableSettings);
+    if (!read.keptAs.empty()) keptCopy(kSettingsFile, read.keptAs, SavedRepair::SetAside);
     if (!read.canSave) {
         settingsSaving_ = false;
         cannotSave(kSettingsFile, read.problem);

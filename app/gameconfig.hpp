@@ -194,6 +194,9 @@ private:
     void applyOverrides();
     // Logs once and tells the player once per file that it will not be saved.
     void cannotSave(const std::string& file, const std::string& why);
+    // Tells the player once per file and run that a broken file was mended
+    // or set aside, and where the old one is kept.
+    void keptCopy(const std::string& file, const std::string& copy, SavedRepair how);
     void removeOne(const eng::ObjectPtr& object);
 
     Game& game_;
@@ -204,7 +207,7 @@ private:
     Windmill windmill_;
     ProgressStore progress_;
     bool settingsSaving_ = true;
-    std::set<std::string> unsavedShown_;
+    std::set<std::string> unsavedShown_, keptShown_;
     // Shared with the transitions' callbacks, which may outlive this module.
     std::shared_ptr<eng::TrackedList> popTemp_ = std::make_shared<eng::TrackedList>();
 };

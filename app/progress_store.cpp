@@ -130,6 +130,7 @@ void ProgressStore::stopSaving(const std::string& why, json store) const {
 json ProgressStore::openLevelMenuStats() const {
     if (!saving_) return memory_;
     SavedRead read = readSaved(files_, kFile, [](const json& v) { return v.is_object(); });
+    if (!read.keptAs.empty() && kept_) kept_(kFile, read.keptAs, SavedRepair::SetAside);
     json store = read.value.is_object() ? std::move(read.value) : json::object();
     const auto seed = readSeed();
     if (seed) {
@@ -144,6 +145,7 @@ json ProgressStore::openLevelMenuStats() const {
             }
             eng::logLine(std::string(kFile) + ": repaired " + std::to_string(r.repaired) +
                          " entries, keeping their scores; the file as it was is kept as " + copy);
+            if (kept_) kept_(kFile, copy, SavedRepair::Mended);
         }
         if (read.canSave && (r.repaired > 0 || r.added > 0) && !files_.write(kFile, store.dump())) {
             stopSaving("cannot be written", store);

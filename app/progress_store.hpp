@@ -12,12 +12,15 @@
 // repaired one is written; members an older file lacks come from the seed.
 // When the file cannot be read or written, the game plays on from progress
 // held in memory for the rest of the run, and `cannotSave` is told once.
+// Whenever a copy of the file is kept (set aside or before a repair),
+// `kept` is told the copy's name.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/saved_file.hpp"
 #include "engine/files.hpp"
 
 namespace bp {
@@ -26,9 +29,12 @@ class ProgressStore {
 public:
     // levelCount: how many levels the table has, for the next-level test.
     // cannotSave: told (file name, why) the first time progress cannot be kept on disk.
+    // kept: told (file name, the copy's name, what was done) when a broken file was mended or set aside.
+    using KeptCopy = std::function<void(const std::string&, const std::string&, SavedRepair)>;
     ProgressStore(const eng::Files& files, std::function<int()> levelCount,
-                  std::function<void(const std::string&, const std::string&)> cannotSave = {})
-        : files_(files), levelCount_(std::move(levelCount)), cannotSave_(std::move(cannotSave)) {}
+                  std::function<void(const std::string&, const std::string&)> cannotSave = {}, KeptCopy kept = {})
+        : files_(files), levelCount_(std::move(levelCount)), cannotSave_(std::move(cannotSave)),
+          kept_(std::move(kept)) {}
 
     nlohmann::json openLevelMenuStats() const;
     nlohmann::json getGamelevels() const { return openLevelMenuStats(); }
@@ -81,6 +87,7 @@ private:
     std::function<int()> levelCount_;
     bool pastTable_ = false;
     std::function<void(const std::string&, const std::string&)> cannotSave_;
+    KeptCopy kept_;
     // Once saving stopped, the run's progress lives here.
     mutable bool saving_ = true;
     mutable nlohmann::json memory_;

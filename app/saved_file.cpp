@@ -74,12 +74,16 @@ SavedRead readSaved(const eng::Files& files, const std::string& name, const std:
     const std::string aside = keepAside(files, name);
     if (aside.empty()) return unsaved(files, name, usable, broken + " and cannot be set aside");
     eng::logLine(name + " " + broken + "; kept as " + aside + ", seeding it again");
-    if (!files.copyResource(name, name)) return unsaved(files, name, usable, "cannot be created");
     SavedRead out;
-    text = files.read(eng::BaseDir::Documents, name, eng::kMaxSavedFileBytes);
-    parsed = text ? eng::parseJson(*text) : eng::JsonResult{};
-    if (!parsed.ok || !usable(parsed.value)) return unsaved(files, name, usable, "has no usable seed");
-    out.value = std::move(parsed.value);
+    if (!files.copyResource(name, name)) {
+        out = unsaved(files, name, usable, "cannot be created");
+    } else {
+        text = files.read(eng::BaseDir::Documents, name, eng::kMaxSavedFileBytes);
+        parsed = text ? eng::parseJson(*text) : eng::JsonResult{};
+        if (!parsed.ok || !usable(parsed.value)) out = unsaved(files, name, usable, "has no usable seed");
+        else out.value = std::move(parsed.value);
+    }
+    out.keptAs = aside;
     return out;
 }
 

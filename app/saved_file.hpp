@@ -10,7 +10,9 @@
 //     moved aside to a free "NAME.bad" name and seeded again; when it cannot
 //     be moved aside it is left alone and not written this run;
 //   - a seed that cannot be written (a read-only folder) is used in memory.
-// Whenever the file will not be saved, `problem` says why in a short phrase.
+// Whenever the file will not be saved, `problem` says why in a short phrase;
+// whenever a broken file was moved aside, `keptAs` names the copy, so that
+// the caller can tell the player where their old file is.
 #include <functional>
 #include <string>
 
@@ -25,6 +27,13 @@ struct SavedRead {
     bool fromFile = false; // value is what the documents file held
     bool canSave = true;   // false: leave the file alone for the rest of this run
     std::string problem;   // "" or why it will not be saved
+    std::string keptAs;    // "" or the name the broken file now has (NAME.bad, ...)
+};
+
+// What became of a broken saved file the player is told about.
+enum class SavedRepair {
+    SetAside,  // moved aside whole and seeded again
+    Mended,    // repaired in place, a copy of the file as it was kept beside it
 };
 
 // usable: whether a decoded value is one the game can work with.

@@ -13,6 +13,7 @@
 
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
+#include "screens/levelchoose.hpp"
 #include "engine/files.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/support/game_fixture.hpp"
@@ -202,6 +203,66 @@ TEST_F(GameConfigTest, BrokenSettingsAreKeptAsideAndSeededAgain) {
         // Saving goes on working.
         EXPECT_EQ(game().keysound.hintmute(), "off");
         EXPECT_EQ(readJson(documentsFile("settings.json"))["hintstate"], "off");
+    }
+}
+
+TEST_F(GameConfigTest, ARepairedOrSetAsideFileIsToldOnceAtTheStartThatFindsIt) {
+    nlohmann::json levels = readJson(testing_support::assetsDir() + "/levels.json");
+    levels["1"]["1"]["score"] = 4200;
+    nlohmann::json emptyMode = levels;
+    emptyMode["2"] = nlohmann::json::array();
+    nlohmann::json textScore = levels;
+    textScore["3"]["1"]["score"] = "900";
+    const std::string states = R"("musicstate":"off","bannerstate":"off","hintstate":"off")";
+    const struct {
+        const char* what;
+        const char* file;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"a state of the wrong type", "settings.json", R"({"soundstate":false,)" + states + "}",
+         "Your settings were damaged and are back to their defaults. The damaged file is kept as settings.json.bad."},
+        {"far larger than the game writes", "settings.json",
+         R"({"soundstate":"off",)" + states + R"(,"x":")" + std::string(2 << 20, 'x') + "\"}",
+         "Your settings were damaged and are back to their defaults. The damaged file is kept as settings.json.bad."},
+        {"not JSON", "levels.json", "{\"1\":{\"1\":",
+         "Your progress was damaged and starts again from the beginning. The damaged file is kept as levels.json.bad."},
+        {"a mode that is []", "levels.json", emptyMode.dump(),
+         "Part of your progress was damaged and has been repaired. The file as it was is kept as levels.json.bad."},
+        {"a score written as text", "levels.json", textScore.dump(),
+         "Part of your progress was damaged and has been repaired. The file as it was is kept as levels.json.bad."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        relaunch();
+        for (const char* name : {"settings.json", "settings.json.bad", "levels.json", "levels.json.bad"})
+            fs::remove(documentsFile(name));
+        writeFile(documentsFile(c.file), c.text);
+        ASSERT_TRUE(startGame());
+        advance(6000);  // the splash, up to the main menu
+        game().levelchoose.show("2", 1, "right");
+        advance(500);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].title, "Notification");
+        EXPECT_EQ(alerts()[0].message, c.message);
+        EXPECT_EQ(alerts()[0].buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(readFile(documentsFile(std::string(c.file) + ".bad")), c.text);
+        engine().system.answerAlert(1);
+
+        // Not again at a later save or read in the same run,
+        EXPECT_EQ(game().keysound.hintmute(), "off");
+        game().levelchoose.show("2", 1, "right");
+        EXPECT_EQ(game().gameconfig.UpdateLevelCompletion("1", 1, 5000)["hiscore"], "T");
+        advance(500);
+        EXPECT_EQ(alerts().size(), 1u);
+        // nor at the next start, with the file good again.
+        relaunch();
+        ASSERT_TRUE(startGame());
+        advance(6000);
+        game().levelchoose.show("2", 1, "right");
+        advance(500);
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_FALSE(fs::exists(documentsFile(std::string(c.file) + ".bad2")));
     }
 }
 
