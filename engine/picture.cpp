@@ -59,16 +59,49 @@ std::optional<PictureSize> jpegSize(const std::string& b) {
     return std::nullopt;
 }
 
+unsigned le24(const std::string& b, size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<unsigned>(static_cast<unsigned char>(b[at + 2])) << 16;
+}
+
+// RIFF, its size, WEBP, then the first chunk: a lossy frame ("VP8 ": a
+// key frame's tag, start code and 14-bit sizes), a lossless one ("VP8L":
+// its signature byte and 14-bit sizes less one) or the extended header
+// ("VP8X": flags and 24-bit sizes less one).
+std::optional<PictureSize> webpSize(const std::string& b) {
+    if (b.size() < 30 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WEBP") != 0) return std::nullopt;
+    unsigned w = 0, h = 0;
+    if (b.compare(12, 4, "VP8 ") == 0) {
+        if (b.compare(23, 3, "\x9d\x01\x2a", 3) != 0) return std::nullopt;
+        w = le24(b, 26) & 0x3fff;
+        h = le24(b, 28) & 0x3fff;
+    } else if (b.compare(12, 4, "VP8L") == 0) {
+        if (static_cast<unsigned char>(b[20]) != 0x2f) return std::nullopt;
+        const unsigned bits = le24(b, 21) | static_cast<unsigned>(static_cast<unsigned char>(b[24])) << 24;
+        w = (bits & 0x3fff) + 1;
+        h = ((bits >> 14) & 0x3fff) + 1;
+    } else if (b.compare(12, 4, "VP8X") == 0) {
+        w = le24(b, 24) + 1;
+        h = le24(b, 27) + 1;
+    }
+    if (w == 0 || h == 0) return std::nullopt;
+    return PictureSize{PictureFormat::WebP, static_cast<int>(w), static_cast<int>(h)};
+}
+
 }  // namespace
 
-std::optional<PictureSize> pictureSize(const std::string& bytes) {
+std::optional<PictureSize> pictureSize(const std::string& bytes, bool orWebP) {
     if (auto png = pngSize(bytes)) return png;
+    if (orWebP) {
+        if (auto webp = webpSize(bytes)) return webp;
+    }
     return jpegSize(bytes);
 }
 
-std::string pictureRefusal(const std::string& bytes) {
-    const auto size = pictureSize(bytes);
-    if (!size) return "not a PNG or JPEG picture";
+std::string pictureRefusal(const std::string& bytes, bool orWebP) {
+    const auto size = pictureSize(bytes, orWebP);
+    if (!size) return orWebP ? "not a PNG, JPEG or WebP picture" : "not a PNG or JPEG picture";
     if (size->width > kMaxPictureSide || size->height > kMaxPictureSide)
         return std::to_string(size->width) + " by " + std::to_string(size->height) + " pixels, more than " +
                std::to_string(kMaxPictureSide) + " a side";

@@ -17,7 +17,7 @@ packages=(
 )
 # The browser build and its test; only ./run-tests and tools/build-web ask for
 # these (`setup.sh --web`), so ./play never installs a browser.
-web_packages=(emscripten nodejs chromium)
+web_packages=(emscripten nodejs chromium webp)
 if [ "${1:-}" = "--web" ]; then
   packages+=("${web_packages[@]}")
   shift

@@ -8,10 +8,13 @@ site's size, whole and gzipped.
 assets.json gives each asset its size, a picture its width and height, and
 when the page fetches it: "first" before the first frame (the data, the
 fonts, and what the splash and the main menu show), "later" while the splash
-plays, or "open" when the game first opens it (the how-to pages); a font,
-a catalog or a picture of one language ("language", with its "lang") comes
-first where the player may play in that language and later elsewhere. A page
-fetches the pictures of one density only, the one its screen uses."""
+plays (the sounds among them), or "open" when the game first opens it (the
+how-to pages); a font, a catalog or a picture of one language ("language",
+with its "lang") comes first where the player may play in that language and
+later elsewhere. A page fetches the pictures of one density only, the one
+its screen uses. A file the site carries in another form (a picture as WebP,
+see pack_assets.py) has its site name in "src"; a sound has its length in
+ms. Needs cwebp and fontTools (tools/setup.sh --web installs them)."""
 import gzip
 import hashlib
 import json
@@ -20,6 +23,8 @@ import shutil
 import struct
 import sys
 from pathlib import Path
+
+import pack_assets
 
 ROOT = Path(__file__).resolve().parent.parent
 SHELL = ["index.html", "page.js", "page.css", "manifest.webmanifest"]
@@ -40,10 +45,6 @@ FIRST_PICTURES = {
     "bar2.png", "candya.png", "candyb.png", "candyf.png", "exit.png", "fb.png", "playbtn.png",
     "speakoff.png", "speakon.png",
 }
-# The music, which the splash ends with, starts when it has come; it loops
-# for ever, so the game need not know its length before. Every other sound
-# comes first: the game times what follows a sound by its length.
-LATER_SOUNDS = {"ambience2.mp3"}
 OPENED = ("images/inspage",)  # the how-to pages
 # A font, a catalog or a picture of one language.
 LANGUAGE_FILE = re.compile(r"(?:fonts/(?:text|title)-([A-Za-z_]+)\.[ot]tf|locale/([A-Za-z_]+)/.*|images/([A-Za-z_]+)/.*)$")
@@ -76,18 +77,24 @@ def when_fetched(name: str) -> str:
     if name.startswith("images/"):
         return "first" if base in FIRST_PICTURES else "later"
     if name.startswith("sounds/"):
-        return "later" if base in LATER_SOUNDS else "first"
+        # Sound starts with the first touch; a sound's length, which the
+        # game times what follows it by, is in the list.
+        return "later"
     return "first"  # the data and the other fonts
 
 
-def asset_entry(root: Path, name: str) -> dict:
+def asset_entry(root: Path, site_assets: Path, name: str, src: str) -> dict:
     data = (root / name).read_bytes()
-    entry = {"name": name, "size": len(data), "when": when_fetched(name)}
+    entry = {"name": name, "size": (site_assets / (src or name)).stat().st_size, "when": when_fetched(name)}
+    if src:
+        entry["src"] = src
     if entry["when"] == "language":
         entry["lang"] = next(g for g in LANGUAGE_FILE.match(name).groups() if g)
     size = picture_size(data) if name.startswith("images/") else None
     if size:
         entry["w"], entry["h"] = size
+    if name.startswith("sounds/"):
+        entry["ms"] = pack_assets.mp3_length_ms(data)
     return entry
 
 
@@ -106,14 +113,15 @@ def main(build: Path, site: Path) -> int:
     assets = sorted(p.relative_to(ROOT / "assets").as_posix() for p in (ROOT / "assets").rglob("*") if p.is_file()
                     and p.suffix not in (".md", ".txt"))
     shutil.copytree(ROOT / "assets", site / "assets")
+    as_webp = pack_assets.pack(site / "assets", assets, build / "packed-assets")
 
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
     digest = hashlib.sha256()
     for f in files:
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
     version = digest.hexdigest()[:16]
-    (site / "assets.json").write_text(json.dumps({"version": version, "files": [asset_entry(ROOT / "assets", n)
-                                                                                 for n in assets]}, indent=0) + "\n")
+    entries = [asset_entry(ROOT / "assets", site / "assets", n, as_webp.get(n)) for n in assets]
+    (site / "assets.json").write_text(json.dumps({"version": version, "files": entries}, indent=0) + "\n")
     # The worker keeps the page's shell itself; the assets are kept as the page fetches them.
     shell = ["./"] + [f for f in files if not f.startswith("assets/")] + ["assets.json"]
     worker = (ROOT / "web" / "sw.js").read_text()

@@ -4,6 +4,13 @@
 # fonts, sound and HTTP, so no Emscripten port is used and nothing is fetched.
 find_package(Threads REQUIRED)
 
+# Built for size: the module comes before the first frame, over a phone's
+# link (about 0.7 MB at -Oz against 1.1 MB at -O3; the engine's work a frame
+# stays near a millisecond). At the link, emcc runs binaryen's wasm-opt at
+# the same level.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+
 # nlohmann-json is header-only: its folder alone, so no other system header
 # can shadow Emscripten's own.
 find_path(BRINDLEPOP_JSON_HEADER nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -171,8 +171,11 @@ var BP = {
   fetchAsset: function (f) {
     if (f.promise) return f.promise;
     var path = '/assets/' + f.name;
-    f.promise = BP.fetchFile('assets/' + f.name, function (r) {
-      BP.keep('assets/' + f.name, r);
+    // The site may carry the file in a smaller form ("src": a WebP picture);
+    // the game reads it under its own name.
+    var url = 'assets/' + (f.src || f.name);
+    f.promise = BP.fetchFile(url, function (r) {
+      BP.keep(url, r);
       return r.arrayBuffer();
     }).then(function (buf) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
@@ -441,6 +444,19 @@ var BP = {
           return [(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]];
         i += 2 + len;
       }
+    }
+    // WebP (the site's form of most pictures): a lossy, a lossless or an
+    // extended first chunk, as engine/picture.cpp reads them.
+    if (b.length >= 30 && String.fromCharCode.apply(null, b.subarray(0, 4)) === 'RIFF' &&
+        String.fromCharCode.apply(null, b.subarray(8, 12)) === 'WEBP') {
+      var chunk = String.fromCharCode.apply(null, b.subarray(12, 16));
+      if (chunk === 'VP8 ' && b[23] === 0x9d && b[24] === 0x01 && b[25] === 0x2a)
+        return [(b[26] | b[27] << 8) & 0x3fff, (b[28] | b[29] << 8) & 0x3fff];
+      if (chunk === 'VP8L' && b[20] === 0x2f) {
+        var bits = (b[21] | b[22] << 8 | b[23] << 16 | b[24] << 24) >>> 0;
+        return [(bits & 0x3fff) + 1, ((bits >>> 14) & 0x3fff) + 1];
+      }
+      if (chunk === 'VP8X') return [(b[24] | b[25] << 8 | b[26] << 16) + 1, (b[27] | b[28] << 8 | b[29] << 16) + 1];
     }
     return null;
   },

@@ -60,7 +60,7 @@ TextureId WebGraphics::loadImage(const std::string& path, TextureSize* size) {
     std::string missing;
     const auto bytes = Files::readPath(path, kMaxPictureBytes, &missing);
     if (!bytes && missing != "does not exist") return 0;
-    if (const std::string why = bytes ? pictureRefusal(*bytes) : ""; !why.empty()) {
+    if (const std::string why = bytes ? pictureRefusal(*bytes, true) : ""; !why.empty()) {
         logLine("graphics: image refused: " + path + ": " + why);
         return 0;
     }

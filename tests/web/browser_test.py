@@ -46,6 +46,7 @@ as they should.
 
 Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
+import json
 import subprocess
 import sys
 import tempfile
@@ -204,13 +205,20 @@ def stored_levels(page):
           g.onerror = () => done(null); }; })""")
 
 
+def site_path(site, name):
+    """Where the site carries an asset (a picture may be a WebP there)."""
+    entry = next(f for f in json.loads((site / "assets.json").read_text())["files"] if f["name"] == name)
+    return "/assets/" + entry.get("src", name)
+
+
 def dropped_requests_check(browser, site, root=None):
     """The first requests of the module, the asset list, a picture and a
     sound are dropped (closed unanswered): the page starts all the same. A
     picture that never comes stops the start with its name on the page."""
-    dropped = {"/brindlepop.wasm": 1, "/assets.json": 2, "/assets/images/windmill.png": 3,
+    dropped = {"/brindlepop.wasm": 1, "/assets.json": 2, site_path(site, "images/windmill.png"): 3,
                "/assets/sounds/select.mp3": 1}
-    for failing, starts in ((dropped, True), ({"/assets/images/title.png": -1}, False)):
+    title = site_path(site, "images/title.png")
+    for failing, starts in ((dropped, True), ({title: -1}, False)):
         server = chromium.SiteServer(site, failing=failing)
         try:
             browser.set_scale(WIDTH, HEIGHT, 1)
@@ -224,7 +232,7 @@ def dropped_requests_check(browser, site, root=None):
             said = browser.evaluate("document.getElementById('status').textContent")
             if starts and (not s or s["first"] is None):
                 fail(f"the page did not start with the first requests of {sorted(failing)} dropped: '{said}'")
-            if not starts and (not s or s["status"] != "failed" or "title.png" not in said):
+            if not starts and (not s or s["status"] != "failed" or title.rsplit("/", 1)[-1] not in said):
                 fail(f"a picture that never came did not stop the start with its name (the page says '{said}')")
         finally:
             server.stop()
@@ -505,6 +513,12 @@ def main():
             if not ok:
                 (out / f"diff-{name}.png").write_bytes(png.diff_image(a, b))
                 failures.append(name)
+        # The sounds come after the first frame, timed meanwhile by the
+        # lengths in the asset list: each must be the length the game reads
+        # from the file once it has come (the page logs one that is not).
+        wrong = [line for line in browser.console if "of the asset list" in line]
+        if wrong:
+            fail(f"the asset list gives sounds other lengths than their files: {wrong[:3]}")
         published_check(browser, server)
         two_tabs_check(browser, site, root)
         dropped_requests_check(browser, site)
