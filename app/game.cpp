@@ -7,6 +7,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "app/language.hpp"
+#include "app/progress_store.hpp"
 #include "app/startup.hpp"
 #include "board/board_text.hpp"
 #include "board/level.hpp"
@@ -33,6 +34,10 @@ namespace bp {
 Game::Game(eng::Engine& e, const eng::Options& o)
     : engine(e), options(o),
       gameconfig_(std::make_unique<GameConfig>(*this)),
+      progress_(std::make_unique<ProgressStore>(
+          e.files, [this] { return levels.count(); },
+          [this](const std::string& file, const std::string& why) { gameconfig.cannotSave(file, why); },
+          [this](const std::string& file, const std::string& copy, SavedRepair how) { gameconfig.keptCopy(file, copy, how); })),
       keysound_(std::make_unique<KeySound>(*this)),
       levels_(std::make_unique<Levels>(*this)),
       levelmaker_(std::make_unique<LevelMaker>(*this)),
@@ -50,6 +55,17 @@ Game::Game(eng::Engine& e, const eng::Options& o)
       startup_(std::make_unique<Startup>(*this)) {
     // What saves killed halfway left behind, before anything is read or written.
     engine.files.removeStaleTemporaries(Promotions::kImageFolder);
+    // The daily puzzles and the levels past the table are the maker's.
+    progress.openPastTable(true);
+    ProgressStore::Made made;
+    made.daily = [this](int position) -> std::optional<ProgressStore::DailyDays> {
+        if (!LevelMaker::isDaily(position)) return std::nullopt;
+        return ProgressStore::DailyDays{levelgen::dayKey(LevelMaker::dayOf(position)), levelgen::dayKey(levelmaker.today()),
+                                        levelgen::dayKey(levelmaker.yesterday())};
+    };
+    made.made = [this](int position) { return levels.at(position) != nullptr; };
+    made.want = [this](int position) { levelmaker.want(position); };
+    progress.setMade(std::move(made));
     engine.setDumpProvider([this] {
         nlohmann::json j = level.dump();
         j["screen"] = shownScreen();

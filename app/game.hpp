@@ -15,6 +15,7 @@
 namespace bp {
 
 class GameConfig;
+class ProgressStore;
 class KeySound;
 class Levels;
 class LevelMaker;
@@ -47,6 +48,8 @@ public:
     // owned here (built and destroyed in game.cpp) and reached by reference.
     std::unique_ptr<GameConfig> gameconfig_;
     GameConfig& gameconfig = *gameconfig_;
+    std::unique_ptr<ProgressStore> progress_;  // levels.json: best scores, unlocked levels, daily puzzles
+    ProgressStore& progress = *progress_;
     std::unique_ptr<KeySound> keysound_;
     KeySound& keysound = *keysound_;
     std::unique_ptr<Levels> levels_;

@@ -7,8 +7,6 @@
 #include "app/game.hpp"
 #include "app/keysound.hpp"
 #include "app/saved_file.hpp"
-#include "board/levels.hpp"
-#include "levelgen/maker.hpp"
 #include "engine/log.hpp"
 #include "engine/net.hpp"
 
@@ -107,12 +105,7 @@ std::string twoDigits(long long part) {
 
 }  // namespace
 
-GameConfig::GameConfig(Game& game)
-    : game_(game),
-      progress_(game.engine.files, [&game] { return game.levels.count(); },
-                [this](const std::string& file, const std::string& why) { cannotSave(file, why); },
-                [this](const std::string& file, const std::string& copy, SavedRepair how) { keptCopy(file, copy, how); }) {
-    progress_.openPastTable(true);
+GameConfig::GameConfig(Game& game) : game_(game) {
     const std::vector<std::string> fonts = getfont();
     game_.engine.setFonts({{fonts[0], "fonts/slab.ttf"}, {fonts[1], "fonts/hand.ttf"}, {fonts[2], "fonts/condensed.ttf"}});
     // The engine's alerts speak in the game's voice: headline font for the title, body font for the rest.
@@ -280,23 +273,5 @@ void GameConfig::testNetworkConnection(std::function<void(bool connected)> then)
 }
 
 void GameConfig::assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }
-
-std::optional<int> GameConfig::HasNextLevel(int levelId) const {
-    if (LevelMaker::isDaily(levelId)) return std::nullopt;
-    const auto next = progress_.HasNextLevel(levelId);
-    if (!next || game_.levels.at(*next)) {
-        if (next) game_.levelmaker.want(*next + 1);
-        return next;
-    }
-    game_.levelmaker.want(*next);
-    return std::nullopt;
-}
-
-nlohmann::json GameConfig::UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const {
-    if (!LevelMaker::isDaily(levelId)) return progress_.UpdateLevelCompletion(mode, levelId, score);
-    const LevelMaker& m = game_.levelmaker;
-    return progress_.UpdateDailyCompletion(levelgen::dayKey(LevelMaker::dayOf(levelId)), levelgen::dayKey(m.today()),
-                                           levelgen::dayKey(m.yesterday()), score);
-}
 
 }  // namespace bp

@@ -5,7 +5,6 @@
 // and the display helpers that every screen uses to build and tear down.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,12 +14,12 @@
 
 #include "engine/display.hpp"
 #include "engine/options.hpp"
-#include "app/progress_store.hpp"
 #include "engine/handle.hpp"
 
 namespace bp {
 
 class Game;
+enum class SavedRepair;
 
 // The backdrop's windmill and its repeating rotation timer. Screens pause
 // and resume the timer; nobody cancels it.
@@ -168,18 +167,6 @@ public:
     void setEnvFor(const std::string& platform);
     Adjustments& getAdj() { return adj_; }
 
-    // The level progress in levels.json (see progress_store.hpp).
-    nlohmann::json openLevelMenuStats() const { return progress_.openLevelMenuStats(); }
-    nlohmann::json getGamelevels() const { return progress_.getGamelevels(); }
-    // The next level, when it can be played now: a daily puzzle has none, and
-    // a level past the table only once it is made (it is asked for here, so
-    // a later showing of the level selection offers it).
-    std::optional<int> HasNextLevel(int levelId) const;
-    // A daily puzzle's completion goes to its day's best score and the streak.
-    nlohmann::json UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const;
-    // The daily puzzles' progress (see ProgressStore::daily).
-    nlohmann::json dailyProgress() const { return progress_.daily(); }
-
     void setwindmill(Windmill windmill) { windmill_ = std::move(windmill); }
     Windmill& returnwindmill() { return windmill_; }
 
@@ -190,13 +177,15 @@ public:
     // The first of a command line's overrides that would be refused, or "".
     static std::string configError(const std::vector<std::pair<std::string, std::string>>& config);
 
-private:
-    void applyOverrides();
-    // Logs once and tells the player once per file that it will not be saved.
+    // Logs once and tells the player once per file (settings.json, and
+    // levels.json for the progress store) that it will not be saved.
     void cannotSave(const std::string& file, const std::string& why);
     // Tells the player once per file and run that a broken file was mended
     // or set aside, and where the old one is kept.
     void keptCopy(const std::string& file, const std::string& copy, SavedRepair how);
+
+private:
+    void applyOverrides();
     void removeOne(const eng::ObjectPtr& object);
 
     Game& game_;
@@ -205,7 +194,6 @@ private:
     nlohmann::json promotion_ = nlohmann::json::object();
     Adjustments adj_;
     Windmill windmill_;
-    ProgressStore progress_;
     bool settingsSaving_ = true;
     std::set<std::string> unsavedShown_, keptShown_;
     // Shared with the transitions' callbacks, which may outlive this module.

@@ -156,10 +156,22 @@ json ProgressStore::openLevelMenuStats() const {
     return store;
 }
 
-std::optional<int> ProgressStore::HasNextLevel(int levelId) const {
+std::optional<int> ProgressStore::nextLevel(int levelId) const {
     if (pastTable_ && levelId >= 1 && levelId < kLastLevel) return levelId + 1;
     if (levelId >= levelCount_() || levelId < 0) return std::nullopt;
     return levelId + 1;
+}
+
+std::optional<int> ProgressStore::HasNextLevel(int levelId) const {
+    if (made_.daily && made_.daily(levelId)) return std::nullopt;
+    const auto next = nextLevel(levelId);
+    if (!next || !made_.made) return next;
+    if (!made_.made(*next)) {
+        made_.want(*next);
+        return std::nullopt;
+    }
+    made_.want(*next + 1);
+    return next;
 }
 
 std::optional<int> ProgressStore::HasNextLevel(const std::string& levelId) const {
@@ -175,11 +187,13 @@ void ProgressStore::save(const json& store) const {
 }
 
 json ProgressStore::UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const {
+    if (made_.daily)
+        if (const auto days = made_.daily(levelId)) return UpdateDailyCompletion(days->day, days->today, days->yesterday, score);
     json store = openLevelMenuStats();
     bool hiscore = false;
     // A level past the table has its entry once it is open; the next one's
     // entry is added as it opens.
-    const auto next = HasNextLevel(levelId);
+    const auto next = nextLevel(levelId);
     if (pastTable_ && store.contains(mode) && store[mode].is_object()) {
         json& levels = store[mode];
         if (levelId > levelCount_() && !levels.contains(std::to_string(levelId)))

@@ -38,10 +38,15 @@ public:
 
     nlohmann::json openLevelMenuStats() const;
     nlohmann::json getGamelevels() const { return openLevelMenuStats(); }
-    // id + 1 when the levels table has that position.
+    // The next level, when it can be played now: id + 1 when the levels
+    // table has that position. With made levels (see setMade), a daily puzzle
+    // has none, and a level past the table only once it is made (it is asked
+    // for here, so a later showing of the level selection offers it; when it
+    // is made, the one after it is asked for).
     std::optional<int> HasNextLevel(int levelId) const;
     std::optional<int> HasNextLevel(const std::string& levelId) const;
-    // Records a completion; returns {"hiscore": "T"} when the score became the best.
+    // Records a completion; returns {"hiscore": "T"} when the score became the
+    // best. A daily puzzle's goes to its day's best score and the streak.
     nlohmann::json UpdateLevelCompletion(const std::string& mode, int levelId, long long score) const;
     // False once progress can no longer be kept on disk in this run.
     bool saving() const { return saving_; }
@@ -50,6 +55,21 @@ public:
     // table's last level, or any level past it, opens the next one, and
     // their entries ("61", "62", ...) are added to the mode as they open.
     void openPastTable(bool on) { pastTable_ = on; }
+
+    // The levels the game makes on the device, as its maker tells them. A
+    // store without them (tests, tools) knows the table's levels only.
+    struct DailyDays {
+        std::string day, today, yesterday;  // "YYYY-MM-DD" each
+    };
+    struct Made {
+        // The days of the daily puzzle at a position; none for any other level.
+        std::function<std::optional<DailyDays>(int position)> daily;
+        // Whether the level at a position can be played (past the table: is made).
+        std::function<bool(int position)> made;
+        // Asks for the level at a position to be made (nothing for one in the table).
+        std::function<void(int position)> want;
+    };
+    void setMade(Made made) { made_ = std::move(made); }
 
     // The daily puzzles, in the store's member "daily": {"best": {day: score},
     // "streak": consecutive days whose puzzle was won on its day, "last":
@@ -79,6 +99,8 @@ public:
     static constexpr int kLastLevel = 9999;
 
 private:
+    // id + 1 when the levels table (or, open past it, the last level) has that position.
+    std::optional<int> nextLevel(int levelId) const;
     std::optional<nlohmann::json> readSeed() const;
     void save(const nlohmann::json& store) const;
     void stopSaving(const std::string& why, nlohmann::json store) const;
@@ -86,6 +108,7 @@ private:
     const eng::Files& files_;
     std::function<int()> levelCount_;
     bool pastTable_ = false;
+    Made made_;
     std::function<void(const std::string&, const std::string&)> cannotSave_;
     KeptCopy kept_;
     // Once saving stopped, the run's progress lives here.

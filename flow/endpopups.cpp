@@ -2,6 +2,7 @@
 // end tally added row by row, the rate row and the saved result.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "flow/flow_state.hpp"
@@ -188,11 +189,11 @@ void Level::tallystep(int step) {
             }
             status.scorebuffer += 100;
             status.endwatchscore = true;
-            game.gameconfig.UpdateLevelCompletion(status.levelmode, status.levelid, status.scorebuffer);
+            game.progress.UpdateLevelCompletion(status.levelmode, status.levelid, status.scorebuffer);
 
             std::vector<std::pair<const char*, const char*>> buttons = {
                 {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}};
-            if (game.gameconfig.HasNextLevel(status.levelid)) buttons.push_back({"btnnext.png", "nextlevel"});
+            if (game.progress.HasNextLevel(status.levelid)) buttons.push_back({"btnnext.png", "nextlevel"});
             buttons.push_back({"fblike.png", "fb"});
             const float x0 = 160 - kButtonStep * static_cast<float>(buttons.size() - 1) / 2;
             for (size_t k = 0; k < buttons.size(); ++k) {

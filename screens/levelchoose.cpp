@@ -5,6 +5,7 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
@@ -47,7 +48,7 @@ void LevelChoose::show(const std::string& mode, int page, const std::string& dir
     heading->toBack();
 
     // Read afresh: a level won since the last showing is open now.
-    const nlohmann::json store = game_.gameconfig.getGamelevels();
+    const nlohmann::json store = game_.progress.getGamelevels();
     const nlohmann::json* levels = store.contains(mode) && store[mode].is_object() ? &store[mode] : nullptr;
     const int pages = levels ? pageCount(*levels) : kPages;
     for (int n = firstLevel(page), k = 1; n <= lastLevel(page); ++n, ++k) {
@@ -209,7 +210,7 @@ void LevelChoose::dailyButtons() {
     LevelMaker& maker = game_.levelmaker;
     const int today = LevelMaker::dailyPosition(maker.today()), yesterday = LevelMaker::dailyPosition(maker.yesterday());
 
-    const nlohmann::json daily = game_.gameconfig.dailyProgress();
+    const nlohmann::json daily = game_.progress.daily();
     const std::string key = levelgen::dayKey(maker.today());
     const double best = daily["best"].contains(key) && daily["best"][key].is_number() ? daily["best"][key].get<double>() : 0;
     const long long streak = daily["streak"].get<long long>();

@@ -1,6 +1,7 @@
 // The end of a level: the end-of-move check and its order of tests, the
 // encore, the two popups, the tally and the saved result.
 #include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "engine/files.hpp"
 #include "flow/flow_state.hpp"
 #include "tests/game/flow_fixture.hpp"
@@ -16,7 +17,7 @@ protected:
     void swipeThree() { swipe(at(4, 1), "left"); }
     // The board is still and the end check has had its say (an encore runs on).
     bool still() { return waitFor([this] { return atRest() && status().status != "encore"; }); }
-    nlohmann::json progress() { return game().gameconfig.openLevelMenuStats(); }
+    nlohmann::json progress() { return game().progress.openLevelMenuStats(); }
     std::string levelsFile() {
         return eng::Files::readPath(documentsFile("levels.json")).value_or("");
     }

@@ -13,6 +13,7 @@
 
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
+#include "app/progress_store.hpp"
 #include "screens/levelchoose.hpp"
 #include "engine/files.hpp"
 #include "tests/engine/loopback_http_server.hpp"
@@ -252,7 +253,7 @@ TEST_F(GameConfigTest, ARepairedOrSetAsideFileIsToldOnceAtTheStartThatFindsIt) {
         // Not again at a later save or read in the same run,
         EXPECT_EQ(game().keysound.hintmute(), "off");
         game().levelchoose.show("2", 1, "right");
-        EXPECT_EQ(game().gameconfig.UpdateLevelCompletion("1", 1, 5000)["hiscore"], "T");
+        EXPECT_EQ(game().progress.UpdateLevelCompletion("1", 1, 5000)["hiscore"], "T");
         advance(500);
         EXPECT_EQ(alerts().size(), 1u);
         // nor at the next start, with the file good again.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "engine/files.hpp"
 #include "engine/json.hpp"
 #include "engine/keyfocus.hpp"
@@ -176,7 +177,7 @@ TEST_F(KeyboardTest, AKeyboardOnlyRunPlaysALevelFromTheMenuToItsEndPopup) {
     EXPECT_EQ(won["status"]["levelmode"], "3");
     EXPECT_EQ(won["status"]["status"], "completed");
     EXPECT_EQ(dump("05-home")["screen"], "mainscreen");
-    EXPECT_EQ(game().gameconfig.openLevelMenuStats()["3"]["9"]["unlocked"], "T");
+    EXPECT_EQ(game().progress.openLevelMenuStats()["3"]["9"]["unlocked"], "T");
 }
 
 // An alert hears every key: Enter, Space or a pad's A answer its first

@@ -1,7 +1,7 @@
 // The level selection: the pages' grids, locked and open boxes, best
 // scores, arrows and the page indicator, the slides and the input flag, and
 // the level started by a tap.
-#include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
 #include "flow/flow_state.hpp"
@@ -37,7 +37,7 @@ protected:
     }
     // Writes one level's progress in a mode into levels.json.
     void setProgress(const std::string& mode, int level, long long score, const char* unlocked) {
-        nlohmann::json store = game().gameconfig.openLevelMenuStats();
+        nlohmann::json store = game().progress.openLevelMenuStats();
         store[mode][std::to_string(level)] = {{"score", score}, {"unlocked", unlocked}};
         ASSERT_TRUE(engine().files.write("levels.json", store.dump()));
     }
@@ -228,7 +228,7 @@ TEST_F(LevelChooseTest, ATapOnAnOpenBoxStartsThatLevelAndAWinOpensTheNext) {
     EXPECT_EQ(game().level.status.levelid, 1);
 
     // The level is won (its result saved as the level-complete popup saves it), then home.
-    game().gameconfig.UpdateLevelCompletion("3", 1, 4200);
+    game().progress.UpdateLevelCompletion("3", 1, 4200);
     game().level.free();
     game().mainscreen.show();
     advance(1600);
@@ -257,7 +257,7 @@ TEST_F(LevelChooseTest, PastLevelSixtyAPageOfGeneratedLevelsOpensOneAtATime) {
     page("3", 3);
     EXPECT_FALSE(hasArrow("rightarrow.png")) << "nothing past 60 before it is won";
     // Level 60 won in Medium, as the level-complete popup records it.
-    game().gameconfig.UpdateLevelCompletion("3", 60, 9000);
+    game().progress.UpdateLevelCompletion("3", 60, 9000);
     page("3", 3);
     ASSERT_TRUE(hasArrow("rightarrow.png"));
     page("3", 4);
@@ -278,8 +278,8 @@ TEST_F(LevelChooseTest, PastLevelSixtyAPageOfGeneratedLevelsOpensOneAtATime) {
     EXPECT_EQ(game().level.status.levelcaption, "61");
     // Won, it records its best and opens 62; the popup's next button waits for 62 to be made.
     game().levelmaker.finishAll();
-    EXPECT_EQ(game().gameconfig.HasNextLevel(61), std::optional<int>(62));
-    game().gameconfig.UpdateLevelCompletion("3", 61, 5100);
+    EXPECT_EQ(game().progress.HasNextLevel(61), std::optional<int>(62));
+    game().progress.UpdateLevelCompletion("3", 61, 5100);
     game().level.free();
     page("3", 4);
     b = boxes();
@@ -306,12 +306,12 @@ TEST_F(LevelChooseTest, TheDailyPuzzleIsOneTapAwayAndKeepsItsDaysBest) {
     textsUnder(game().level.layers.intro, intro);
     ASSERT_FALSE(intro.empty());
     EXPECT_EQ(intro[0], "Daily Jan 3");
-    EXPECT_EQ(game().gameconfig.HasNextLevel(s.levelid), std::nullopt) << "no next level after a daily puzzle";
+    EXPECT_EQ(game().progress.HasNextLevel(s.levelid), std::nullopt) << "no next level after a daily puzzle";
 
     // Its win goes to the day's best and the days in a row, not to a mode.
-    const nlohmann::json before = game().gameconfig.openLevelMenuStats();
-    game().gameconfig.UpdateLevelCompletion(s.levelmode, s.levelid, 7300);
-    nlohmann::json after = game().gameconfig.openLevelMenuStats();
+    const nlohmann::json before = game().progress.openLevelMenuStats();
+    game().progress.UpdateLevelCompletion(s.levelmode, s.levelid, 7300);
+    nlohmann::json after = game().progress.openLevelMenuStats();
     EXPECT_EQ(after["daily"]["best"]["2027-01-03"], 7300);
     after.erase("daily");
     EXPECT_EQ(after, before);
@@ -327,7 +327,7 @@ TEST_F(LevelChooseTest, DaysAndScoresAreWrittenInThePlayersLanguage) {
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(bp::useLanguage(game(), "de"));
     game().levelmaker.setClock([] { return int64_t{20821} * 86400 + 3600; });  // 2027-01-03
-    game().gameconfig.UpdateLevelCompletion("3", 1, 21250);
+    game().progress.UpdateLevelCompletion("3", 1, 21250);
     page("3", 1);
     EXPECT_EQ(textsOf(boxes()[0]), (std::vector<std::string>{"1", "21.250"}));
     tap(*find(screen().frameGroup(), "daily"));

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "engine/files.hpp"
 #include "screens/levelchoose.hpp"
 #include "tests/game/menu_fixture.hpp"
@@ -66,7 +67,7 @@ TEST_F(MenusScript, FromTheSplashToAWonLevelAndBackToTheLevelSelection) {
     EXPECT_EQ(dump("10-home")["screen"], "mainscreen");
     EXPECT_EQ(dump("11-unlocked")["levelchoose"], (nlohmann::json{{"mode", "3"}, {"page", 1}}));
 
-    const nlohmann::json progress = game().gameconfig.openLevelMenuStats();
+    const nlohmann::json progress = game().progress.openLevelMenuStats();
     const long long best = progress["3"]["1"]["score"].get<long long>();
     EXPECT_GE(best, 3000);
     EXPECT_EQ(progress["3"]["2"]["unlocked"], "T");

@@ -279,3 +279,44 @@ TEST(Progress, ABrokenDailyMemberReadsAsNoneAndIsWrittenAnew) {
     EXPECT_EQ(s.store.daily()["streak"], 1);
     EXPECT_EQ(s.onDisk()["1"], seedFor(6)["1"]) << "the modes are left as they were";
 }
+
+// The game's store hears of the levels its maker makes: levels 7 and 8 past
+// a table of six (7 made, 8 not yet), and daily puzzles from position 1000.
+TEST(Progress, MadeLevelsAreOfferedNextOnlyOnceMadeAndADailyWinGoesToItsDay) {
+    Store s;
+    s.store.openPastTable(true);
+    std::vector<int> wanted;
+    bp::ProgressStore::Made made;
+    made.daily = [](int position) -> std::optional<bp::ProgressStore::DailyDays> {
+        if (position < 1000) return std::nullopt;
+        return bp::ProgressStore::DailyDays{"2027-01-02", "2027-01-03", "2027-01-02"};
+    };
+    made.made = [](int position) { return position <= 7; };
+    made.want = [&wanted](int position) { wanted.push_back(position); };
+    s.store.setMade(made);
+    struct Case {
+        int level;
+        std::optional<int> next;
+        std::vector<int> wanted;  // asked for, to be made
+    };
+    const Case cases[] = {
+        {5, 6, {7}},               // in the table; the first level past it is asked for early
+        {6, 7, {8}},               // 7 is made: offered, and 8 is asked for
+        {7, std::nullopt, {8}},    // 8 is not made yet: not offered, asked for
+        {1005, std::nullopt, {}},  // a daily puzzle has no next level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        wanted.clear();
+        EXPECT_EQ(s.store.HasNextLevel(c.level), c.next);
+        EXPECT_EQ(wanted, c.wanted);
+    }
+    // Won, a daily puzzle counts for its day (an old one: no streak), not for a mode.
+    const json before = s.store.openLevelMenuStats();
+    EXPECT_EQ(s.store.UpdateLevelCompletion("3", 1005, 4200)["hiscore"], "T");
+    EXPECT_EQ(s.store.daily()["streak"], 0);
+    json after = s.onDisk();
+    EXPECT_EQ(after["daily"]["best"]["2027-01-02"], 4200);
+    after.erase("daily");
+    EXPECT_EQ(after, before);
+}

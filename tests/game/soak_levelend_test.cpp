@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/gameconfig.hpp"
+#include "app/progress_store.hpp"
 #include "engine/files.hpp"
 #include "tests/game/flow_fixture.hpp"
 #include "tests/support/board_runs.hpp"
@@ -116,7 +117,7 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
         ++seen[status().status];
         if (status().status == "completed") {
             ASSERT_TRUE(waitFor([this] { return find(level().layers.endpopup, "home") != nullptr; }, 8000)) << where;
-            EXPECT_EQ(game().gameconfig.openLevelMenuStats()[mode][std::to_string(pos)]["score"].get<long long>(),
+            EXPECT_EQ(game().progress.openLevelMenuStats()[mode][std::to_string(pos)]["score"].get<long long>(),
                       status().scorebuffer)
                 << where;
         } else {
