@@ -101,17 +101,17 @@ std::string Game::launchError(const eng::Options& options, const std::string& re
     if (error.empty() && !options.scriptFile.empty()) {
         std::string why;
         script = eng::Files::readPath(options.scriptFile, eng::kMaxScriptBytes, &why);
-        if (!script) return "cannot read the script " + options.scriptFile + ": it " + why;
+        if (!script) return "cannot read the script " + eng::logValue(options.scriptFile) + ": it " + why;
         const eng::ScriptParse parsed = eng::parseScript(*script);
         error = parsed.error;
         // A script that does nothing would run a headless game forever.
-        if (error.empty() && parsed.lines.empty()) error = "the script " + options.scriptFile + " has no action in it";
+        if (error.empty() && parsed.lines.empty()) error = "the script " + eng::logValue(options.scriptFile) + " has no action in it";
     }
     // The board is read as the level will read it: a regular file of a board's size.
     for (size_t i = 0; error.empty() && i + 1 < options.rest.size(); ++i) {
         std::string why;
         if (options.rest[i] == "--board" && !eng::Files::readPath(options.rest[i + 1], eng::kMaxBoardBytes, &why))
-            error = "cannot read the board " + options.rest[i + 1] + ": it " + why;
+            error = "cannot read the board " + eng::logValue(options.rest[i + 1]) + ": it " + why;
     }
     return error;
 }
@@ -123,9 +123,9 @@ std::string Game::optionError(const std::vector<std::string>& rest, int levelCou
         if (rest[i] == "--level") {
             if (i + 2 >= rest.size()) return "--level takes MODE POSITION";
             const std::string& mode = rest[i + 1];
-            if (mode.size() != 1 || mode[0] < '1' || mode[0] > '5') return "--level takes a MODE from 1 to 5, not \"" + mode + "\"";
+            if (mode.size() != 1 || mode[0] < '1' || mode[0] > '5') return "--level takes a MODE from 1 to 5, not " + eng::logValue(mode);
             if (!eng::parseWhole(rest[i + 2], 1, levelCount, &position))
-                return "--level takes a POSITION from 1 to " + std::to_string(levelCount) + ", not \"" + rest[i + 2] + "\"";
+                return "--level takes a POSITION from 1 to " + std::to_string(levelCount) + ", not " + eng::logValue(rest[i + 2]);
             level = true;
             i += 2;
         } else if (rest[i] == "--board") {
@@ -137,10 +137,10 @@ std::string Game::optionError(const std::vector<std::string>& rest, int levelCou
             const std::string code = i + 1 < rest.size() ? rest[i + 1] : "";
             if (code.empty() || code.size() > 16 ||
                 code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") != std::string::npos)
-                return "--lang takes a language CODE such as de or pt_BR, not \"" + code + "\"";
+                return "--lang takes a language CODE such as de or pt_BR, not " + eng::logValue(code);
             ++i;
         } else {
-            return "unknown option " + rest[i];
+            return "unknown option " + eng::logValue(rest[i]);
         }
     }
     return board && !level ? "--board needs --level" : "";
@@ -196,7 +196,7 @@ bool Game::start() {
         } else if (options.rest[i] == "--lang" && i + 1 < options.rest.size()) {
             ++i;  // chooseLanguage reads it
         } else {
-            eng::logLine("unknown option " + options.rest[i]);
+            eng::logLine("unknown option " + eng::logValue(options.rest[i]));
             return false;
         }
     }

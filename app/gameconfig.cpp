@@ -130,7 +130,9 @@ std::string GameConfig::applyOverride(AppConfig& c, const std::string& key, cons
     if (auto* s = std::get_if<std::string*>(&field->ref)) {
         std::string why;
         if (isServerAddress(key) && !eng::parseHttpUrl(value, &why))
-            return "config: " + key + " takes an http or https address, not " + eng::logValue(value) + " (" + why + ")";
+            // The reason only: the address it quotes is the value, shown cut once.
+            return "config: " + key + " takes an http or https address, not " + eng::logValue(value) + " (" +
+                   why.substr(0, why.find(": ")) + ")";
         **s = value;
     } else if (auto* i = std::get_if<int*>(&field->ref)) {
         int n = 0;

@@ -16,19 +16,45 @@ std::unordered_set<std::string>& seen() {
     static std::unordered_set<std::string> s;
     return s;
 }
+
+// "scheme://user:pass@host": the part before the "@" of an authority goes.
+// Linear in the text (authorities never overlap: each ends at the latest at
+// the next "://"'s slash), so a huge value costs no more than its length.
+std::string maskUserInfo(const std::string& text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t at = text.find("://"); at != std::string::npos; at = text.find("://", at + 3)) {
+        const size_t start = at + 3;
+        const size_t end = std::min(text.find_first_of("/?# \"'", start), text.size());
+        size_t sign = end;
+        while (sign > start && text[sign - 1] != '@') --sign;
+        if (sign == start) continue;  // no "@" in this authority
+        out.append(text, copied, start - copied);
+        out += "***";
+        copied = sign - 1;
+    }
+    if (copied == 0) return text;
+    out.append(text, copied, std::string::npos);
+    return out;
+}
 }  // namespace
 
-std::string logValue(const std::string& value) {
+std::string logValue(const std::string& raw) {
     constexpr size_t kShown = 80;
+    // Masked before it is cut: a cut inside the user part would leave no
+    // "@" to find, and the start of a password would show.
+    const std::string value = maskUserInfo(raw);
     if (value.size() <= kShown) return "\"" + value + "\"";
     // Cut at a character boundary, not inside a UTF-8 sequence.
     size_t cut = kShown;
     while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xc0) == 0x80) --cut;
-    return "\"" + value.substr(0, cut) + "...\" (" + std::to_string(value.size()) + " bytes)";
+    return "\"" + value.substr(0, cut) + "...\" (" + std::to_string(raw.size()) + " bytes)";
 }
 
-std::string cleanLogLine(const std::string& line) {
+std::string cleanLogLine(const std::string& raw) {
     static const char* const hex = "0123456789abcdef";
+    // Masked before it is cut, as a value is.
+    const std::string line = maskUserInfo(raw);
     std::string out;
     out.reserve(std::min(line.size(), kMaxLogLine) + 16);
     for (size_t i = 0; i < line.size() && out.size() < kMaxLogLine; ++i) {
@@ -40,14 +66,6 @@ std::string cleanLogLine(const std::string& line) {
         else out += static_cast<char>(c);
     }
     if (out.size() >= kMaxLogLine && line.size() > kMaxLogLine) out += "... (cut)";
-    // "scheme://user:pass@host": the part before the "@" of an authority goes.
-    for (size_t at = out.find("://"); at != std::string::npos; at = out.find("://", at + 3)) {
-        const size_t start = at + 3;
-        const size_t end = out.find_first_of("/?# \"'", start);
-        const size_t sign = out.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
-        if (sign != std::string::npos && sign >= start && (end == std::string::npos || sign < end))
-            out.replace(start, sign - start, "***");
-    }
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/log.hpp"
+
 #ifndef BRINDLEPOP_VERSION
 #define BRINDLEPOP_VERSION "unknown"
 #endif
@@ -161,7 +163,7 @@ Options parseOptions(const std::vector<std::string>& given) {
         const std::string& a = given[i];
         const auto eq = a.find('=');
         if (a == "--") {
-            if (i + 1 < given.size()) o.error = "unexpected argument \"" + given[i + 1] + "\"";
+            if (i + 1 < given.size()) o.error = "unexpected argument " + logValue(given[i + 1]);
             break;
         }
         if (a.rfind("--", 0) != 0 || eq == std::string::npos) {
@@ -200,7 +202,7 @@ Options parseOptions(const std::vector<std::string>& given) {
         else if (a == "--config") {
             if (!(v = value(i))) break;
             const auto eq = v->find('=');
-            if (eq == std::string::npos || eq == 0) o.error = "--config takes KEY=VALUE, not \"" + *v + "\"";
+            if (eq == std::string::npos || eq == 0) o.error = "--config takes KEY=VALUE, not " + logValue(*v);
             else o.config.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--seed") {
             if (!(v = value(i))) break;
@@ -209,7 +211,7 @@ Options parseOptions(const std::vector<std::string>& given) {
             for (char c : *v) digits = digits && std::isdigit(static_cast<unsigned char>(c));
             errno = 0;
             if (digits) o.seed = std::strtoull(v->c_str(), nullptr, 10);
-            if (!digits || errno == ERANGE) o.error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
+            if (!digits || errno == ERANGE) o.error = "--seed takes a whole number from 0 to 18446744073709551615, not " + logValue(*v);
             o.seedGiven = true;
         } else if (a == "--documents") {
             path(i, &o.documentsDir);
@@ -223,7 +225,7 @@ Options parseOptions(const std::vector<std::string>& given) {
             long long w = 0, h = 0;
             if (x == std::string::npos || !parseWhole(v->substr(0, x), 32, 8192, &w) ||
                 !parseWhole(v->substr(x + 1), 32, 8192, &h))
-                o.error = "--size takes WxH, each from 32 to 8192, not \"" + *v + "\"";
+                o.error = "--size takes WxH, each from 32 to 8192, not " + logValue(*v);
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (a == "--duration") {
@@ -231,7 +233,7 @@ Options parseOptions(const std::vector<std::string>& given) {
             o.durationGiven = true;
             if (!parseNumber(*v, 0, kMaxRunMs, &o.durationMs) || o.durationMs <= 0)
                 o.error = "--duration takes milliseconds above 0 and at most " +
-                          std::to_string(static_cast<long long>(kMaxRunMs)) + ", not \"" + *v + "\"";
+                          std::to_string(static_cast<long long>(kMaxRunMs)) + ", not " + logValue(*v);
         } else {
             o.rest.push_back(a);
         }

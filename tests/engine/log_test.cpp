@@ -31,6 +31,11 @@ TEST(Log, LinesAreOneLineWithoutCredentials) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_LE(seen[0].size(), eng::kMaxLogLine + 16);
     EXPECT_EQ(seen[0].find('\n'), std::string::npos);
+
+    // A password across the cut: masked all the same, none of it shown.
+    const std::string across = std::string(eng::kMaxLogLine - 20, '.') + " http://user:" + std::string(40, 'S') + "@h/";
+    EXPECT_EQ(eng::cleanLogLine(across).find("SSS"), std::string::npos);
+    EXPECT_NE(eng::cleanLogLine(across).find("http://***"), std::string::npos);
 }
 
 TEST(Log, ValuesAreQuotedAndLongOnesCutWithTheirLength) {
@@ -40,6 +45,17 @@ TEST(Log, ValuesAreQuotedAndLongOnesCutWithTheirLength) {
     // Not cut inside a character: the "é" across the 80th byte is left whole or out.
     const std::string v = std::string(79, 'a') + "\xc3\xa9" + "zzz";
     EXPECT_EQ(eng::logValue(v), "\"" + std::string(79, 'a') + "...\" (84 bytes)");
+    // Credentials go before the value is cut, however long they are.
+    const struct {
+        std::string value, shown;
+    } urls[] = {
+        {"http://user:" + std::string(100, 'S') + "@host.example/", "\"http://***@host.example/\""},
+        {"ftp://" + std::string(70, 'u') + ":pw@h/" + std::string(100, 'p'),
+         "\"ftp://***@h/" + std::string(68, 'p') + "...\" (182 bytes)"},
+        {"http://a@b http://c@d", "\"http://***@b http://***@d\""},
+        {"http://host/a@b", "\"http://host/a@b\""},
+    };
+    for (const auto& u : urls) EXPECT_EQ(eng::logValue(u.value), u.shown) << u.value;
 }
 
 }  // namespace

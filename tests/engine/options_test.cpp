@@ -85,13 +85,15 @@ TEST(Options, ValuesOutOfFormOrRangeAreOneClearLine) {
         {"--duration"},         {"--seed", "-5"},        {"--seed", " 5"},       {"--seed", "99999999999999999999"},
         {"--seed", "1.5"},      {"--seed", "x"},         {"--size", "0x0"},      {"--size", "320x480x"},  {"--size", "10x10"},    {"--size", " 320x480"},
         {"--size", "320x"},     {"--size", "99999x480"}, {"--documents", ""},    {"--config", "=x"},
-        {"--config", "novalue"}};
+        {"--config", "novalue"}, {"--seed", std::string(50 << 20, '7')}, {"--size", std::string(1 << 20, 'x')},
+        {"--config", std::string(1 << 20, 'k')}, {"--", std::string(1 << 20, 'w')}};
     for (const auto& args : bad) {
         const eng::Options o = eng::parseOptions(args);
         std::string line;
-        for (const auto& a : args) line += a + " ";
+        for (const auto& a : args) line += a.substr(0, 20) + " ";
         EXPECT_FALSE(o.error.empty()) << line;
         EXPECT_EQ(o.error.find('\n'), std::string::npos) << line;
+        EXPECT_LT(o.error.size(), 200u) << line;  // a long value is shown cut
     }
 }
 

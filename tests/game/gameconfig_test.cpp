@@ -132,6 +132,27 @@ TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
     EXPECT_EQ(badNumber, 3);
 }
 
+// A refused override is one short line that keeps no credential, however
+// long the value: what the executable prints before it exits with 2.
+TEST(ConfigError, ARefusedValueIsShownCutAndWithoutItsCredentials) {
+    const std::string secret(120, 'S');
+    const std::vector<std::pair<std::string, std::string>> refused[] = {
+        {{"promotions.url", "ftp://user:" + secret + "@host.example/promote/"}},
+        {{"promotions.log_pr", "http://user:" + secret + "@host.example:99999/"}},
+        {{"promotions.url", "gopher://" + std::string(1 << 20, 'h')}},
+        {{"probeport", std::string(1 << 20, '7')}},
+        {{std::string(1 << 20, 'k'), "1"}},
+        {{"title", "fine"}, {"promotions.timeout", "soon"}},
+    };
+    for (const auto& config : refused) {
+        SCOPED_TRACE(config.back().first.substr(0, 20) + "=" + config.back().second.substr(0, 40));
+        const std::string error = GameConfig::configError(config);
+        EXPECT_EQ(error.rfind("config: ", 0), 0u) << error;
+        EXPECT_LT(error.size(), 300u) << error;
+        EXPECT_EQ(error.find("SSS"), std::string::npos) << error;
+    }
+}
+
 TEST_F(GameConfigTest, FirstRunSeedsSettingsByteForByte) {
     ASSERT_FALSE(fs::exists(documentsFile("settings.json")));
     const nlohmann::json loaded = game().gameconfig.openSettings();
