@@ -3,15 +3,23 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
+#include "promo/howto_pages.hpp"
 #include "ui/controls.hpp"
 
 namespace bp {
+
+static_assert(HowTo::kPages == static_cast<int>(std::tuple_size_v<std::decay_t<decltype(howToPages())>>));
 
 namespace {
 constexpr float kCx = eng::kContentWidth / 2, kCy = eng::kContentHeight / 2;
 constexpr float kPanelW = 300, kPanelH = 460;
 constexpr float kTop = kCy - kPanelH / 2, kBottom = kCy + kPanelH / 2;
 constexpr float kPictureW = 300, kPictureH = 400;
+constexpr float kPictureTop = kCy - kPictureH / 2;
+// The words over the picture: the heading in the band at its top, the
+// caption in the band under the shots (tools/howto leaves both bands bare).
+constexpr float kHeadingY = kPictureTop + 28, kHeadingW = 280, kHeadingH = 44;
+constexpr float kCaptionY = kPictureTop + 340, kCaptionW = 272, kCaptionH = 106;
 constexpr double kCloseMs = 200;
 // The close button on the panel's top-right corner, drawn inside the screen's edges.
 constexpr float kCloseW = 25, kCloseH = 27;
@@ -37,6 +45,20 @@ void HowTo::show() {
     panel->setTouchHandler([](const eng::TouchEvent&) { return true; });
     title_ = caption(d, group_.get(), "", kCx, kTop + 15, font, 16, kWhite, false);
     title_->fitWidth = kPanelW - 2 * kCloseW - 10;
+    heading_ = caption(d, group_.get(), "", kCx, kHeadingY, cfg.getfont()[0], 20, kWhite, false);
+    heading_->fitWidth = kHeadingW;
+    heading_->fitHeight = kHeadingH;
+    heading_->id = "heading";
+    eng::TextOptions words;
+    words.x = kCx;
+    words.y = kCaptionY;
+    words.font = font;
+    words.fontSize = 15;
+    words.width = kCaptionW;
+    text_ = d.newText(group_.get(), words);
+    text_->fill = kWhite;
+    text_->fitHeight = kCaptionH;
+    text_->id = "words";
     auto next = caption(d, group_.get(), game_.engine.catalog.tr("Next"), kCx + 110, kBottom - 15, font, 20, kWhite, false);
     next->fitWidth = 90;
     next_ = next;
@@ -61,7 +83,10 @@ void HowTo::show() {
 
 void HowTo::showPage(int page) {
     page_ = page;
-    title_->text = eng::fill(game_.engine.catalog.tr("How to Play - Page %1$d of %2$d"), {std::to_string(page), std::to_string(kPages)});
+    const eng::Catalog& words = game_.engine.catalog;
+    title_->text = eng::fill(words.tr("How to Play - Page %1$d of %2$d"), {std::to_string(page), std::to_string(kPages)});
+    heading_->text = words.tr(howToPages()[page - 1].heading);
+    text_->text = words.tr(howToPages()[page - 1].caption);
     if (picture_) picture_->removeSelf();
     picture_ = game_.engine.display.newImage(group_.get(), pageFile(page), kPictureW, kPictureH);
     picture_->x = kCx;
@@ -99,6 +124,8 @@ void HowTo::free() {
     game_.gameconfig.groupClean(group_);
     group_.reset();
     title_.reset();
+    heading_.reset();
+    text_.reset();
     picture_.reset();
     next_.reset();
     previous_.reset();

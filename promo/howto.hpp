@@ -2,7 +2,8 @@
 // The `howto` module: the game's instructions as a modal picture book over
 // the main menu, eighteen pages ("inspage1.jpg" to "inspage18.jpg") paged
 // with "Next" and "Previous". It always opens on page 1; paging changes only
-// the picture and the title. While it is open `modaled` is true (and
+// the picture, the title and the page's words, which are drawn over the
+// picture in the player's language (promo/howto_pages.hpp). While it is open `modaled` is true (and
 // `modaledwindow` "howto"), so the main menu and its back key do nothing;
 // the close button is the only way out.
 #include <string>
@@ -16,7 +17,7 @@ class Game;
 
 class HowTo {
 public:
-    static constexpr int kPages = 18;
+    static constexpr int kPages = 18;  // howToPages()'s size
 
     explicit HowTo(Game& game) : game_(game) {}
 
@@ -39,7 +40,7 @@ private:
 
     Game& game_;
     eng::GroupPtr group_;
-    std::shared_ptr<eng::Text> title_;
+    std::shared_ptr<eng::Text> title_, heading_, text_;
     eng::ObjectPtr picture_, next_, previous_;
     eng::TrackedList transitions_;
     int page_ = 0;

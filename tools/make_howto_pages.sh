@@ -1,9 +1,11 @@
 #!/bin/sh
-# Regenerates the eighteen how-to-play pages into assets/images/
-# (inspage1.jpg .. inspage18.jpg and their @2x copies) from headless shots
-# of the game itself, so it builds the game first. Needs ImageMagick;
+# Regenerates the eighteen how-to-play pages (inspage1.jpg .. inspage18.jpg
+# and their @2x copies) into assets/images/ from headless shots of the game
+# itself, so it builds the game first. The pages hold no words (the game
+# letters them in the player's language); those whose shots show the game's
+# own words are made again for each language, into assets/images/CODE/. Needs ImageMagick;
 # installs it when run as root. Extra arguments go to
-# tools/howto/make_howto_pages.py (e.g. --only 5).
+# tools/howto/make_howto_pages.py (e.g. --only 5, --lang de).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "promo/howto_pages.hpp"
 #include "tests/game/board_fixture.hpp"
 
 namespace {
@@ -225,7 +226,7 @@ TEST_F(HowToScenes, EveryPageDoesWhatItsCaptionSays) {
         for (const json& scene : page["scenes"]) {
             ++k;
             if (!scene.contains("check")) continue;
-            SCOPED_TRACE("page " + std::to_string(number) + " (" + page["heading"].get<std::string>() + "), scene " +
+            SCOPED_TRACE("page " + std::to_string(number) + " (" + bp::howToPages().at(number - 1).heading + "), scene " +
                          std::to_string(k));
             play(scene);
         }
@@ -237,9 +238,12 @@ TEST_F(HowToScenes, EveryPageChecksWhatItShows) {
     // A scene without a check would be a picture nobody holds to its caption;
     // only the mode selection's shot (the screen itself) has none.
     const json all = pages();  // held: a loop over a part of a temporary would read it freed
-    for (const json& page : all["pages"])
+    int number = 0;
+    for (const json& page : all["pages"]) {
+        ++number;
         for (const json& scene : page["scenes"])
-            EXPECT_TRUE(scene.contains("check") || scene.value("menu", false)) << page["heading"];
+            EXPECT_TRUE(scene.contains("check") || scene.value("menu", false)) << "page " << number;
+    }
 }
 
 }  // namespace

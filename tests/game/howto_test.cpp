@@ -1,5 +1,10 @@
 // The how-to-play pages: opening on page 1, paging to either end, rapid
 // taps, closing and reopening, and the menu held still while it is open.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/language.hpp"
 #include "promo/about.hpp"
 #include "promo/howto.hpp"
 #include "screens/exitdialog.hpp"
@@ -95,6 +100,64 @@ TEST_F(HowToTest, EveryPageHasItsPictureAtBothSizes) {
             const std::string name = "inspage" + std::to_string(page) + suffix;
             EXPECT_TRUE(engine().files.exists(eng::BaseDir::Resource, "images/" + name)) << name;
         }
+}
+
+TEST_F(HowToTest, EveryPageWithTheGamesOwnWordsHasItsPictureInEveryLanguage) {
+    // The pages hold no words but those the game shows in its own shots (the
+    // heads-up display, a banner); those pages are shot in every language.
+    std::ifstream in(testing_support::assetsDir() + "/../tools/howto/pages.json");
+    const nlohmann::json book = nlohmann::json::parse(in);
+    std::vector<int> worded;
+    for (size_t i = 0; i < book["pages"].size(); ++i)
+        if (book["pages"][i].value("words", false)) worded.push_back(static_cast<int>(i) + 1);
+    EXPECT_FALSE(worded.empty());
+    for (const bp::Language& l : bp::languages())
+        for (int page : worded)
+            for (const char* suffix : {".jpg", "@2x.jpg"}) {
+                const std::string code = l.code;
+                const std::string name = (code == "en" ? "" : code + "/") + "inspage" + std::to_string(page) + suffix;
+                EXPECT_TRUE(engine().files.exists(eng::BaseDir::Resource, "images/" + name)) << name;
+            }
+}
+
+TEST_F(HowToTest, EveryPageIsLetteredInThePlayersLanguageClearOfItsPicturesAndControls) {
+    const struct {
+        const char* code;
+        const char* first;  // page 1's heading
+    } cases[] = {{"en", "Swap and match"}, {"de", "Tauschen und verbinden"}, {"ru", "Меняй и собирай"},
+                 {"ja", "入れかえてそろえよう"}, {"pseudo", nullptr}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        ASSERT_TRUE(bp::useLanguage(game(), k.code));
+        if (!game().howto.shown()) {
+            toMenu();
+            open();
+        } else {
+            game().howto.show();  // anew, in the language now in use
+            advance(700);
+        }
+        ASSERT_NE(part("heading"), nullptr);
+        auto& heading = static_cast<eng::Text&>(*part("heading"));
+        auto& words = static_cast<eng::Text&>(*part("words"));
+        if (k.first) EXPECT_EQ(heading.text, k.first);
+        const auto box = [this](const eng::Text& t) {  // top and bottom on the screen
+            const float h = engine().renderer().measure(t).y;
+            return std::pair{t.localToContent(0, -h / 2).y, t.localToContent(0, h / 2).y};
+        };
+        // The bands the page pictures leave bare: 45 units at the top, from 285 down (of 400).
+        const float top = eng::kContentHeight / 2 - 200;
+        for (int page = 1; page <= bp::HowTo::kPages; ++page) {
+            const auto [ht, hb] = box(heading);
+            const auto [wt, wb] = box(words);
+            const float buttons = box(static_cast<eng::Text&>(*part("next"))).first;
+            EXPECT_GE(ht, top) << "page " << page << ": " << heading.text;
+            EXPECT_LE(hb, top + 50) << "page " << page << ": " << heading.text;
+            EXPECT_GE(wt, top + 282) << "page " << page << ": " << words.text;
+            EXPECT_LE(wb, buttons) << "page " << page << ": " << words.text;
+            EXPECT_FALSE(words.text.empty());
+            if (page < bp::HowTo::kPages) tap(*part("next"));
+        }
+    }
 }
 
 }  // namespace

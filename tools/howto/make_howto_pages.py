@@ -5,8 +5,14 @@ their @2x copies), from pictures of the game itself.
 Each page is one or two headless shots of a scripted scene: a level set up,
 a board laid from text over it (see board/board_text.hpp), perhaps a swipe,
 and a shot before and after it. ImageMagick crops the shots, draws the swipe
-as an arrow, and letters the page with a heading and a short caption in the
-game's own fonts.
+as an arrow and lays them on the page's backdrop. The pages hold no words:
+the game letters each with its heading (in the band at the top) and its
+caption (in the band at the bottom) in the player's language, from
+promo/howto_pages.cpp through the catalogs. So one set of pages serves every
+language, but for the pages marked "words", whose shots show the game's own
+words (its heads-up display, a banner): those are shot again in each
+language, with --lang, into images/CODE/ beside the other pictures with
+words.
 
     python3 tools/howto/make_howto_pages.py --game build/release/brindlepop --out assets/images
 """
@@ -24,6 +30,11 @@ FONTS = os.path.join(ROOT, "assets", "fonts")
 # The page at double size: 600 by 800 (shown at 300 by 400 units).
 PAGE_W, PAGE_H = 600, 800
 INTRO_CLOSE, BEFORE, SWIPE = 1500, 3900, 4000
+# The shots lie between the heading's band (the top 90 pixels) and the
+# caption's (from 570 down), centred this far above the page's middle.
+RAISE = 75
+# JPEG quality: the shots are soft, so this is where the bytes stop paying.
+QUALITY = 80
 # The heads-up display in a 640 by 960 shot (its boxes, from the level's mode
 # and caption to the objectives).
 HUD_BOX = (0, 0, 480, 176)
@@ -45,8 +56,8 @@ def board_text(cells):
     return "\n".join(" ".join(b[(c, k)] for c in range(1, 10)) for k in range(11, 0, -1)) + "\n"
 
 
-# The pages: a heading, a caption, the scenes its pictures are shot from and
-# the pictures. A scene is a level in a mode, a board laid over it ("cells":
+# The pages: the scenes their pictures are shot from and the pictures (the
+# words of page N are the Nth of promo/howto_pages.cpp). A scene is a level in a mode, a board laid over it ("cells":
 # column, row, board-text token, over a filler with no move) and perhaps a
 # swipe from cell to cell ("keep": the level's own board instead); its "check" is what the caption claims of it, which
 # tests/game/howto_scenes_test.cpp holds it to. A picture is a shot of a
@@ -59,11 +70,18 @@ def run(cmd, **kw):
     subprocess.run(cmd, check=True, **kw)
 
 
-def shoot(game, work, name, scene, at):
+def languages():
+    """The languages with a catalog (po/CODE/), English first."""
+    po = os.path.join(ROOT, "po")
+    return ["en"] + sorted(c for c in os.listdir(po) if c != "pseudo" and os.path.isfile(os.path.join(po, c, "brindlepop.po")))
+
+
+def shoot(game, work, name, scene, at, lang):
     """Runs one scripted scene headless at double size; returns the shot's path."""
     shot = os.path.join(work, name + ".png")
     lines = []
-    args = [game, "--headless", "--seed", "3", "--size", "640x960", "--documents", os.path.join(work, "doc-" + name)]
+    args = [game, "--headless", "--seed", "3", "--size", "640x960", "--lang", lang,
+            "--documents", os.path.join(work, "doc-" + name)]
     if scene.get("menu"):
         lines.append("at 6200 tap 160 320")  # Play, to the mode selection
     else:
@@ -126,32 +144,28 @@ def picture(work, name, shot, pic, scene, w, h):
     return out
 
 
-def page(number, heading, caption, pictures, out_dir, swap, stacked=False):
+def page(pictures, out_dir, number, swap, stacked=False):
     two = len(pictures) == 2
-    area_w, area_h = 560, 470
-    cmd = ["convert", "-size", "%dx%d" % (PAGE_W, PAGE_H), "gradient:#4a2660-#14081c",
-           "-font", os.path.join(FONTS, "slab.ttf"), "-pointsize", "40", "-fill", "white",
-           "-gravity", "north", "-annotate", "+0+28", heading, "-gravity", "northwest"]
+    area_w = 560
+    cmd = ["convert", "-size", "%dx%d" % (PAGE_W, PAGE_H), "gradient:#4a2660-#14081c", "-gravity", "center"]
     if two and stacked:
         for i, pic in enumerate(pictures):
-            cmd += [pic, "-gravity", "center", "-geometry", "+0%+d" % (-150 if i == 0 else 70), "-composite"]
+            cmd += [pic, "-geometry", "+0%+d" % ((-110 if i == 0 else 110) - RAISE), "-composite"]
     elif two:
         w = (area_w - 40) // 2
         for i, pic in enumerate(pictures):
-            cmd += [pic, "-gravity", "center", "-geometry", "%+d%+d" % ((-1 if i == 0 else 1) * (w // 2 + 20), -40),
-                    "-composite"]
+            cmd += [pic, "-geometry", "%+d%+d" % ((-1 if i == 0 else 1) * (w // 2 + 20), -RAISE), "-composite"]
         if swap:  # before, then after
-            cmd += ["-gravity", "center", "-pointsize", "44", "-fill", "#ffd21f", "-annotate", "+0-40", ">"]
+            cmd += ["-font", os.path.join(FONTS, "slab.ttf"), "-pointsize", "44", "-fill", "#ffd21f",
+                    "-annotate", "+0%+d" % -RAISE, ">"]
     else:
-        cmd += [pictures[0], "-gravity", "center", "-geometry", "+0-40", "-composite"]
-    cmd += ["(", "-size", "540x200", "-background", "none", "-fill", "white", "-font", os.path.join(FONTS, "hand.ttf"),
-            "-pointsize", "30", "-gravity", "center", "caption:" + caption, ")",
-            "-gravity", "south", "-geometry", "+0+22", "-composite"]
+        cmd += [pictures[0], "-geometry", "+0%+d" % -RAISE, "-composite"]
+    os.makedirs(out_dir, exist_ok=True)
     big = os.path.join(out_dir, "inspage%d@2x.jpg" % number)
-    cmd += ["-quality", "88", big]
-    run(cmd)
-    run(["convert", big, "-resize", "%dx%d" % (PAGE_W // 2, PAGE_H // 2), "-quality", "88",
-         os.path.join(out_dir, "inspage%d.jpg" % number)])
+    jpeg = ["-strip", "-sampling-factor", "4:2:0", "-quality", str(QUALITY)]
+    run(cmd + jpeg + [big])
+    run(["convert", big, "-resize", "%dx%d" % (PAGE_W // 2, PAGE_H // 2)] + jpeg +
+        [os.path.join(out_dir, "inspage%d.jpg" % number)])
 
 
 def main():
@@ -159,27 +173,33 @@ def main():
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "brindlepop"))
     parser.add_argument("--out", default=os.path.join(ROOT, "assets", "images"))
     parser.add_argument("--only", type=int, default=0, help="make only this page")
+    parser.add_argument("--lang", default="", help="make only this language's pages (en: the pages for all)")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="howto-")
     try:
         for number, page_ in enumerate(PAGES, 1):
             if args.only and number != args.only:
                 continue
-            pics, shots = [], page_["pictures"]
-            two = len(shots) == 2
-            for i, pic in enumerate(shots):
-                scene = page_["scenes"][pic["scene"]]
-                if pic["crop"] == "hud":
-                    w, h = 540, 198  # wide enough to read at 1x; two are stacked
-                else:
-                    w, h = ((260, 260) if pic["crop"] == "cells" else (260, 420)) if two else (540, 470)
-                name = "p%d%s" % (number, "ab"[i])
-                pics.append(picture(work, name, shoot(args.game, work, name, scene, pic["at"]), pic, scene, w, h))
-            # Two shots of one scene: before and after.
-            same = two and shots[0]["scene"] == shots[1]["scene"]
-            page(number, page_["heading"], page_["caption"], pics, args.out, same,
-                 stacked=all(p["crop"] == "hud" for p in shots))
-            print("inspage%d: %s" % (number, page_["heading"]))
+            # The pages with the game's words in their shots, in every language; the others once.
+            for lang in languages() if page_.get("words") else ["en"]:
+                if args.lang and lang != args.lang:
+                    continue
+                pics, shots = [], page_["pictures"]
+                two = len(shots) == 2
+                for i, pic in enumerate(shots):
+                    scene = page_["scenes"][pic["scene"]]
+                    if pic["crop"] == "hud":
+                        w, h = 540, 198  # wide enough to read at 1x; two are stacked
+                    else:
+                        w, h = ((260, 260) if pic["crop"] == "cells" else (260, 420)) if two else (540, 470)
+                    name = "p%d%s-%s" % (number, "ab"[i], lang)
+                    shot = shoot(args.game, work, name, scene, pic["at"], lang)
+                    pics.append(picture(work, name, shot, pic, scene, w, h))
+                # Two shots of one scene: before and after.
+                same = two and shots[0]["scene"] == shots[1]["scene"]
+                out = args.out if lang == "en" else os.path.join(args.out, lang)
+                page(pics, out, number, same, stacked=all(p["crop"] == "hud" for p in shots))
+                print("inspage%d %s" % (number, lang))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
