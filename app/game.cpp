@@ -151,7 +151,7 @@ std::string Game::shownScreen() const {
     if (exitdialog.shown()) return "exitdialog";
     if (about.shown()) return "about";
     if (howto.shown()) return "howto";
-    if (!level.status.status.empty()) return "level";
+    if (level.status.status != Status::None) return "level";
     if (levelchoose.shown()) return "levelchoose";
     if (choosemain.shown()) return "choosemain";
     if (mainscreen.shown()) return "mainscreen";

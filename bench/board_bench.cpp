@@ -85,7 +85,7 @@ void BM_WholeMoveToRest(benchmark::State& state) {
     long moves = 0, frames = 0;
     for (auto _ : state) {
         auto [i, direction] = findMove(g.level());
-        if (!i || g.level().status.status != "playing") {
+        if (!i || g.level().status.status != bp::Status::Playing) {
             // No move left, or the level ended (it limits swaps): start it again.
             state.PauseTiming();
             g.start();

@@ -81,9 +81,9 @@ void Level::hitblocker(int i) {
     Cell& c = cell(i);
     const CandyPtr candy = c.candy;
     auto& ks = game.keysound;
-    std::string& mark = marks[static_cast<size_t>(i)];
+    Mark& mark = marks[static_cast<size_t>(i)];
     if (!candy) {
-        mark.clear();
+        mark = Mark::None;
         return;
     }
     if (!c.istwirl.empty()) {
@@ -99,7 +99,7 @@ void Level::hitblocker(int i) {
     }
     if (c.isworm > 1) {
         // A bee with layers to spare stays, and loses one layer a pass.
-        mark.clear();
+        mark = Mark::None;
         if (c.isimmune) return;
         ks.winding();
         c.isimmune = candy->isimmune = true;
@@ -121,7 +121,7 @@ void Level::hitblocker(int i) {
         beefly(i);
         return;  // it keeps its mark: the cell is emptied in this pass
     }
-    mark.clear();  // a bee that already lost its layer in this pass
+    mark = Mark::None;  // a bee that already lost its layer in this pass
 }
 
 }  // namespace bp

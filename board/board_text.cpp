@@ -78,7 +78,8 @@ bool parseToken(const std::string& t, Token& out) {
 }
 
 void clearCell(Cell& c) {
-    c.ctypeid = c.special = c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
+    c.special = Special::None;
+    c.ctypeid = c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
     c.isworm = 0;
     c.isimmune = false;
     c.currentmove = false;
@@ -102,11 +103,11 @@ void layCell(Level& level, int i, const Token& t) {
     PulpTile& tile = level.layers.pulpTiles[at];
     const ObjectPtr frame = level.layers.frameTiles[at];
 
-    std::string image;
+    Special image = Special::None;
     switch (t.what) {
-        case W::Line: image = code::line; break;
-        case W::Wrap: image = code::wrap; break;
-        case W::Vacuum: image = code::vacuum; break;
+        case W::Line: image = Special::Line; break;
+        case W::Wrap: image = Special::Wrap; break;
+        case W::Vacuum: image = Special::Vacuum; break;
         default: break;
     }
     // A hole keeps a candy like the level's own holes: any kind, never seen.
@@ -141,16 +142,16 @@ void layCell(Level& level, int i, const Token& t) {
     }
     switch (t.what) {
         case W::IceCream: candy->eng = code::iceflag; break;
-        case W::Vacuum: candy->special = code::vacuum; break;
-        case W::Wrap: candy->special = code::wrap; break;
+        case W::Vacuum: candy->special = Special::Vacuum; break;
+        case W::Wrap: candy->special = Special::Wrap; break;
         case W::Line:
-            candy->special = code::line;
+            candy->special = Special::Line;
             candy->direction = t.direction;
             candy->addrotation = t.direction == "horizontal" ? 90 : 0;
             candy->group->rotation = candy->addrotation;
             break;
         case W::Star: {
-            candy->special = code::star;
+            candy->special = Special::Star;
             auto& d = level.game.engine.display;
             auto star = d.newImage(candy->group.get(), "star.png", level.layout.width - 8, level.layout.height - 8);
             star->x = star->y = -1;
@@ -248,12 +249,12 @@ std::string boardText(const Level& level) {
             else if (!cl.isicing.empty()) t = kIcing;
             else if (cl.isworm > 0) t = kBee + std::to_string(cl.isworm);
             else if (!cl.iskeyhole.empty()) t = kKeyhole + cl.iskeyhole;
-            else if (cl.ctypeid == "z" || cl.special == "z") t = code::vacuum;
-            else if (cl.ctypeid == "~" || cl.ctypeid.size() != 1 || cl.ctypeid[0] < 'a' || cl.ctypeid[0] > 'f') t = cl.ctypeid.empty() ? std::string(1, '?') : code::blocker;
-            else if (cl.special.empty()) t = cl.ctypeid;
+            else if (cl.ctypeid == code::vacuum || cl.special == Special::Vacuum) t = code::vacuum;
+            else if (cl.ctypeid == code::blocker || cl.ctypeid.size() != 1 || cl.ctypeid[0] < 'a' || cl.ctypeid[0] > 'f') t = cl.ctypeid.empty() ? std::string(1, '?') : code::blocker;
+            else if (cl.special == Special::None) t = cl.ctypeid;
             else {
-                t = std::string(1, static_cast<char>(cl.ctypeid[0] - 'a' + 'A')) + cl.special;
-                if (cl.special == "1") t += cl.candy && cl.candy->direction == "horizontal" ? "h" : "v";
+                t = std::string(1, static_cast<char>(cl.ctypeid[0] - 'a' + 'A')) + text(cl.special);
+                if (cl.special == Special::Line) t += cl.candy && cl.candy->direction == "horizontal" ? "h" : "v";
             }
             if (c > 1) out += ' ';
             out += t;

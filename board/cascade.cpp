@@ -18,6 +18,7 @@
 
 #include "app/game.hpp"
 #include "app/keysound.hpp"
+#include "board/codes.hpp"
 #include "board/level.hpp"
 
 namespace bp {
@@ -29,7 +30,7 @@ void Level::cascadewatch() {
 }
 
 bool Level::atrest() const {
-    return !status.cascading && !status.gotmatch && !status.swapping && status.status != "encore";
+    return !status.cascading && !status.gotmatch && !status.swapping && status.status != Status::Encore;
 }
 
 void Level::cascadewatchframe() {
@@ -37,7 +38,7 @@ void Level::cascadewatchframe() {
     if (status.gotmatch && status.cancascade) {
         status.cascading = true;
         // Each removal clears its cell's mark when it ends.
-        if (std::none_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "x"; })) docascade();
+        if (std::none_of(marks.begin(), marks.end(), [](Mark m) { return m == Mark::Gone; })) docascade();
     }
     if (atrest()) {
         game.engine.timeline.cancel(cascadeWatcher_);
@@ -65,7 +66,8 @@ void Level::docascade() {
             c.takeFields(*candy);
             c.candy = candy;
             from.candy.reset();
-            from.ctypeid = from.special = from.eng = from.istwirl = from.isicing = "";
+            from.special = Special::None;
+            from.ctypeid = from.eng = from.istwirl = from.isicing = "";
             from.islock = from.ismystery = from.iskey = from.iskeyhole = "";
             from.isworm = 0;
             from.isimmune = false;
@@ -82,7 +84,7 @@ void Level::docascade() {
         CandyPtr candy = newcandy(i, c.x, c.y, {.dropHeight = kDropHeight, .allowRuns = true});
         c.candy = candy;
         c.takeFields(*candy);
-        c.special.clear();
+        c.special = Special::None;
         candy->origx = c.x;
         candy->origy = c.y;
         candy->index = i;
@@ -103,7 +105,7 @@ void Level::docascade() {
 void Level::stepdone() {
     status.cascadedone += 1;
     if (status.cascadecount > 0 && status.cascadedone >= status.cascadecount) {
-        std::fill(marks.begin(), marks.end(), std::string());
+        std::fill(marks.begin(), marks.end(), Mark::None);
         status.cascadecount = 0;
         status.cascadedone = 0;
         matchit(false);

@@ -12,7 +12,7 @@ void Level::makeingredient(int i, bool destroy) {
     if (destroy && c.candy) destroycandy(c.candy);
     if (destroy) c.candy.reset();
     c.ctypeid = code::icecream;
-    c.special.clear();
+    c.special = Special::None;
     CandyPtr ice = newcandy(i, c.x, c.y, {.icecream = true});
     ice->index = i;
     ice->origx = c.x;
@@ -68,7 +68,7 @@ void Level::collecticecreams() {
         game.keysound.wrapper();
         c.eng.clear();
         c.ctypeid.clear();
-        c.special.clear();
+        c.special = Special::None;
         c.candy.reset();
         pulpflash(layers.pulpTiles[static_cast<size_t>(i)]);
         if (!ice || !ice->group) continue;

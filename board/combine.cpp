@@ -17,33 +17,34 @@ constexpr double kCombinePassMs = 500;  // from the last effect to the combinati
 bool Level::combineit(int a, int b) {
     Cell& ca = cell(a);
     Cell& cb = cell(b);
-    const std::string sa = ca.special, sb = cb.special;
-    auto pair = [&](const char* x, const char* y) { return (sa == x && sb == y) || (sa == y && sb == x); };
-    auto lineWrapOrVacuum = [&](const std::string& s) { return s == "1" || s == "2" || s == "z"; };
+    const Special sa = ca.special, sb = cb.special;
+    auto pair = [&](Special x, Special y) { return (sa == x && sb == y) || (sa == y && sb == x); };
+    auto lineWrapOrVacuum = [](Special s) { return s == Special::Line || s == Special::Wrap || s == Special::Vacuum; };
     auto blocked = [](const Cell& c) { return !c.eng.empty() || !c.ismystery.empty() || !c.iskeyhole.empty(); };
     const Grid g = grid();
-    const auto clearAll = [this] { std::fill(marks.begin(), marks.end(), std::string()); };
+    const auto clearAll = [this] { std::fill(marks.begin(), marks.end(), Mark::None); };
 
-    if (sa == "1" && sb == "1") {
+    if (sa == Special::Line && sb == Special::Line) {
         // Two line candies: the row and the column through B.
         clearAll();
         for (Cell* c : {&ca, &cb}) {
-            c->special.clear();
-            c->candy->special.clear();
-            c->candy->wasspecial = code::line;
+            c->special = Special::None;
+            c->candy->special = Special::None;
+            c->candy->wasspecial = WentOff::Line;
         }
         clearcolumn(b);
         clearrow(b);
         matchit(true);
-    } else if (pair("1", "2") || (sa == "4" && lineWrapOrVacuum(sb)) || (sb == "4" && lineWrapOrVacuum(sa))) {
+    } else if (pair(Special::Line, Special::Wrap) || (sa == Special::Star && lineWrapOrVacuum(sb)) ||
+               (sb == Special::Star && lineWrapOrVacuum(sa))) {
         // A line and a wrap candy, or the star candy with a line, wrap or
         // vacuum candy: three rows through A and three columns through B.
         clearAll();
-        if (sa == "4" || sb == "4") closestar();
+        if (sa == Special::Star || sb == Special::Star) closestar();
         for (Cell* c : {&ca, &cb}) {
-            c->candy->special.clear();
+            c->candy->special = Special::None;
             c->candy->ctypeid.clear();
-            c->candy->wasspecial = "21";
+            c->candy->wasspecial = WentOff::LineAndWrap;
         }
         clearcolumn(b);
         clearrow(a);
@@ -52,7 +53,7 @@ bool Level::combineit(int a, int b) {
         if (cb.has_right) clearcolumn(b + g.rows);
         if (cb.has_left) clearcolumn(b - g.rows);
         matchit(true);
-    } else if (sa == "2" && sb == "2") {
+    } else if (sa == Special::Wrap && sb == Special::Wrap) {
         // Two wrap candies: everything within three cells of A implodes.
         clearAll();
         const int ac = g.column(a), ak = g.row(a);
@@ -60,29 +61,29 @@ bool Level::combineit(int a, int b) {
             for (int k = std::max(1, ak - 3); k <= std::min(g.rows, ak + 3); ++k) {
                 const int j = g.index(c, k);
                 if (!canblast(j)) continue;
-                marks[static_cast<size_t>(j)] = code::x;
+                marks[static_cast<size_t>(j)] = Mark::Gone;
                 Cell& cj = cell(j);
                 if (!cj.islock.empty() || !cj.candy) continue;
                 cj.ctypeid.clear();
                 boardTween(cj.candy->group, 500, {.xScale = 2, .yScale = 2});
                 cj.candy->outtype = "implode";
             }
-        ca.candy->special.clear();
-        cb.candy->special.clear();
-        ca.candy->wasspecial = "22";
+        ca.candy->special = Special::None;
+        cb.candy->special = Special::None;
+        ca.candy->wasspecial = WentOff::TwoWraps;
         boardTimer(kCombinePassMs, [this] { matchit(true); });
-    } else if (sa == "z" && sb == "z") {
+    } else if (sa == Special::Vacuum && sb == Special::Vacuum) {
         clearAll();
         vacuumpair(a, b);
-    } else if (pair("z", "1")) {
+    } else if (pair(Special::Vacuum, Special::Line)) {
         clearAll();
-        vacuumspecial(sa == "z" ? a : b, sa == "z" ? b : a, "1");
-    } else if (pair("z", "2")) {
+        vacuumspecial(sa == Special::Vacuum ? a : b, sa == Special::Vacuum ? b : a, Special::Line);
+    } else if (pair(Special::Vacuum, Special::Wrap)) {
         clearAll();
-        vacuumspecial(sa == "z" ? a : b, sa == "z" ? b : a, "2");
-    } else if ((sa == "z" || sb == "z") && !blocked(ca) && !blocked(cb)) {
+        vacuumspecial(sa == Special::Vacuum ? a : b, sa == Special::Vacuum ? b : a, Special::Wrap);
+    } else if ((sa == Special::Vacuum || sb == Special::Vacuum) && !blocked(ca) && !blocked(cb)) {
         clearAll();
-        vacuumkind(sa == "z" ? a : b, sa == "z" ? b : a);
+        vacuumkind(sa == Special::Vacuum ? a : b, sa == Special::Vacuum ? b : a);
     } else {
         return false;
     }
@@ -96,7 +97,7 @@ void Level::vacuumpair(int a, int b) {
     auto& rnd = game.engine.random;
     ks.vacuum();
     Cell& ca = cell(a);
-    ca.special.clear();
+    ca.special = Special::None;
     const CandyPtr va = ca.candy;
     va->group->toFront();
     starburst(va, "star", 70);
@@ -118,27 +119,27 @@ void Level::vacuumpair(int a, int b) {
             for (int i = 1; i <= count; ++i) {
                 Cell& c = cell(i);
                 if (c.isBlackhole || !c.eng.empty() || !c.iskeyhole.empty() || !c.candy) continue;
-                marks[static_cast<size_t>(i)] = code::x;
+                marks[static_cast<size_t>(i)] = Mark::Gone;
                 if (!c.islock.empty()) continue;
                 // The star candy goes with the rest, its objective met.
-                if (c.special == "4" || c.candy->special == "4") closestar();
+                if (c.special == Special::Star || c.candy->special == Special::Star) closestar();
                 // A bee keeps its kind: its neighbours' removals decide
                 // whether it loses a layer and stays, or goes.
                 if (c.isworm == 0) {
                     c.ctypeid.clear();
                     c.candy->ctypeid.clear();
                 }
-                c.special.clear();
-                c.candy->special.clear();
+                c.special = Special::None;
+                c.candy->special = Special::None;
                 c.candy->outtype = "simple";
             }
-            va->wasspecial = vb->wasspecial = "zz";
+            va->wasspecial = vb->wasspecial = WentOff::TwoVacuums;
             boardTimer(kCombinePassMs, [this] { matchit(true); });
         });
     });
 }
 
-void Level::vacuumspecial(int v, int other, const std::string& special) {
+void Level::vacuumspecial(int v, int other, Special special) {
     // A vacuum candy with a line (or wrap) candy: every candy of the other's
     // kind turns into that special, and they all go off together.
     auto& ks = game.keysound;
@@ -152,7 +153,8 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
     status.cascading = true;
     const int n = grid().count();
     auto eligible = [kind](const Cell& c) {
-        return c.ctypeid == kind && !c.isBlackhole && c.eng.empty() && c.iskeyhole.empty() && c.special != "4";
+        return c.ctypeid == kind && !c.isBlackhole && c.eng.empty() && c.iskeyhole.empty() &&
+               c.special != Special::Star;
     };
     for (int i = 1; i <= n; ++i) {
         Cell& c = cell(i);
@@ -162,7 +164,7 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
         fresh->ctypeid = kind;
         fresh->special = special;
         fresh->direction = direction;
-        fresh->addrotation = special == "1" && direction == "horizontal" ? 90 : 0;
+        fresh->addrotation = special == Special::Line && direction == "horizontal" ? 90 : 0;
         fresh->group->rotation = fresh->addrotation;
         fresh->index = i;
         fresh->origx = c.x;
@@ -189,16 +191,16 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
                 if (eligible(cell(i))) targets.push_back(i);
             for (int i : targets) {
                 Cell& c = cell(i);
-                marks[static_cast<size_t>(i)] = code::x;
+                marks[static_cast<size_t>(i)] = Mark::Gone;
                 if (!c.islock.empty() || !c.ismystery.empty() || !c.candy) continue;
                 Candy& candy = *c.candy;
                 if (!candy.iskey.empty()) {
                     takekey(candy);
                     showkey();
                 }
-                if (special == "1") {
-                    candy.special.clear();
-                    candy.wasspecial = code::line;
+                if (special == Special::Line) {
+                    candy.special = Special::None;
+                    candy.wasspecial = WentOff::Line;
                     c.ctypeid.clear();
                     candy.group->scale(1.5f);
                     candy.group->toBack();
@@ -206,7 +208,7 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
                     else clearrow(i);
                 } else {
                     // Each goes off as a wrap candy in the pass that follows.
-                    candy.special = c.special = code::wrap;
+                    candy.special = c.special = Special::Wrap;
                 }
             }
             spendvacuum(v, *vc);
@@ -217,11 +219,11 @@ void Level::vacuumspecial(int v, int other, const std::string& special) {
 void Level::spendvacuum(int v, Candy& vacuum) {
     // The vacuum candy goes too, and the combination's pass follows.
     Cell& vcell = cell(v);
-    vcell.special.clear();
+    vcell.special = Special::None;
     vcell.ctypeid.clear();
-    vacuum.special.clear();
-    vacuum.wasspecial = code::vacuum;
-    marks[static_cast<size_t>(v)] = code::x;
+    vacuum.special = Special::None;
+    vacuum.wasspecial = WentOff::Vacuum;
+    marks[static_cast<size_t>(v)] = Mark::Gone;
     boardTimer(kCombinePassMs, [this] { matchit(true); });
 }
 
@@ -240,7 +242,7 @@ void Level::vacuumkind(int v, int other) {
     const int n = grid().count();
     for (int i = 1; i <= n; ++i) {
         Cell& c = cell(i);
-        if (!c.special.empty() || c.ctypeid != kind || c.isBlackhole || !c.eng.empty() || !c.islock.empty() ||
+        if (c.special != Special::None || c.ctypeid != kind || c.isBlackhole || !c.eng.empty() || !c.islock.empty() ||
             !c.ismystery.empty() || !c.iskeyhole.empty() || !c.candy)
             continue;
         const ObjectPtr o = c.candy->group;
@@ -257,7 +259,7 @@ void Level::vacuumkind(int v, int other) {
             for (int i = 1; i <= count; ++i) {
                 Cell& c = cell(i);
                 if (c.ctypeid != kind || c.isBlackhole || !c.eng.empty() || !c.iskeyhole.empty()) continue;
-                marks[static_cast<size_t>(i)] = code::x;
+                marks[static_cast<size_t>(i)] = Mark::Gone;
                 if (c.islock.empty() && c.ismystery.empty()) c.ctypeid.clear();
             }
             spendvacuum(v, *vc);

@@ -1,5 +1,6 @@
 // The level's state as JSON, for scripted runs, tools and bug reports.
 #include "app/game.hpp"
+#include "board/codes.hpp"
 #include "board/level.hpp"
 
 namespace bp {
@@ -8,7 +9,7 @@ nlohmann::json Level::dump() const {
     nlohmann::json s = {
         {"levelmode", status.levelmode},       {"levelmodelabel", status.levelmodelabel},
         {"levelid", status.levelid},           {"levelcaption", status.levelcaption},
-        {"status", status.status},             {"swapping", status.swapping},
+        {"status", text(status.status)},             {"swapping", status.swapping},
         {"swapcount", status.swapcount},       {"cascading", status.cascading},
         {"cascadecount", status.cascadecount}, {"cascadedone", status.cascadedone},
         {"gotmatch", status.gotmatch},         {"cancascade", status.cancascade},
@@ -35,7 +36,7 @@ nlohmann::json Level::dump() const {
         const size_t idx = i;
         list.push_back({{"index", c.index},
                         {"ctypeid", c.ctypeid},
-                        {"special", c.special},
+                        {"special", text(c.special)},
                         {"candy", c.candy ? c.candy->ctypeid : ""},
                         {"isBlackhole", c.isBlackhole},
                         {"eng", c.eng},

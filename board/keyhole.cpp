@@ -126,10 +126,10 @@ void Level::openkeyhole(const CandyPtr& keyhole) {
         const std::string kind = !c.iskeyhole.empty() ? c.iskeyhole : keyhole->iskeyhole;
         c.ctypeid = keyhole->ctypeid = kind;
         c.iskeyhole.clear();
-        c.special = code::star;
+        c.special = Special::Star;
     }
     keyhole->iskeyhole.clear();
-    keyhole->special = code::star;
+    keyhole->special = Special::Star;
     attachTouch(keyhole);
     starburst(keyhole, "star", 70);
     refreshcells();

@@ -22,7 +22,7 @@ class Game;
 // What Level::newcandy draws a new candy as; a plain candy by default.
 struct NewCandy {
     float dropHeight = 0;    // it starts this far above (x, y), to fall in
-    std::string special;     // the special its image shows ("1", "2", "4", "z")
+    Special special = Special::None;  // the special its image shows (line, wrap, star, vacuum)
     bool allowRuns = false;  // its kind may complete a run with its neighbours'
     bool icecream = false, crate = false, icing = false;
     int bee = 0;             // a bee with this many layers
@@ -58,7 +58,7 @@ public:
     BoardLayout layout;
     CurrentLevel current;
     std::vector<Cell> cells;      // index 0 unused: cells are numbered from 1
-    std::vector<std::string> marks;
+    std::vector<Mark> marks;
     std::vector<KindRow> kinds;
     LevelLayers layers;
     LevelLists lists;
@@ -113,7 +113,7 @@ public:
     void markruns();
     // Removes a candy with the animation its mark, `wasspecial` and `outtype`
     // call for (popcandy.cpp).
-    void popcandy(const CandyPtr& candy, const std::string& mark);
+    void popcandy(const CandyPtr& candy, Mark mark);
     // Takes a candy off the board for good: twinkle stopped, listener removed.
     void destroycandy(const CandyPtr& candy);
 
@@ -215,7 +215,7 @@ public:
     // a step would do nothing (see scoreIdle).
     eng::Handle startScoreTicker(const std::shared_ptr<eng::Text>& popupText = nullptr);
     // True when a ticker step does nothing: the displayed score has caught up, or the game is over.
-    bool scoreIdle() const { return status.score == status.scorebuffer || status.status == "gameover"; }
+    bool scoreIdle() const { return status.score == status.scorebuffer || status.status == Status::Gameover; }
     void showbanner(const std::string& text);
     // Hints and reshuffle (hints.cpp, reshuffle.cpp).
     // The first possible move in search order: its hint cells, the swiped cell
@@ -281,7 +281,7 @@ private:
     // Where a run of four or more may leave its special: a cell index, or 0.
     int placespecial(const std::vector<int>& line, int first, int length) const;
     void resolvemarks();
-    void makespecial(int i, const std::string& mark);
+    void makespecial(int i, Mark mark);
     void hitneighbours();
     void balancesteps();
     std::vector<char> resolved_;  // cells the current pass resolved
@@ -291,7 +291,7 @@ private:
 
     // Combinations.
     void vacuumpair(int a, int b);
-    void vacuumspecial(int v, int other, const std::string& special);
+    void vacuumspecial(int v, int other, Special special);
     void vacuumkind(int v, int other);
     void spendvacuum(int v, Candy& vacuum);
 

@@ -12,8 +12,6 @@ namespace bp {
 
 namespace {
 
-bool counted(const std::string& m) { return m == "x" || m == "1" || m == "L" || m == "w"; }
-
 int kindOrder(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f' ? k[0] - 'a' : -1; }
 
 struct Run {
@@ -21,11 +19,11 @@ struct Run {
 };
 
 // A row's and a column's result for one cell, merged into its mark.
-std::string merge(const std::string& row, const std::string& column) {
-    if (row.empty()) return column;
-    if (column.empty()) return row;
-    if (column == "w" || row == "w") return "w";
-    return "L";
+Mark merge(Mark row, Mark column) {
+    if (row == Mark::None) return column;
+    if (column == Mark::None) return row;
+    if (column == Mark::Vacuum || row == Mark::Vacuum) return Mark::Vacuum;
+    return Mark::Wrap;
 }
 
 }  // namespace
@@ -36,7 +34,7 @@ int Level::placespecial(const std::vector<int>& line, int first, int length) con
         // unless a special already stands there.
         for (int p = first; p < first + length; ++p) {
             const Cell& c = cell(line[static_cast<size_t>(p)]);
-            if (c.currentmove) return c.special.empty() ? c.index : 0;
+            if (c.currentmove) return c.special == Special::None ? c.index : 0;
         }
         return 0;
     }
@@ -46,11 +44,11 @@ int Level::placespecial(const std::vector<int>& line, int first, int length) con
 void Level::markruns() {
     const Grid g = grid();
     const size_t n = static_cast<size_t>(g.count()) + 1;
-    std::vector<std::string> columns(n), rows(n);
+    std::vector<Mark> columns(n, Mark::None), rows(n, Mark::None);
     std::vector<int> line;
     std::vector<Run> runs;
 
-    auto scan = [&](std::vector<std::string>& out) {
+    auto scan = [&](std::vector<Mark>& out) {
         runs.clear();
         const int len = static_cast<int>(line.size());
         for (int p = 0; p < len;) {
@@ -68,7 +66,8 @@ void Level::markruns() {
         }
         if (runs.empty()) return;
         for (const Run& r : runs)
-            for (int p = r.first; p < r.first + r.length; ++p) out[static_cast<size_t>(line[static_cast<size_t>(p)])] = code::x;
+            for (int p = r.first; p < r.first + r.length; ++p)
+                out[static_cast<size_t>(line[static_cast<size_t>(p)])] = Mark::Gone;
         // One special per line: kinds in order, within a kind five-or-more
         // before four, earlier runs first. A run that finds no cell passes.
         std::vector<Run> tries;
@@ -81,7 +80,7 @@ void Level::markruns() {
         for (const Run& r : tries) {
             const int at = placespecial(line, r.first, r.length);
             if (!at) continue;
-            out[static_cast<size_t>(at)] = r.length >= 5 ? "w" : kinds[static_cast<size_t>(r.kind)].special;
+            out[static_cast<size_t>(at)] = r.length >= 5 ? Mark::Vacuum : kinds[static_cast<size_t>(r.kind)].special;
             break;
         }
         status.cascaders += 1;
@@ -99,7 +98,7 @@ void Level::markruns() {
     }
 
     for (size_t i = 1; i < n; ++i) {
-        std::string m = merge(rows[i], columns[i]);
+        Mark m = merge(rows[i], columns[i]);
         Cell& c = cells[i];
         // A star candy caught in a run is set off, never replaced; so is a
         // line or wrap candy that a new line or wrap candy would replace
@@ -107,17 +106,18 @@ void Level::markruns() {
         // without going off. A 3 by 3 block of one kind marks all nine
         // cells "L": without this its wrap candies would be made anew on
         // every pass, for ever.
-        if (counted(m) && c.candy && c.candy->special == "4") m = code::x;
-        if ((m == "1" || m == "L") && (c.special == "1" || c.special == "2")) m = code::x;
+        if (counted(m) && c.candy && c.candy->special == Special::Star) m = Mark::Gone;
+        const bool lineOrWrap = c.special == Special::Line || c.special == Special::Wrap;
+        if ((m == Mark::Line || m == Mark::Wrap) && lineOrWrap) m = Mark::Gone;
         c.currentmove = false;
-        marks[i] = std::move(m);
+        marks[i] = m;
     }
 }
 
 bool Level::matchit(bool marksSet) {
     cascadewatch();  // already on in play (a swap or the encore installed it)
     const size_t n = static_cast<size_t>(grid().count()) + 1;
-    if (marks.size() != n) marks.assign(n, "");
+    if (marks.size() != n) marks.assign(n, Mark::None);
     status.cascading = false;
     status.gotmatch = false;
     status.cancascade = false;
@@ -127,15 +127,15 @@ bool Level::matchit(bool marksSet) {
         if (cells[i].candy) cells[i].candy->isimmune = false;
     }
     if (!marksSet) {
-        std::fill(marks.begin(), marks.end(), std::string());
+        std::fill(marks.begin(), marks.end(), Mark::None);
         status.cascadecount = 0;
         status.cascadedone = 0;
         markruns();
     }
     // A wrap candy that exploded once goes off again now.
     for (size_t i = 1; i < n; ++i)
-        if (cells[i].candy && cells[i].candy->special == "3") {
-            marks[i] = code::x;
+        if (cells[i].candy && cells[i].candy->special == Special::Exploded) {
+            marks[i] = Mark::Gone;
             wrapit(static_cast<int>(i));
         }
     chainit();
@@ -174,7 +174,7 @@ void Level::hitneighbours() {
     for (int i = 1; i <= g.count(); ++i) held[static_cast<size_t>(i)] = blocker(cell(i));
     for (int i = 1; i <= g.count(); ++i) {
         const Cell& c = cell(i);
-        if (marks[static_cast<size_t>(i)] != "x" || held[static_cast<size_t>(i)]) continue;
+        if (marks[static_cast<size_t>(i)] != Mark::Gone || held[static_cast<size_t>(i)]) continue;
         const std::pair<bool, int> around[8] = {
             {c.has_left, -rows},  {c.has_left && c.has_up, -rows + 1},  {c.has_left && c.has_down, -rows - 1},
             {c.has_right, rows},  {c.has_right && c.has_up, rows + 1},  {c.has_right && c.has_down, rows - 1},
@@ -184,7 +184,7 @@ void Level::hitneighbours() {
             if (!exists) continue;
             const int j = i + offset;
             if (!blocker(cell(j))) continue;
-            marks[static_cast<size_t>(j)] = code::x;
+            marks[static_cast<size_t>(j)] = Mark::Gone;
             hitblocker(j);
         }
     }
@@ -201,7 +201,7 @@ void Level::resolvemarks() {
         resolved_[i] = 1;
         status.gotmatch = true;
         // A candy in a net never turns special: only its net comes off.
-        if (marks[i] != "x" && !candy->islock.empty()) marks[i] = code::x;
+        if (marks[i] != Mark::Gone && !candy->islock.empty()) marks[i] = Mark::Gone;
         status.cascadecount += 1;
         if (!candy->islock.empty()) {
             candy->outtype = "lock";
@@ -212,18 +212,18 @@ void Level::resolvemarks() {
         }
         if (!candy->ismystery.empty() || !c.ismystery.empty()) openmystery(static_cast<int>(i));
         else popcandy(candy, marks[i]);
-        const std::string mark = marks[i];
-        if (mark != "wasmystery") {
+        const Mark mark = marks[i];
+        if (mark != Mark::WasMystery) {
             c.istwirl = c.isicing = c.ismystery = "";
             c.isworm = 0;  // a bee that goes with its cell (a bee with layers left keeps no mark)
         }
-        if (candy->outtype == "lock" || mark == "wasmystery") continue;
-        if (mark == "x") {
+        if (candy->outtype == "lock" || mark == Mark::WasMystery) continue;
+        if (mark == Mark::Gone) {
             status.scorebuffer += 50;
             c.ctypeid.clear();
-            c.special.clear();
-            candy->special.clear();
-        } else if (counted(mark)) {
+            c.special = Special::None;
+            candy->special = Special::None;
+        } else if (makesSpecial(mark)) {
             makespecial(static_cast<int>(i), mark);
         }
     }
@@ -231,16 +231,16 @@ void Level::resolvemarks() {
     // there. A cell whose "x" no removal will clear (one that opened into an
     // empty cell after its candy had gone at once, say) has nothing to wait for.
     for (size_t i = 1; i < n; ++i)
-        if (marks[i] == "x" && !removing_[i]) marks[i].clear();
+        if (marks[i] == Mark::Gone && !removing_[i]) marks[i] = Mark::None;
 }
 
-void Level::makespecial(int i, const std::string& mark) {
+void Level::makespecial(int i, Mark mark) {
     Cell& c = cell(i);
     status.cascadecount += 1;
     status.scorebuffer += 1000;
     game.keysound.newpowerup();
-    const std::string& special = mark == "1" ? code::line : mark == "L" ? code::wrap : code::vacuum;
-    if (special == "z") c.ctypeid = code::vacuum;
+    const Special special = mark == Mark::Line ? Special::Line : mark == Mark::Wrap ? Special::Wrap : Special::Vacuum;
+    if (special == Special::Vacuum) c.ctypeid = code::vacuum;
     c.special = special;
     CandyPtr candy = newcandy(i, c.x, c.y, {.special = special});
     candy->ctypeid = c.ctypeid;
@@ -251,7 +251,7 @@ void Level::makespecial(int i, const std::string& mark) {
     candy->origx = c.x;
     candy->origy = c.y;
     c.candy = candy;
-    if (special == "1") {
+    if (special == Special::Line) {
         game.keysound.shakepill();
         if (candy->direction == "horizontal") candy->addrotation = 90;
     }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/codes.hpp"
 #include "engine/display.hpp"
 #include "engine/handle.hpp"
 
@@ -32,12 +33,15 @@ struct Candy {
     ObjectPtr image() const { return group && group->numChildren() ? group->child(0) : nullptr; }
 
     // The eleven fields that travel with the candy into every cell it rests in.
-    std::string ctypeid, special, eng, istwirl, isicing, islock, ismystery, iskeyhole, iskey;
+    std::string ctypeid;
+    Special special = Special::None;
+    std::string eng, istwirl, isicing, islock, ismystery, iskeyhole, iskey;
     int isworm = 0;
     bool isimmune = false;
 
     int index = 0;
-    std::string wasspecial, outtype, direction;
+    WentOff wasspecial = WentOff::None;
+    std::string outtype, direction;
     float addrotation = 0;
     float origx = 0, origy = 0;
     std::string theitem;          // a mystery candy's hidden outcome
@@ -50,7 +54,8 @@ using CandyPtr = std::shared_ptr<Candy>;
 struct Cell {
     int index = 0;
     float x = 0, y = 0;
-    std::string ctypeid, special;
+    std::string ctypeid;
+    Special special = Special::None;
     CandyPtr candy;
     std::string eng, istwirl, isicing, islock, iskey, iskeyhole, ismystery;
     int isworm = 0;
@@ -75,7 +80,7 @@ struct PulpTile {
 
 struct KindRow {
     std::string kind;                   // "a" to "f"
-    std::string special = "1";          // what a run of four of this kind leaves
+    Mark special = Mark::Line;          // what a run of four of this kind leaves
     std::vector<std::string> patterns;  // the letter three, four and five times
 };
 
@@ -84,7 +89,7 @@ struct LevelStatus {
     std::string levelmodelabel = "Easy";
     int levelid = 0;
     std::string levelcaption;
-    std::string status;
+    Status status = Status::None;
     bool swapping = false;
     int swapcount = 0;
     bool cascading = false;

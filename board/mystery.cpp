@@ -1,6 +1,8 @@
 // Mystery candies: each hides one outcome, drawn at setup, that shows when
 // the candy is removed: a special made in its place, or a blocker that takes
 // its cell.
+#include <optional>
+
 #include "app/game.hpp"
 #include "app/keysound.hpp"
 #include "board/codes.hpp"
@@ -11,7 +13,12 @@ namespace bp {
 namespace {
 const std::string kMystery = "m";  // ismystery of a mystery candy
 bool plainKind(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f'; }
-bool specialOutcome(const std::string& item) { return item == "1" || item == "L" || item == "w" || item == "x"; }
+// An outcome that is a mark (the levels table writes them as marks are
+// written): a special made in the candy's place, or "x", nothing.
+std::optional<Mark> markOutcome(const std::string& item) {
+    const std::optional<Mark> m = markFromText(item);
+    return m && counted(*m) ? m : std::nullopt;
+}
 bool blockerOutcome(const std::string& item) {
     return item == "LOCK" || item == "CRATE" || item == "WORM" || item == "PIE";
 }
@@ -45,17 +52,17 @@ void Level::openmystery(int i) {
     const CandyPtr mystery = c.candy;
     if (!mystery) return;
     mystery->ismystery.clear();
-    if (status.status == "encore") mystery->theitem = code::x;
+    if (status.status == Status::Encore) mystery->theitem = text(Mark::Gone);
     const std::string item = mystery->theitem;
-    std::string& mark = marks[static_cast<size_t>(i)];
+    Mark& mark = marks[static_cast<size_t>(i)];
     // A blast may have taken the cell's kind; the candy still has it, and
     // whatever the candy leaves behind is of that kind.
     if (c.ctypeid.empty() && plainKind(mystery->ctypeid)) c.ctypeid = mystery->ctypeid;
 
-    if (specialOutcome(item)) {
+    if (const std::optional<Mark> outcome = markOutcome(item)) {
         popcandy(mystery, mark);
         game.keysound.crack();
-        mark = item;
+        mark = *outcome;
         status.scorebuffer += 100;
         return;
     }
@@ -68,7 +75,7 @@ void Level::openmystery(int i) {
     game.keysound.obstacle();
     status.scorebuffer += 50;
     if (item == "LOCK") {
-        popcandy(mystery, "wasmystery");
+        popcandy(mystery, Mark::WasMystery);
         CandyPtr plain = newcandy(i, c.x, c.y);
         c.candy = plain;
         c.ctypeid = plain->ctypeid;
@@ -83,13 +90,13 @@ void Level::openmystery(int i) {
         makeicing(i, true);
     }
     const CandyPtr fresh = c.candy;
-    c.special.clear();
+    c.special = Special::None;
     c.ctypeid = fresh->ctypeid;
     c.takeFields(*fresh);
     fresh->index = i;
     fresh->origx = c.x;
     fresh->origy = c.y;
-    mark = "wasmystery";
+    mark = Mark::WasMystery;
     // The cell's step ends when the new blocker has shown itself.
     fresh->group->toFront();
     std::weak_ptr<Candy> weak = fresh;

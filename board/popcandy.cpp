@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
+#include "board/codes.hpp"
 #include "board/level.hpp"
 
 namespace bp {
@@ -33,11 +34,11 @@ void Level::takekey(Candy& candy) {
     if (i >= 1 && i <= grid().count() && cell(i).candy.get() == &candy) cell(i).iskey.clear();
 }
 
-void Level::popcandy(const CandyPtr& candy, const std::string& mark) {
+void Level::popcandy(const CandyPtr& candy, Mark mark) {
     const int i = candy->index;
     auto& rnd = game.engine.random;
     auto& ks = game.keysound;
-    if (mark != "x") {
+    if (mark != Mark::Gone) {
         // A special or a blocker takes the cell's place at once.
         if (!candy->iskey.empty()) {
             takekey(*candy);
@@ -50,7 +51,7 @@ void Level::popcandy(const CandyPtr& candy, const std::string& mark) {
 
     if (static_cast<size_t>(i) < removing_.size()) removing_[static_cast<size_t>(i)] = 1;
     if (++status.matchsound <= status.matchsoundmax) ks.match();
-    cell(i).special.clear();
+    cell(i).special = Special::None;
     const ObjectPtr g = candy->group;
     // The animations hold the candy: it must finish even after a new candy
     // took its cell (a mystery candy opening into a special, say).
@@ -60,7 +61,7 @@ void Level::popcandy(const CandyPtr& candy, const std::string& mark) {
     // net) or the candy itself (anything else). The mark is cleared first, as
     // a step may start the next pass, which sets marks of its own.
     auto finish = [this, c = held, i] {
-        if (static_cast<size_t>(i) < marks.size()) marks[static_cast<size_t>(i)].clear();
+        if (static_cast<size_t>(i) < marks.size()) marks[static_cast<size_t>(i)] = Mark::None;
         if (c->outtype == "lock") {
             attachTouch(c);
             if (c->net) c->net->removeSelf();
@@ -97,20 +98,21 @@ void Level::popcandy(const CandyPtr& candy, const std::string& mark) {
                            boardTween(c->net, 400, {.y = 420, .rotation = c->net->rotation + 360, .alpha = 0.5f}, finish);
                        });
         }
-    } else if (!candy->wasspecial.empty()) {
+    } else if (candy->wasspecial != WentOff::None) {
         // A special that was set off: it swells over the board, then bursts.
         g->toFront();
         ks.match();
         ks.straightflush();
         status.scorebuffer += 1000;
-        const std::string& w = candy->wasspecial;
+        const WentOff w = candy->wasspecial;
         float scale = 1.5f;
         double ms = 200;
-        if (w == "2") scale = 3;
-        else if (w == "22") scale = 5, ms = 300;
-        else if (w == "zz") scale = 7, ms = 300;
-        else if (w == "z") scale = 4, ms = 300;
-        if (w == "2" || w == "22" || w == "zz" || w == "z") ks.wrapper();
+        if (w == WentOff::Wrap) scale = 3;
+        else if (w == WentOff::TwoWraps) scale = 5, ms = 300;
+        else if (w == WentOff::TwoVacuums) scale = 7, ms = 300;
+        else if (w == WentOff::Vacuum) scale = 4, ms = 300;
+        if (w == WentOff::Wrap || w == WentOff::TwoWraps || w == WentOff::TwoVacuums || w == WentOff::Vacuum)
+            ks.wrapper();
         boardTween(g, ms, {.xScale = scale, .yScale = scale}, [this, c = held, finish] {
             auto& r = game.engine.random;
             boardTween(c->group, 200 + r.random(1, 100),

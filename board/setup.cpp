@@ -5,6 +5,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
+#include "board/codes.hpp"
 #include "board/level.hpp"
 #include "engine/log.hpp"
 
@@ -89,7 +90,7 @@ bool Level::jumpstart(const std::string& mode, int position) {
     status.levelmodelabel = modeLabel(mode);
     status.levelid = position;
     status.levelcaption = record->id;
-    status.status = "playing";
+    status.status = Status::Playing;
     status.endwatchscore = false;
     buildpatterns();
 
@@ -135,7 +136,7 @@ void Level::buildCells(const LevelRecord& record) {
     layout.rows = record.rows;
     const Grid g = grid();
     cells.assign(static_cast<size_t>(g.count()) + 1, Cell{});
-    marks.assign(static_cast<size_t>(g.count()) + 1, "");
+    marks.assign(static_cast<size_t>(g.count()) + 1, Mark::None);
     layers.pulpTiles.assign(static_cast<size_t>(g.count()) + 1, PulpTile{});
     layers.frameTiles.assign(static_cast<size_t>(g.count()) + 1, nullptr);
     auto& d = game.engine.display;
@@ -198,7 +199,7 @@ void Level::placeLayers() {
 }
 
 CandyPtr Level::newcandy(int i, float x, float y, const NewCandy& what) {
-    const std::string& special = what.special;
+    const Special special = what.special;
     auto& e = game.engine;
     auto candy = std::make_shared<Candy>();
     candy->group = std::make_shared<eng::Group>();
@@ -233,9 +234,9 @@ CandyPtr Level::newcandy(int i, float x, float y, const NewCandy& what) {
     } else if (what.bee > 0) {
         image = d.newImage(candy->group.get(), "worm" + std::to_string(what.bee) + ".png", layout.width + 5,
                            layout.height + 5);
-    } else if (special != "z") {
-        const bool mysteryFull = !c.ismystery.empty() && special != "1";
-        image = d.newImage(candy->group.get(), "candy" + c.ctypeid + c.ismystery + special + ".png",
+    } else if (special != Special::Vacuum) {
+        const bool mysteryFull = !c.ismystery.empty() && special != Special::Line;
+        image = d.newImage(candy->group.get(), "candy" + c.ctypeid + c.ismystery + text(special) + ".png",
                            mysteryFull ? layout.width : layout.cwidth, mysteryFull ? layout.height : layout.cheight);
     } else {
         image = d.newImage(candy->group.get(), "candyz.png", layout.cwidth + 5, layout.cheight + 5);
@@ -260,7 +261,9 @@ CandyPtr Level::newcandy(int i, float x, float y, const NewCandy& what) {
     candy->group->y = y - what.dropHeight;
 
     candy->ctypeid = c.ctypeid;
-    candy->special = candy->eng = candy->wasspecial = candy->istwirl = candy->isicing = "";
+    candy->special = Special::None;
+    candy->wasspecial = WentOff::None;
+    candy->eng = candy->istwirl = candy->isicing = "";
     candy->islock = candy->ismystery = candy->iskey = candy->iskeyhole = "";
     candy->isworm = 0;
     candy->isimmune = false;

@@ -9,8 +9,9 @@ namespace bp {
 
 bool Level::canblast(int i) const {
     const Cell& c = cell(i);
-    if (c.isBlackhole || !c.eng.empty() || c.isworm > 0 || !c.iskeyhole.empty() || c.special == "3") return false;
-    return !c.candy || c.candy->ctypeid != "z";
+    if (c.isBlackhole || !c.eng.empty() || c.isworm > 0 || !c.iskeyhole.empty() || c.special == Special::Exploded)
+        return false;
+    return !c.candy || c.candy->ctypeid != code::vacuum;
 }
 
 void Level::chainit() {
@@ -24,23 +25,23 @@ void Level::chainit() {
             for (int c = 1; c <= g.columns; ++c) {
                 const int i = g.index(c, k);
                 Cell& cl = cell(i);
-                if (marks[static_cast<size_t>(i)] != "x" || !cl.candy) continue;
+                if (marks[static_cast<size_t>(i)] != Mark::Gone || !cl.candy) continue;
                 Candy& candy = *cl.candy;
-                if (candy.special == "1") {
+                if (candy.special == Special::Line) {
                     status.cascaders += 1;
-                    candy.special.clear();
-                    candy.wasspecial = code::line;
+                    candy.special = Special::None;
+                    candy.wasspecial = WentOff::Line;
                     if (candy.direction == "horizontal") clearrow(i);
                     else clearcolumn(i);
                     any = true;
-                } else if (candy.special == "2") {
+                } else if (candy.special == Special::Wrap) {
                     status.cascaders += 1;
                     wrapit(i);
                     any = true;
-                } else if (candy.special == "4") {
+                } else if (candy.special == Special::Star) {
                     status.cascaders += 1;
-                    candy.special.clear();
-                    candy.wasspecial = code::star;
+                    candy.special = Special::None;
+                    candy.wasspecial = WentOff::Star;
                     clearrow(i);
                     clearcolumn(i);
                     wrapit(i);
@@ -58,7 +59,7 @@ void Level::blastline(const std::vector<int>& line, const std::string& outtype) 
         Cell& c = cell(j);
         const bool blocker = !c.istwirl.empty() || !c.isicing.empty();
         if (!blocker || !met) {
-            marks[static_cast<size_t>(j)] = code::x;
+            marks[static_cast<size_t>(j)] = Mark::Gone;
             if (c.islock.empty()) {
                 c.ctypeid.clear();
                 if (c.candy) c.candy->outtype = outtype;
@@ -92,18 +93,18 @@ void Level::wrapit(int i) {
     Cell& c = cell(i);
     const CandyPtr candy = c.candy;
     if (!candy) return;
-    if (c.special == "3") {
+    if (c.special == Special::Exploded) {
         // The second explosion: the candy goes with its neighbours.
-        candy->special.clear();
-        candy->wasspecial = code::wrap;
-        c.special.clear();
-        marks[static_cast<size_t>(i)] = code::x;
+        candy->special = Special::None;
+        candy->wasspecial = WentOff::Wrap;
+        c.special = Special::None;
+        marks[static_cast<size_t>(i)] = Mark::Gone;
     } else {
         // The first: the candy stays, swollen, and goes off again next pass.
         pulpdown(i);
         game.keysound.wrapper();
-        candy->special = c.special = code::exploded;
-        marks[static_cast<size_t>(i)].clear();
+        candy->special = c.special = Special::Exploded;
+        marks[static_cast<size_t>(i)] = Mark::None;
         c.ctypeid = candy->ctypeid;
         starburst(candy, "star", 40);
         boardTween(candy->group, 200, {.rotation = 180, .xScale = 1.5f, .yScale = 1.5f});
@@ -128,7 +129,7 @@ void Level::wrapit(int i) {
         if (!s.exists) continue;
         const int j = i + s.offset;
         if (!canblast(j)) continue;
-        marks[static_cast<size_t>(j)] = code::x;
+        marks[static_cast<size_t>(j)] = Mark::Gone;
         if (cell(j).candy) cell(j).candy->outtype = s.outtype;
     }
     if (++status.wrapcount <= status.wrapmax) linkflash(*candy->group, *candy->group, "wrapone");

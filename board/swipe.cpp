@@ -33,7 +33,7 @@ bool Level::canswipe(int i, const std::string& d) const {
 void Level::ontouchcandy(const CandyPtr& candy, const eng::TouchEvent& e) {
     // The board takes touches only at rest and in play; a crate, icing or
     // bee is never swiped. Holes, nets and the keyhole have no listener.
-    const bool open = !status.swapping && !status.cascading && status.status == "playing" &&
+    const bool open = !status.swapping && !status.cascading && status.status == Status::Playing &&
                       candy->isicing.empty() && candy->istwirl.empty() && candy->isworm == 0;
     auto& input = game.engine.input;
     if (e.phase == eng::TouchEvent::Phase::Began) {

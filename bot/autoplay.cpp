@@ -6,6 +6,7 @@
 #include "app/gameconfig.hpp"
 #include "app/startup.hpp"
 #include "board/board_text.hpp"
+#include "board/codes.hpp"
 #include "engine/recording_audio.hpp"
 #include "bot/board_copy.hpp"
 #include "bot/person.hpp"
@@ -22,7 +23,7 @@ constexpr double kEndWithinMs = 300000;
 constexpr int kMaxSwaps = 400;            // a level without limits that is not won by then
 constexpr int kMaxIdleSearches = 6;       // reshuffles in a row without a move found
 
-bool ended(const LevelStatus& s) { return s.status == "gameover" || s.status == "completed"; }
+bool ended(const LevelStatus& s) { return s.status == Status::Gameover || s.status == Status::Completed; }
 bool atRest(const LevelStatus& s) { return !s.swapping && !s.cascading && !s.gotmatch; }
 
 // An object under `g` (any depth) with this id.
@@ -94,7 +95,7 @@ struct Player::Board {
     double encoreStart = -1;
     void frame() {
         engine->frame(engine->now() + eng::kFrameMs);
-        if (encoreStart < 0 && status().status == "encore") encoreStart = engine->now();
+        if (encoreStart < 0 && status().status == Status::Encore) encoreStart = engine->now();
     }
     // Frames until `done`; false when it does not hold within maxMs.
     template <class F>
@@ -149,13 +150,13 @@ bool greedyMove(Level& real, Player::Board& copy, std::mt19937_64& draw, Move& o
         const bool rest = copy.until(
             [&] {
                 const LevelStatus& s = copy.status();
-                return (atRest(s) && s.status != "reshuffling") || s.status == "encore" || (ended(s) && atRest(s));
+                return (atRest(s) && s.status != Status::Reshuffling) || s.status == Status::Encore || (ended(s) && atRest(s));
             },
             kRestWithinMs);
         if (!rest) continue;
         const long long points = copy.status().scorebuffer;
         if (points <= 0) continue;  // swapped back: the game would not take it
-        const long left = copy.status().status == "encore" || copy.status().status == "completed" ? -1 : objectivesLeft(l);
+        const long left = copy.status().status == Status::Encore || copy.status().status == Status::Completed ? -1 : objectivesLeft(l);
         if (!found || left < bestLeft || (left == bestLeft && points > bestPoints)) {
             found = true;
             bestLeft = left;
@@ -179,7 +180,7 @@ GameResult Player::play(const PlayRequest& req) {
     LevelStatus& status = b.status();
     auto fault = [&](const std::string& what) {
         r.fault = true;
-        r.faultText = what + " (status " + status.status + ", swaps " + std::to_string(r.swaps) + ")\n" + boardText(level);
+        r.faultText = what + " (status " + text(status.status) + ", swaps " + std::to_string(r.swaps) + ")\n" + boardText(level);
         level.free();
         return r;
     };
@@ -199,14 +200,14 @@ GameResult Player::play(const PlayRequest& req) {
     const double playStart = b.engine->now();
     double lastSwap = -1e9;
     int idle = 0, rejected = 0;
-    while (status.status == "playing" || status.status == "reshuffling") {
-        if (!b.until([&] { return ended(status) || status.status == "encore" || (atRest(status) && status.status == "playing"); },
+    while (status.status == Status::Playing || status.status == Status::Reshuffling) {
+        if (!b.until([&] { return ended(status) || status.status == Status::Encore || (atRest(status) && status.status == Status::Playing); },
                      kRestWithinMs))
             return fault("the board does not come to rest");
-        if (ended(status) || status.status == "encore") break;
+        if (ended(status) || status.status == Status::Encore) break;
         if (timed) {
-            b.until([&] { return b.engine->now() >= lastSwap + kSwapEveryMs || status.status != "playing"; }, kSwapEveryMs);
-            if (status.status != "playing") continue;
+            b.until([&] { return b.engine->now() >= lastSwap + kSwapEveryMs || status.status != Status::Playing; }, kSwapEveryMs);
+            if (status.status != Status::Playing) continue;
         }
         if (r.swaps >= kMaxSwaps) {
             // Only a level without limits gets here: the bot cannot win it, which is a loss.
@@ -226,7 +227,7 @@ GameResult Player::play(const PlayRequest& req) {
             // No move: the game's own search reshuffles the board after its delay.
             if (++idle > kMaxIdleSearches) return fault("no move found after " + std::to_string(idle - 1) + " reshuffles");
             const bool shuffled =
-                b.until([&] { return status.status == "reshuffling" || ended(status); }, 2.0 * b.game->gameconfig.getAppConfig().hintdelay);
+                b.until([&] { return status.status == Status::Reshuffling || ended(status); }, 2.0 * b.game->gameconfig.getAppConfig().hintdelay);
             if (ended(status)) break;
             if (!shuffled) return fault("no move and no reshuffle");
             ++r.reshuffles;
@@ -238,7 +239,7 @@ GameResult Player::play(const PlayRequest& req) {
         lastSwap = b.engine->now();
         b.swipe(m);
         b.frame();
-        if (!b.until([&] { return atRest(status) || ended(status) || status.status == "encore"; }, kRestWithinMs))
+        if (!b.until([&] { return atRest(status) || ended(status) || status.status == Status::Encore; }, kRestWithinMs))
             return fault("the board does not come to rest after a swap of cell " + std::to_string(m.cell) + " " + m.direction);
         if (level.current.movesleft != movesBefore || status.scorebuffer != pointsBefore) {
             ++r.swaps;
@@ -252,7 +253,7 @@ GameResult Player::play(const PlayRequest& req) {
         }
     }
     if (req.quick) {
-        r.won = status.status == "encore" || status.status == "completed";
+        r.won = status.status == Status::Encore || status.status == Status::Completed;
         r.score = status.scorebuffer;
         r.playSeconds = (b.engine->now() - playStart) / 1000.0;
         level.free();
@@ -263,7 +264,7 @@ GameResult Player::play(const PlayRequest& req) {
     r.score = status.scorebuffer;
     r.playSeconds = (b.engine->now() - playStart) / 1000.0;
     r.secondsLeft = timed ? level.current.expires : -1;
-    r.won = status.status == "completed";
+    r.won = status.status == Status::Completed;
     if (b.encoreStart >= 0) r.encoreSeconds = (b.engine->now() - b.encoreStart) / 1000.0;
     if (r.won && !b.until([&] { return hasId(level.layers.endpopup, "home"); }, kEndWithinMs))
         return fault("no buttons on the level-complete popup");

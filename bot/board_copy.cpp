@@ -62,7 +62,7 @@ std::vector<Move> candidateMoves(const Level& level) {
             // A swap of two cells is tried once, from the cell further left or lower.
             const Cell& o = level.cell(j);
             if (j < i && touchable(o) && swipeAllowed(o, d[0] == 'l' ? "right" : "up")) continue;
-            bool worth = !c.special.empty() || !o.special.empty();
+            bool worth = c.special != Special::None || o.special != Special::None;
             if (!worth) {
                 std::swap(k[static_cast<size_t>(i)], k[static_cast<size_t>(j)]);
                 worth = inRun(g, k, i) || inRun(g, k, j);
@@ -129,11 +129,11 @@ std::string fullBoardText(const Level& level) {
             else if (!c.isicing.empty()) t = icing;
             else if (c.isworm > 0) t = "W" + std::to_string(c.isworm);
             else if (!c.iskeyhole.empty()) t = "@" + c.iskeyhole;
-            else if (c.ctypeid == "z" || c.special == "z") t = code::vacuum;
+            else if (c.ctypeid == code::vacuum || c.special == Special::Vacuum) t = code::vacuum;
             else if (!plain(c.ctypeid)) t = std::string(1, "abcdef"[(col + k) % 6]);  // not at rest: any candy
-            else if (c.special == "1" || c.special == "2" || c.special == "4") {
-                t = std::string(1, static_cast<char>(c.ctypeid[0] - 'a' + 'A')) + c.special;
-                if (c.special == "1") t += c.candy && c.candy->direction == "horizontal" ? 'h' : 'v';
+            else if (c.special == Special::Line || c.special == Special::Wrap || c.special == Special::Star) {
+                t = std::string(1, static_cast<char>(c.ctypeid[0] - 'a' + 'A')) + text(c.special);
+                if (c.special == Special::Line) t += c.candy && c.candy->direction == "horizontal" ? 'h' : 'v';
             } else {
                 t = c.ctypeid;
                 if (!c.islock.empty()) t += '#';

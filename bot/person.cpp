@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "board/codes.hpp"
+
 namespace bp::autoplay {
 
 namespace {
@@ -23,8 +25,8 @@ constexpr int kOtherMoveOneIn = 4;
 constexpr int kGoodThirds = 2;
 
 bool plain(const std::string& k) { return k.size() == 1 && k[0] >= 'a' && k[0] <= 'f'; }
-bool special(const Cell& c) { return c.special == "1" || c.special == "2" || c.special == "3" || c.special == "4"; }
-bool vacuum(const Cell& c) { return c.candy && c.candy->ctypeid == "z"; }
+bool special(const Cell& c) { return c.special != Special::None && c.special != Special::Vacuum; }
+bool vacuum(const Cell& c) { return c.candy && c.candy->ctypeid == code::vacuum; }
 bool blocker(const Cell& c) { return !c.istwirl.empty() || !c.isicing.empty() || c.isworm > 0; }
 
 int neighbour(const Grid& g, int i, const std::string& d) {
@@ -61,7 +63,7 @@ int objectivesTouched(const Level& level, const Grid& g, const std::set<int>& cl
         if (level.layers.pulpTiles[static_cast<size_t>(i)].set > 0) w += kObjective;
         if (!c.islock.empty()) w += kObjective;
         if (!c.iskey.empty()) w += 2 * kObjective;
-        if (c.special == "4") w += kStarCaught;
+        if (c.special == Special::Star) w += kStarCaught;
         const int col = g.column(i), row = g.row(i);
         for (int dc = -1; dc <= 1; ++dc)
             for (int dr = -1; dr <= 1; ++dr) {
@@ -107,7 +109,7 @@ std::vector<WeighedMove> weighMoves(const Level& level) {
             if (cleared.empty()) continue;  // a special swapped with a candy and no run: swapped back
             w += kPerCandy * static_cast<int>(cleared.size());
             for (int c : cleared)
-                if (special(level.cell(c)) && level.cell(c).special != "4") w += kSpecialCaught;
+                if (special(level.cell(c)) && level.cell(c).special != Special::Star) w += kSpecialCaught;
         }
         if (cleared.empty()) cleared = {i, j};
         w += objectivesTouched(level, g, cleared);

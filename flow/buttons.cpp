@@ -32,7 +32,7 @@ bool Level::buttontouch(const eng::TouchEvent& e) {
 }
 
 bool Level::endpopupback() {
-    if (game.flow.leaving || (status.status != "gameover" && status.status != "completed")) return false;
+    if (game.flow.leaving || (status.status != Status::Gameover && status.status != Status::Completed)) return false;
     // The popup's own way to the level screen, once its buttons are shown.
     for (const auto& c : layers.endpopup->children())
         if (c->id == "level" && c->isVisible) {
@@ -49,7 +49,7 @@ void Level::buttonaction(const eng::ObjectPtr& b) {
     const int position = status.levelid;
     if (id == "settings") {
         // Dimmed while the pause panel is open.
-        if (b->alpha > 0.5f && status.status == "playing") {
+        if (b->alpha > 0.5f && status.status == Status::Playing) {
             ks.select();
             openoptions();
         }

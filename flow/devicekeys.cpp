@@ -22,7 +22,7 @@ void Level::keypress() {
         const bool back = e.keyName == "back";
         if (game.leveloptions.shown()) {
             if (back) game.leveloptions.back();
-        } else if (status.status == "playing") {
+        } else if (status.status == Status::Playing) {
             openoptions();
         } else if (back) {
             endpopupback();
@@ -34,7 +34,7 @@ void Level::keypress() {
     // in play pauses when the window loses the focus or is minimised.
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
     suspendListener_ = in.addSuspendListener([this] {
-        if (status.status == "playing" && status.hastimer && !game.leveloptions.shown()) openoptions();
+        if (status.status == Status::Playing && status.hastimer && !game.leveloptions.shown()) openoptions();
     });
 }
 

@@ -2,6 +2,7 @@
 // makes its candies pulse; a board without one is reshuffled.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "board/codes.hpp"
 #include "board/level.hpp"
 #include "flow/flow_state.hpp"
 
@@ -18,7 +19,7 @@ enum Side { Right, Down, Left, Up };
 // The pause panel does not stop the hints: a board that comes to rest under
 // it still gets its search, so no board is left without a move and without a
 // reshuffle to come.
-bool hintsrun(const std::string& status) { return status == "playing" || status == "options"; }
+bool hintsrun(Status status) { return status == Status::Playing || status == Status::Options; }
 }  // namespace
 
 void Level::starthint() {
@@ -65,7 +66,7 @@ bool Level::findhint(std::vector<int>& hintcells) const {
     for (int i = 1; i <= g.count(); ++i) {
         const Cell& source = cell(i);
         const std::string& k = source.ctypeid;
-        const std::string& s = source.special;
+        const Special s = source.special;
         if (!foundIn("abcdefz", k)) continue;
         auto partner = [&](int p) { return cell(p).ctypeid == k && cell(p).iskeyhole.empty(); };
         for (Side dir : {Right, Down, Left, Up}) {
@@ -75,9 +76,10 @@ bool Level::findhint(std::vector<int>& hintcells) const {
             const Patterns& ps = kPatterns[dir];
             for (int pattern = 0; pattern < 4; ++pattern) {
                 hintcells.clear();
-                const bool special = ((s == "1" || s == "2" || s == "4") && !target.special.empty()) ||
-                                     (s == "z" && target.ismystery.empty() &&
-                                      (foundIn("abcdefz", target.ctypeid) || target.special == "z"));
+                const bool special = ((s == Special::Line || s == Special::Wrap || s == Special::Star) &&
+                                      target.special != Special::None) ||
+                                     (s == Special::Vacuum && target.ismystery.empty() &&
+                                      (foundIn("abcdefz", target.ctypeid) || target.special == Special::Vacuum));
                 if (special) {
                     hintcells = {t, i};
                     return true;

@@ -116,11 +116,11 @@ void Level::pausetime() {
 
 void Level::pauseforoptions() {
     pausetime();
-    status.status = "options";
+    status.status = Status::Options;
 }
 
 void Level::resumefromoptions() {
-    if (status.status == "options") status.status = "playing";
+    if (status.status == Status::Options) status.status = Status::Playing;
     resumetime();
 }
 

@@ -176,8 +176,8 @@ void Level::startplay() {
                 add(game.engine.timeline.to(layers.hud, 500, {.alpha = 1}, [this] {
                     auto& t = game.engine.timeline;
                     lists.popupTransitions.cancelAll(t);
-                    const bool ended = status.status != "playing" && status.status != "reshuffling" &&
-                                       status.status != "options";
+                    const bool ended = status.status != Status::Playing && status.status != Status::Reshuffling &&
+                                       status.status != Status::Options;
                     if (status.hastimer && !ended) {
                         t.cancel(game.flow.clock);
                         game.flow.clock = t.timer(1000, [this](const eng::TimerEvent&) { tickclock(); }, 0);

@@ -44,7 +44,7 @@ void Level::checklevelend() {
         // The star candy's objective is open while the keyhole or the star stands.
         if (!c.iskeyhole.empty()) starOut = true;
         if (!c.candy) continue;
-        if (c.candy->special == "4") starOut = true;
+        if (c.candy->special == Special::Star) starOut = true;
         // A standing crate is four layers of pulp still to clear.
         if (!c.candy->istwirl.empty()) {
             pulpLeft += 4;
@@ -70,20 +70,20 @@ void Level::checklevelend() {
 
     // A level lost while the board was moving stays lost; a completed one is
     // not completed twice.
-    if (status.status == "gameover" || status.status == "completed") return;
+    if (status.status == Status::Gameover || status.status == Status::Completed) return;
 
     const bool won = !iceOut && !pulpOut && netsLeft == 0 && beesLeft == 0 && scoreReached && status.keyholecount == 0;
-    if (won || status.status == "encore") {
+    if (won || status.status == Status::Encore) {
         stoptimers();
-        status.status = "encore";
+        status.status = Status::Encore;
         bool any = false;
         for (int i = 1; i <= grid().count(); ++i) {
             Cell& c = cell(i);
-            if (!c.candy || c.candy->special.empty()) continue;
+            if (!c.candy || c.candy->special == Special::None) continue;
             any = true;
-            marks[static_cast<size_t>(i)] = code::x;
-            c.candy->wasspecial = c.candy->special;
-            if (c.ctypeid == "z") wrapit(i);
+            marks[static_cast<size_t>(i)] = Mark::Gone;
+            c.candy->wasspecial = wentOff(c.candy->special);
+            if (c.ctypeid == code::vacuum) wrapit(i);
             c.ctypeid.clear();
         }
         if (!any) {
@@ -95,7 +95,7 @@ void Level::checklevelend() {
         // no special is left.
         cascadewatch();
         lists.boardTimers.add(game.engine.timeline.timer(kEncorePassMs, [this](const eng::TimerEvent&) {
-            if (status.status != "encore") return;
+            if (status.status != Status::Encore) return;
             if (!matchit(true)) {
                 // Nothing could go: never leave a won level waiting.
                 levelcompleted();
@@ -107,15 +107,15 @@ void Level::checklevelend() {
 
     if (status.hasmovesleft && current.movesleft <= 0) levelfailed(game.engine.catalog.tr("You ran out of swaps."));
     if (status.hastimer && current.expires <= 0) levelfailed(game.engine.catalog.tr("You ran out of time."));
-    if (status.status != "gameover") praise();
+    if (status.status != Status::Gameover) praise();
 }
 
 void Level::levelfailed(const std::string& reason) {
     stoptimers();
-    if (status.status == "gameover" || status.status == "completed" || status.status == "encore") return;
+    if (status.status == Status::Gameover || status.status == Status::Completed || status.status == Status::Encore) return;
     game.engine.input.setFocus(nullptr);
     game.keysound.gameover();
-    status.status = "gameover";
+    status.status = Status::Gameover;
     // The score box stops counting here: it shows the score earned, as the popup does.
     status.score = status.scorebuffer;
     setboxvalue(game.flow.boxes.score, game.engine.catalog.number(status.score));
@@ -123,10 +123,10 @@ void Level::levelfailed(const std::string& reason) {
 }
 
 void Level::levelcompleted() {
-    if (status.status == "gameover" || status.status == "completed") return;
+    if (status.status == Status::Gameover || status.status == Status::Completed) return;
     auto& e = game.engine;
     game.gameconfig.getAppConfig().levelstarts += 1;
-    status.status = "completed";
+    status.status = Status::Completed;
     game.keysound.endlevel();
     stoptimers();
 

@@ -101,7 +101,7 @@ void Level::praise(const std::string& reason) {
     if (!reason.empty()) {
         static constexpr Praise kReshuffle{eng::N_("Reshuffling"), &KeySound::reshuffle};
         p = &kReshuffle;
-    } else if (status.status == "completed") {
+    } else if (status.status == Status::Completed) {
         p = &kCompleted[r.random(1, 4) - 1];
     } else if (game.gameconfig.getAppConfig().bannerstate == "on") {
         if (status.cascaders == 3) p = &kThree[r.random(1, 3) - 1];

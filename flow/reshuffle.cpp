@@ -14,13 +14,13 @@ namespace {
 constexpr double kShrinkMs = 500, kGrowMs = 500;
 
 bool plainCandy(const Cell& c) {
-    return c.candy && std::string("abcdef").find(c.ctypeid) != std::string::npos && c.special.empty() &&
+    return c.candy && std::string("abcdef").find(c.ctypeid) != std::string::npos && c.special == Special::None &&
            c.ismystery.empty() && c.iskey.empty() && c.iskeyhole.empty() && c.islock.empty();
 }
 }  // namespace
 
 void Level::reshuffleboard() {
-    status.status = "reshuffling";
+    status.status = Status::Reshuffling;
     game.keysound.bonus();
     auto& tl = game.engine.timeline;
 
@@ -28,10 +28,10 @@ void Level::reshuffleboard() {
     auto left = std::make_shared<int>(0);
     auto finish = [this, left] {
         if (--*left > 0) return;
-        if (status.status != "reshuffling") return;  // the level ended meanwhile
+        if (status.status != Status::Reshuffling) return;  // the level ended meanwhile
         // Under the open pause panel the level stays paused: its resume sets
         // "playing". Closed meanwhile, the panel left the reshuffle to do it.
-        status.status = game.leveloptions.shown() ? "options" : "playing";
+        status.status = game.leveloptions.shown() ? Status::Options : Status::Playing;
         starthint();
     };
     for (int i = 1; i <= grid().count(); ++i)
@@ -50,7 +50,8 @@ void Level::reshuffleboard() {
             // The new kind avoids lines with the kinds standing at this moment.
             CandyPtr fresh = newcandy(i, c.x, c.y);
             c.candy = fresh;
-            c.special = c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
+            c.special = Special::None;
+            c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
             c.isworm = 0;
             c.isBlackhole = false;
             fresh->index = i;

@@ -21,8 +21,8 @@ protected:
     }
     // Sets off the special in (column, row) as a pass that a blast started.
     void setOff(int column, int row) {
-        level().marks.assign(static_cast<size_t>(grid().count()) + 1, "");
-        level().marks[static_cast<size_t>(at(column, row))] = bp::code::x;
+        level().marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
+        level().marks[static_cast<size_t>(at(column, row))] = bp::Mark::Gone;
         level().matchit(true);
     }
     int images(const eng::Group& g, const std::string& file) {
@@ -114,7 +114,7 @@ TEST_F(Blocker, ABeeLosesOneLayerAPass) {
         EXPECT_EQ(playedCount("winding.mp3") - winding, 1);
         if (c.left > 0) {
             // It stays, unmarked, still a blocker.
-            EXPECT_EQ(level().marks[static_cast<size_t>(at(2, 3))], "");
+            EXPECT_EQ(level().marks[static_cast<size_t>(at(2, 3))], bp::Mark::None);
             EXPECT_EQ(cell(2, 3).ctypeid, "~");
             EXPECT_TRUE(cell(2, 3).isimmune);
             ASSERT_TRUE(settle());

@@ -12,9 +12,9 @@ class BoardCascade : public BoardTest {
 protected:
     // A pass that removes the given cells, as a blast would mark them.
     void removeCells(std::initializer_list<std::pair<int, int>> which) {
-        level().marks.assign(static_cast<size_t>(grid().count()) + 1, "");
+        level().marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
         for (auto [c, k] : which) {
-            level().marks[static_cast<size_t>(at(c, k))] = bp::code::x;
+            level().marks[static_cast<size_t>(at(c, k))] = bp::Mark::Gone;
             cell(c, k).ctypeid.clear();
         }
         level().matchit(true);
@@ -74,8 +74,8 @@ TEST_F(BoardCascade, APassThatOnlyFreesNetsMovesNothing) {
     start();
     bp::Cell& netted = cell(4, 4);
     netted.islock = netted.candy->islock = bp::code::on;
-    level().marks.assign(static_cast<size_t>(grid().count()) + 1, "");
-    level().marks[static_cast<size_t>(at(4, 4))] = bp::code::x;
+    level().marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
+    level().marks[static_cast<size_t>(at(4, 4))] = bp::Mark::Gone;
     const std::string before = bp::boardText(level());
     level().matchit(true);
     EXPECT_EQ(emptied(), 0);
@@ -91,12 +91,12 @@ TEST_F(BoardCascade, APassThatOnlyFreesNetsMovesNothing) {
 TEST_F(BoardCascade, AMarkNoRemovalWillClearDoesNotHoldTheRefill) {
     start("- a");
     auto& marks = level().marks;
-    marks.assign(static_cast<size_t>(grid().count()) + 1, "");
-    marks[static_cast<size_t>(at(2, 1))] = bp::code::x;
-    marks[static_cast<size_t>(at(1, 1))] = bp::code::x;  // on a hole: nothing goes there
+    marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
+    marks[static_cast<size_t>(at(2, 1))] = bp::Mark::Gone;
+    marks[static_cast<size_t>(at(1, 1))] = bp::Mark::Gone;  // on a hole: nothing goes there
     level().matchit(true);
-    EXPECT_EQ(marks[static_cast<size_t>(at(2, 1))], "x");
-    EXPECT_EQ(level().marks[static_cast<size_t>(at(1, 1))], "");
+    EXPECT_EQ(marks[static_cast<size_t>(at(2, 1))], bp::Mark::Gone);
+    EXPECT_EQ(level().marks[static_cast<size_t>(at(1, 1))], bp::Mark::None);
     ASSERT_TRUE(settle());
 }
 

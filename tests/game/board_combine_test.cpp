@@ -104,7 +104,7 @@ TEST_F(BoardCombine, EachCombinationClearsItsShape) {
         EXPECT_EQ(emptiedCells(), c.cleared);
         // At once, not at the next rest's look over the board.
         EXPECT_EQ(status().keyholecount, c.starMet ? 0 : 1);
-        for (const auto& [col, row] : c.stay) EXPECT_EQ(cell(col, row).special, "3") << col << "," << row;
+        for (const auto& [col, row] : c.stay) EXPECT_EQ(cell(col, row).special, bp::Special::Exploded) << col << "," << row;
         EXPECT_GE(status().cascaders, 1);
         ASSERT_TRUE(settle());
     }
@@ -152,7 +152,7 @@ TEST_F(BoardCombine, VacuumCombinationsSetOffAndFreeWhatTheyTake) {
         for (const auto& [col, row] : c.kept) EXPECT_EQ(cell(col, row).islock, "") << col << "," << row;
         if (c.star.first) {
             EXPECT_FALSE(isEmpty(c.star.first, c.star.second));
-            EXPECT_EQ(cell(c.star.first, c.star.second).special, "4");
+            EXPECT_EQ(cell(c.star.first, c.star.second).special, bp::Special::Star);
         }
         // The vacuum candy's own line candies go off at once, not in the
         // sweep of the pass that follows.

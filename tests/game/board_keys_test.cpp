@@ -111,10 +111,10 @@ TEST_F(BoardKeys, ArrowsMoveTheRingSpacePicksAndAnArrowSwaps) {
 
 TEST_F(BoardKeys, TheBoardTakesNoKeyOutOfPlayOrUnderThePausePanel) {
     play(kOneMove);
-    status().status = "gameover";
+    status().status = bp::Status::Gameover;
     press("left");
     EXPECT_EQ(game().keyboard.ringcell(), 0);
-    status().status = "playing";
+    status().status = bp::Status::Playing;
     level().openoptions();
     ASSERT_TRUE(game().leveloptions.shown());
     press("left");

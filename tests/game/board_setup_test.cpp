@@ -87,7 +87,7 @@ TEST(Setup, BuildsTheLevelRecordIntoTheBoard) {
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(b.level().jumpstart("3", 1));
     const Level& l = b.level();
-    EXPECT_EQ(l.status.status, "playing");
+    EXPECT_EQ(l.status.status, bp::Status::Playing);
     EXPECT_EQ(l.status.levelmode, "3");
     EXPECT_EQ(l.status.levelmodelabel, "Medium");
     EXPECT_EQ(l.status.levelid, 1);
@@ -192,7 +192,7 @@ TEST(Setup, ARestartBuildsAFreshBoardAndFreeResetsTheStatus) {
     b.game->gameconfig.getAppConfig().numchannels = 4;
     b.level().free();
     const bp::LevelStatus fresh;
-    EXPECT_EQ(b.level().status.status, "");
+    EXPECT_EQ(b.level().status.status, bp::Status::None);
     EXPECT_EQ(b.level().status.wormmax, 3);
     EXPECT_EQ(b.level().status.scorebuffer, 0);
     EXPECT_EQ(b.level().status.levelmodelabel, fresh.levelmodelabel);

@@ -10,8 +10,8 @@ class BoardSpecials : public BoardTest {
 protected:
     // Sets off the special in (column, row) as a pass that a blast started.
     void setOff(int column, int row) {
-        level().marks.assign(static_cast<size_t>(grid().count()) + 1, "");
-        level().marks[static_cast<size_t>(at(column, row))] = bp::code::x;
+        level().marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
+        level().marks[static_cast<size_t>(at(column, row))] = bp::Mark::Gone;
         level().matchit(true);
     }
     void makeCrate(int column, int row) {
@@ -61,16 +61,16 @@ TEST_F(BoardSpecials, ALineClearBreaksOnlyItsFirstCrate) {
     makeCrate(5, 2);
     makeCrate(5, 9);
     auto& marks = level().marks;
-    marks.assign(static_cast<size_t>(grid().count()) + 1, "");
+    marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
     level().clearrow(at(1, 4));
-    EXPECT_EQ(marks[static_cast<size_t>(at(3, 4))], "x");  // from the left
-    EXPECT_EQ(marks[static_cast<size_t>(at(7, 4))], "");
-    EXPECT_EQ(marks[static_cast<size_t>(at(8, 4))], "x");  // candies past it still go
-    marks.assign(static_cast<size_t>(grid().count()) + 1, "");
+    EXPECT_EQ(marks[static_cast<size_t>(at(3, 4))], bp::Mark::Gone);  // from the left
+    EXPECT_EQ(marks[static_cast<size_t>(at(7, 4))], bp::Mark::None);
+    EXPECT_EQ(marks[static_cast<size_t>(at(8, 4))], bp::Mark::Gone);  // candies past it still go
+    marks.assign(static_cast<size_t>(grid().count()) + 1, bp::Mark::None);
     level().clearcolumn(at(5, 1));
-    EXPECT_EQ(marks[static_cast<size_t>(at(5, 9))], "x");  // from the top
-    EXPECT_EQ(marks[static_cast<size_t>(at(5, 2))], "");
-    EXPECT_EQ(marks[static_cast<size_t>(at(5, 1))], "x");
+    EXPECT_EQ(marks[static_cast<size_t>(at(5, 9))], bp::Mark::Gone);  // from the top
+    EXPECT_EQ(marks[static_cast<size_t>(at(5, 2))], bp::Mark::None);
+    EXPECT_EQ(marks[static_cast<size_t>(at(5, 1))], bp::Mark::Gone);
 }
 
 TEST_F(BoardSpecials, AWrapCandyExplodesTwiceAcrossTwoPasses) {
@@ -84,13 +84,13 @@ TEST_F(BoardSpecials, AWrapCandyExplodesTwiceAcrossTwoPasses) {
     EXPECT_EQ(emptied(), 3);
     EXPECT_EQ(pulp.set, 1);
     for (auto [c, k] : {std::pair{1, 2}, {2, 1}, {2, 2}}) EXPECT_TRUE(isEmpty(c, k));
-    EXPECT_EQ(cell(1, 1).special, "3");
+    EXPECT_EQ(cell(1, 1).special, bp::Special::Exploded);
     EXPECT_EQ(cell(1, 1).ctypeid, "a");
     EXPECT_EQ(cell(1, 1).candy, wrap);
     EXPECT_EQ(status().scorebuffer, 150 + 500);  // three candies and the pulp layer
     // The next pass, after the refill, sets it off again.
-    for (int n = 0; n < 120 && wrap->wasspecial.empty(); ++n) frame();
-    ASSERT_EQ(wrap->wasspecial, "2");
+    for (int n = 0; n < 120 && wrap->wasspecial == bp::WentOff::None; ++n) frame();
+    ASSERT_EQ(wrap->wasspecial, bp::WentOff::Wrap);
     for (auto [c, k] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) EXPECT_TRUE(isEmpty(c, k));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(wrap->group->removed());
@@ -103,13 +103,13 @@ TEST_F(BoardSpecials, ASpecialCaughtInABlastGoesOffInTheSamePass) {
     start("A1h . . B1v . C2 . . .");
     setOff(1, 1);
     for (int k = 1; k <= 11; ++k) EXPECT_TRUE(isEmpty(4, k)) << "column 4, row " << k;
-    EXPECT_EQ(cell(6, 1).special, "3");  // exploded once, stays for the next pass
+    EXPECT_EQ(cell(6, 1).special, bp::Special::Exploded);  // exploded once, stays for the next pass
     for (auto [c, k] : {std::pair{5, 2}, {6, 2}, {7, 2}}) EXPECT_TRUE(isEmpty(c, k));
     EXPECT_EQ(status().cascaders, 3);
     EXPECT_EQ(status().scorebuffer, (9 + 11 - 1 + 3 - 1) * 50 + 2 * 1000);
     const bp::CandyPtr wrap = cell(6, 1).candy;
     ASSERT_TRUE(settle());
-    EXPECT_EQ(wrap->wasspecial, "2");
+    EXPECT_EQ(wrap->wasspecial, bp::WentOff::Wrap);
     EXPECT_TRUE(wrap->group->removed());
 }
 
@@ -120,7 +120,7 @@ TEST_F(BoardSpecials, ASpecialABlastCatchesEarlierInSweepOrderGoesOffToo) {
     start(". . . . A1v\n. . . . .\n. . . . .\n. . . . .\nC2 . . . B1h");
     setOff(5, 5);
     for (int c = 1; c <= 9; ++c) EXPECT_TRUE(isEmpty(c, 1) || c == 1) << "row 1, column " << c;
-    EXPECT_EQ(cell(1, 1).special, "3");
+    EXPECT_EQ(cell(1, 1).special, bp::Special::Exploded);
     EXPECT_TRUE(isEmpty(2, 2));  // the wrap candy's explosion
     ASSERT_TRUE(settle());
 }
@@ -137,7 +137,7 @@ TEST_F(BoardSpecials, CanBlastSparesWhatNoBlastTouches) {
         {"wrap candy", 4, 1, true}, {"candy", 5, 1, true}, {"line candy", 6, 1, true},
     };
     for (const auto& c : cases) EXPECT_EQ(l.canblast(at(c.column, c.row)), c.blast) << c.what;
-    cell(5, 1).special = bp::code::exploded;
+    cell(5, 1).special = bp::Special::Exploded;
     EXPECT_FALSE(l.canblast(at(5, 1))) << "a wrap candy that went off once";
     cell(7, 1).isworm = 2;
     EXPECT_FALSE(l.canblast(at(7, 1))) << "bee";

@@ -72,8 +72,8 @@ TEST_F(BoardSwipe, TheBoardTakesNoTouchWhileBusyOrOutOfPlay) {
         std::function<void(bp::Level&)> setup;
     } cases[] = {
         {"cascading", [](bp::Level& l) { l.status.cascading = true; }},
-        {"pause panel open", [](bp::Level& l) { l.status.status = std::string("options"); }},
-        {"level over", [](bp::Level& l) { l.status.status = "gameover"; }},
+        {"pause panel open", [](bp::Level& l) { l.status.status = bp::Status::Options; }},
+        {"level over", [](bp::Level& l) { l.status.status = bp::Status::Gameover; }},
         {"an icing", [](bp::Level& l) { l.cell(l.grid().index(5, 5)).candy->isicing = bp::code::on; }},
         {"a crate", [](bp::Level& l) { l.cell(l.grid().index(5, 5)).candy->istwirl = bp::code::on; }},
     };

@@ -20,18 +20,18 @@ TEST_F(BoardText, EachTokenLaysItsCandyAsPlayWouldMakeIt) {
     struct Case {
         const char* token;
         const char* kind;
-        const char* special;
+        bp::Special special;
         const char* direction;
         const char* image;  // prefix of the main image's file
         float rotation;
     } cases[] = {
-        {"a", "a", "", "", "candya.png", 0},
-        {"C1h", "c", "1", "horizontal", "candyc1.png", 90},
-        {"C1v", "c", "1", "vertical", "candyc1.png", 0},
-        {"D2", "d", "2", "", "candyd2.png", 0},
-        {"B4", "b", "4", "", "candyb.png", 0},
-        {"z", "z", "z", "", "candyz.png", 0},
-        {"*", "*", "", "", "ing", 0},
+        {"a", "a", bp::Special::None, "", "candya.png", 0},
+        {"C1h", "c", bp::Special::Line, "horizontal", "candyc1.png", 90},
+        {"C1v", "c", bp::Special::Line, "vertical", "candyc1.png", 0},
+        {"D2", "d", bp::Special::Wrap, "", "candyd2.png", 0},
+        {"B4", "b", bp::Special::Star, "", "candyb.png", 0},
+        {"z", "z", bp::Special::Vacuum, "", "candyz.png", 0},
+        {"*", "*", bp::Special::None, "", "ing", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
@@ -45,7 +45,7 @@ TEST_F(BoardText, EachTokenLaysItsCandyAsPlayWouldMakeIt) {
         EXPECT_EQ(imageOf(cl).rfind(c.image, 0), 0u) << imageOf(cl);
         EXPECT_EQ(cl.candy->index, at(1, 3));
         EXPECT_TRUE(cl.candy->group->hasTouchHandler());
-        if (c.special == std::string("1")) {
+        if (c.special == bp::Special::Line) {
             EXPECT_FLOAT_EQ(cl.candy->group->rotation, c.rotation);
         }
         EXPECT_EQ(cl.eng, c.kind == std::string("*") ? "a" : "");

@@ -182,8 +182,8 @@ TEST_F(Collectable, TheLastKeyOpensTheKeyholeIntoAStarCandyOfTheBuriedKind) {
         EXPECT_EQ(star.iskeyhole, "");
         EXPECT_EQ(star.ctypeid, "d");
         EXPECT_EQ(keyhole->ctypeid, "d");
-        EXPECT_EQ(star.special, "4");
-        EXPECT_EQ(keyhole->special, "4");
+        EXPECT_EQ(star.special, bp::Special::Star);
+        EXPECT_EQ(keyhole->special, bp::Special::Star);
         EXPECT_TRUE(keyhole->group->hasTouchHandler());
         EXPECT_EQ(keyhole->group->numChildren(), 2u);  // the candy and its star
         EXPECT_TRUE(cell(5, 5).canswipe_up);
@@ -198,19 +198,19 @@ TEST_F(Collectable, AMysteryCandyOpensIntoItsOutcome) {
     struct Case {
         const char* outcome;
         const char* kind;     // of its cell afterwards; "" = emptied
-        const char* special;
+        bp::Special special;
         int isworm;
         const char* flag;     // "twirl", "icing", "lock" or ""
         long long points;
     } cases[] = {
-        {"1", "a", "1", 0, "", 100 + 100 + 1000},
-        {"L", "a", "2", 0, "", 100 + 100 + 1000},
-        {"w", "z", "z", 0, "", 100 + 100 + 1000},
-        {"x", "", "", 0, "", 100 + 100 + 50},
-        {"WORM", "~", "", 3, "", 100 + 50},
-        {"CRATE", "~", "", 0, "twirl", 100 + 50},
-        {"PIE", "~", "", 0, "icing", 100 + 50},
-        {"LOCK", "a", "", 0, "lock", 100 + 50},
+        {"1", "a", bp::Special::Line, 0, "", 100 + 100 + 1000},
+        {"L", "a", bp::Special::Wrap, 0, "", 100 + 100 + 1000},
+        {"w", "z", bp::Special::Vacuum, 0, "", 100 + 100 + 1000},
+        {"x", "", bp::Special::None, 0, "", 100 + 100 + 50},
+        {"WORM", "~", bp::Special::None, 3, "", 100 + 50},
+        {"CRATE", "~", bp::Special::None, 0, "twirl", 100 + 50},
+        {"PIE", "~", bp::Special::None, 0, "icing", 100 + 50},
+        {"LOCK", "a", bp::Special::None, 0, "lock", 100 + 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outcome);
@@ -249,10 +249,10 @@ TEST_F(Collectable, AMysteryCandyOpensIntoItsOutcome) {
 
 TEST_F(Collectable, AMysteryCandyAtTheEndOfALevelHidesNothing) {
     start("a?WORM a a");
-    status().status = "encore";
+    status().status = bp::Status::Encore;
     const int bees = status().wormnumber;
     pass();
-    status().status = "playing";
+    status().status = bp::Status::Playing;
     EXPECT_TRUE(isEmpty(1, 1));
     EXPECT_EQ(cell(1, 1).isworm, 0);
     EXPECT_EQ(status().wormnumber, bees);
@@ -266,9 +266,9 @@ TEST_F(Collectable, AMysteryCandyAsARunsSpecialCellYieldsItsOwnOutcome) {
         SCOPED_TRACE("a chain's row of four, its special on the left-most cell");
         start("a?L a a a");
         pass();
-        EXPECT_EQ(cell(1, 1).special, "2");
+        EXPECT_EQ(cell(1, 1).special, bp::Special::Wrap);
         EXPECT_EQ(cell(1, 1).ctypeid, "a");
-        EXPECT_EQ(cell(1, 1).candy->special, "2");
+        EXPECT_EQ(cell(1, 1).candy->special, bp::Special::Wrap);
         for (int col = 2; col <= 4; ++col) EXPECT_TRUE(isEmpty(col, 1)) << col;
         ASSERT_TRUE(settle());
     }
@@ -277,7 +277,7 @@ TEST_F(Collectable, AMysteryCandyAsARunsSpecialCellYieldsItsOwnOutcome) {
         start("a .\na .\nb a?w\na .");
         swipe(at(2, 2), "left");
         swapped();
-        EXPECT_EQ(cell(1, 2).special, "z");
+        EXPECT_EQ(cell(1, 2).special, bp::Special::Vacuum);
         EXPECT_EQ(cell(1, 2).ctypeid, "z");
         ASSERT_TRUE(settle());
     }

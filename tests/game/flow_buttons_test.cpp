@@ -33,10 +33,10 @@ TEST_F(FlowButtons, AButtonGrowsWhilePressedAndActsWhenLetGo) {
     EXPECT_EQ(plays().back().name, "select.mp3");
     // The level slides away first, then starts again.
     advance(150);
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_LT(level().layers.container->y, -200);
     advance(200);
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Playing);
     EXPECT_EQ(status().levelmode, "4");
     EXPECT_EQ(status().levelid, 2);
     EXPECT_TRUE(find(level().layers.intro, "objective_close"));
@@ -46,16 +46,16 @@ TEST_F(FlowButtons, AButtonGrowsWhilePressedAndActsWhenLetGo) {
 TEST_F(FlowButtons, TheEndPopupsLeadOnOrOut) {
     struct Case {
         const char* id;
-        std::string status;  // after the level has gone
+        bp::Status status;  // after the level has gone
         int levelid;
-    } cases[] = {{"nextlevel", "playing", 3}, {"home", "", 0}, {"level", "", 0}};
+    } cases[] = {{"nextlevel", bp::Status::Playing, 3}, {"home", bp::Status::None, 0}, {"level", bp::Status::None, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         game().mainscreen.free();
         game().choosemain.free();
         play("4", 2);
         if (std::string(c.id) == "nextlevel") {
-            status().status = "completed";
+            status().status = bp::Status::Completed;
             level().showcompletepopup();
             advance(2000);
         } else {
@@ -69,7 +69,7 @@ TEST_F(FlowButtons, TheEndPopupsLeadOnOrOut) {
         advance(400);
         EXPECT_EQ(status().status, c.status);
         EXPECT_EQ(status().levelid, c.levelid);
-        if (c.status.empty()) {
+        if (c.status == bp::Status::None) {
             EXPECT_EQ(game().mainscreen.shown(), std::string(c.id) == "home");
             EXPECT_EQ(game().choosemain.shown(), std::string(c.id) == "level") << "the mode selection";
             EXPECT_EQ(level().layers.endpopup->numChildren(), 0u);
@@ -88,7 +88,7 @@ TEST_F(FlowButtons, OfflineTheFacebookAndRateButtonsSaySo) {
     EXPECT_EQ(alerts()[0].message, "Internet connectivity is required to go to App's FaceBook Page");
     EXPECT_EQ(alerts()[0].buttons, std::vector<std::string>{"OK"});
     EXPECT_TRUE(openedURLs().empty());
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
 }
 
 TEST_F(FlowButtons, TheSettingsButtonActsOnlyInPlay) {
@@ -101,7 +101,7 @@ TEST_F(FlowButtons, TheSettingsButtonActsOnlyInPlay) {
     EXPECT_TRUE(game().leveloptions.shown());
     game().leveloptions.free();
     settings->alpha = 1;
-    status().status = "playing";
+    status().status = bp::Status::Playing;
     level().levelfailed("You ran out of swaps.");
     tap(*settings);
     EXPECT_EQ(playedCount("select.mp3"), before + 1);

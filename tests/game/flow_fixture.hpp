@@ -56,7 +56,7 @@ protected:
         }
         return done();
     }
-    bool ended() { return status().status == "gameover" || status().status == "completed"; }
+    bool ended() { return status().status == bp::Status::Gameover || status().status == bp::Status::Completed; }
     // How many end popups have been built: each one starts with its panel.
     int endPanels() {
         int n = 0;

@@ -107,13 +107,13 @@ TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
         const bp::CandyPtr plain = cell(1, 1).candy;
         const int bonus = playedCount("bonus.mp3");
         advance(hintLeft() + 20);
-        EXPECT_EQ(status().status, "reshuffling");
+        EXPECT_EQ(status().status, bp::Status::Reshuffling);
         EXPECT_EQ(playedCount("bonus.mp3"), bonus + 1);
         EXPECT_EQ(plays().back().name, "reshuffle.mp3");
         EXPECT_TRUE(contains(textsIn(level().layers.banner), "Reshuffling"));
         EXPECT_FALSE(game().flow.hintpulse);
         advance(1000);
-        EXPECT_EQ(status().status, "playing");
+        EXPECT_EQ(status().status, bp::Status::Playing);
         EXPECT_EQ(netted.candy, kept);
         EXPECT_EQ(cell(2, 3).candy, carrier);
         EXPECT_EQ(cell(2, 3).iskey, "1");
@@ -134,10 +134,10 @@ TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
 TEST_F(Hint, ALevelThatEndsDuringAReshuffleStaysEnded) {
     play("3", 1);
     advance(engine().timeline.remaining(game().flow.hintdelay) + 20);
-    ASSERT_EQ(status().status, "reshuffling");
+    ASSERT_EQ(status().status, bp::Status::Reshuffling);
     level().levelfailed("You ran out of time.");
     advance(1500);
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_FALSE(game().flow.hintdelay);
 }
 

@@ -45,7 +45,7 @@ TEST_F(Hud, TheIntroListsObjectivesAndChallengesInTheirOrder) {
 
 TEST_F(Hud, TheIntroHidesTheBoardAndClosesOnceIntoPlay) {
     ASSERT_TRUE(level().jumpstart("3", 1));
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Playing);
     EXPECT_FLOAT_EQ(level().layers.container->y, -600);
     EXPECT_FLOAT_EQ(level().layers.hud->alpha, 0.01f);
     EXPECT_EQ(playedCount("plank.mp3"), 1);
@@ -181,10 +181,10 @@ TEST_F(Hud, TheClockShowsTheTimeBeforeEachTickAndPausesWithThePanel) {
     level().current.expires = 1;
     advance(1000);
     EXPECT_EQ(value(time), "00:01");
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Playing);
     advance(1000);
     EXPECT_EQ(value(time), "Expired");
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_TRUE(contains(endTexts(), "You ran out of time."));
     EXPECT_FALSE(game().flow.clock);
 }

@@ -16,7 +16,7 @@ protected:
     static constexpr const char* kThree = "a a . a";
     void swipeThree() { swipe(at(4, 1), "left"); }
     // The board is still and the end check has had its say (an encore runs on).
-    bool still() { return waitFor([this] { return atRest() && status().status != "encore"; }); }
+    bool still() { return waitFor([this] { return atRest() && status().status != bp::Status::Encore; }); }
     nlohmann::json progress() { return game().progress.openLevelMenuStats(); }
     std::string levelsFile() {
         return eng::Files::readPath(documentsFile("levels.json")).value_or("");
@@ -33,7 +33,7 @@ TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(status().score, 0);
     EXPECT_EQ(level().current.movesleft, 0);
-    EXPECT_EQ(status().status, "completed");
+    EXPECT_EQ(status().status, bp::Status::Completed);
     const auto banner = textsIn(level().layers.banner);
     ASSERT_EQ(banner.size(), 1u);
     EXPECT_TRUE(banner[0] == "Goodie ole goodie." || banner[0] == "Sweet as honey." ||
@@ -54,7 +54,7 @@ TEST_F(LevelEnd, WithBothLimitsSpentTheSwapsAreToBlame) {
     swipeThree();
     ASSERT_TRUE(settle());
     const std::string earned = bp::GameConfig::comma_value(status().scorebuffer);  // 1,384 or more after refills
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_EQ(endPanels(), 1);
     const auto texts = endTexts();
     EXPECT_TRUE(contains(texts, "You ran out of swaps."));
@@ -76,13 +76,13 @@ TEST_F(LevelEnd, TimeRunningOutDuringACascadeEndsTheLevelThereAndThen) {
     level().current.expires = 0;
     const std::string before = levelsFile();
     swipeThree();
-    ASSERT_TRUE(waitFor([this] { return status().status == "gameover"; }, 1000));
+    ASSERT_TRUE(waitFor([this] { return status().status == bp::Status::Gameover; }, 1000));
     EXPECT_TRUE(status().swapping || status().cascading || status().gotmatch) << "the move was still running";
     EXPECT_EQ(endPanels(), 1);
     EXPECT_TRUE(contains(endTexts(), "You ran out of time."));
     ASSERT_TRUE(still());
     frames(200);
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_EQ(endPanels(), 1);
     EXPECT_EQ(levelsFile(), before);  // a lost level saves nothing
 }
@@ -103,10 +103,10 @@ TEST_F(LevelEnd, TheEncoreSetsOffTheSpecialsLeftBeforeTheCelebration) {
          "a a . a . . . . .");
     status().scorebuffer = level().current.scorecap - 100;
     swipeThree();
-    ASSERT_TRUE(waitFor([this] { return status().status == "encore"; }));
+    ASSERT_TRUE(waitFor([this] { return status().status == bp::Status::Encore; }));
     const long long atWin = status().scorebuffer;
-    ASSERT_TRUE(waitFor([this] { return status().status == "completed"; }));
-    for (int i = 1; i <= grid().count(); ++i) EXPECT_EQ(level().cell(i).special, "") << i;
+    ASSERT_TRUE(waitFor([this] { return status().status == bp::Status::Completed; }));
+    for (int i = 1; i <= grid().count(); ++i) EXPECT_EQ(level().cell(i).special, bp::Special::None) << i;
     // Each line candy set off is worth 1,000 on top of the cells it clears.
     EXPECT_GE(status().scorebuffer, atWin + 2000);
     const long long beforeTally = status().scorebuffer;
@@ -126,7 +126,7 @@ TEST_F(LevelEnd, TheCelebrationSpinsEveryCandyThenThePopupFollows) {
     play("3", 1, kThree);
     status().scorebuffer = level().current.scorecap - 100;
     swipeThree();
-    ASSERT_TRUE(waitFor([this] { return status().status == "completed"; }));
+    ASSERT_TRUE(waitFor([this] { return status().status == bp::Status::Completed; }));
     frames(6);  // the board swells and tilts
     const eng::GroupPtr candy = level().layers.candy;
     EXPECT_GT(candy->xScale, 1.05f);
@@ -155,7 +155,7 @@ TEST_F(LevelEnd, TheTallyAddsItsRowsOneByOne) {
         ASSERT_TRUE(level().jumpstart("3", position));
         bp::LevelStatus& s = status();
         bp::CurrentLevel& cur = level().current;
-        s.status = "completed";
+        s.status = bp::Status::Completed;
         config().levelstarts = c.levelstarts;
         s.hasscorecap = s.hastimer = s.hasmovesleft = true;
         cur.scorecap = 3000;
@@ -246,7 +246,7 @@ TEST_F(LevelEnd, ALevelIsWonExactlyWhenItsLastObjectiveGoes) {
         if (c.setup) c.setup();
         swipe(at(c.column, c.row), c.direction);
         ASSERT_TRUE(still());
-        EXPECT_EQ(status().status, c.won ? "completed" : "playing") << bp::boardText(level());
+        EXPECT_EQ(status().status, c.won ? bp::Status::Completed : bp::Status::Playing) << bp::boardText(level());
         level().free();
     }
 }
@@ -258,7 +258,7 @@ TEST_F(LevelEnd, AnEndedLevelEndsOnce) {
     level().levelcompleted();
     level().checklevelend();
     advance(3000);
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_EQ(endPanels(), 1);
     EXPECT_FALSE(contains(endTexts(), "You ran out of time."));
 }

@@ -69,7 +69,7 @@ TEST_F(Pause, TheSettingsButtonPausesTheLevelAndResumeGoesOn) {
     const int selects = playedCount("select.mp3");
     pause();
     EXPECT_EQ(playedCount("select.mp3"), selects + 1);
-    EXPECT_EQ(status().status, "options");
+    EXPECT_EQ(status().status, bp::Status::Options);
     EXPECT_FLOAT_EQ(settings()->alpha, 0.5f);
     // The panel lies above the level and takes the touches meant for it.
     const eng::Vec2 s = settings()->localToContent(0, 0);
@@ -103,11 +103,11 @@ TEST_F(Pause, TheSettingsButtonPausesTheLevelAndResumeGoesOn) {
     tap(*close);  // a second tap while the panel lifts away does nothing more
     EXPECT_EQ(playedCount("select.mp3"), selects + 2);
     advance(150);
-    EXPECT_EQ(status().status, "options") << "still lifting away";
+    EXPECT_EQ(status().status, bp::Status::Options) << "still lifting away";
     advance(250);
     EXPECT_FALSE(open());
     EXPECT_EQ(panel()->numChildren(), 0u);
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Playing);
     EXPECT_FLOAT_EQ(settings()->alpha, 1);
 }
 
@@ -154,14 +154,14 @@ TEST_F(Pause, BackDuringTheIntroOpensThePanelOverIt) {
     auto intro = find(level().layers.intro, "objective_close");
     key("back");
     ASSERT_TRUE(open());
-    EXPECT_EQ(status().status, "options");
+    EXPECT_EQ(status().status, bp::Status::Options);
     advance(600);
     tap(*intro);  // under the panel: out of reach
     advance(700);
     EXPECT_EQ(intro->id, "objective_close");
     press("resume");
     advance(400);
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Playing);
     tap(*intro);
     advance(1700);
     EXPECT_EQ(level().layers.intro->numChildren(), 0u);
@@ -170,12 +170,16 @@ TEST_F(Pause, BackDuringTheIntroOpensThePanelOverIt) {
 TEST_F(Pause, TheKeysAreConsumedInEveryStateButOpenThePanelOnlyInPlay) {
     play("3", 1);
     struct Case {
-        const char* status;
+        bp::Status status;
         bool opens;
-    } cases[] = {{"playing", true}, {"reshuffling", false}, {"encore", false}, {"completed", false}, {"gameover", false}};
+    } cases[] = {{bp::Status::Playing, true},
+                 {bp::Status::Reshuffling, false},
+                 {bp::Status::Encore, false},
+                 {bp::Status::Completed, false},
+                 {bp::Status::Gameover, false}};
     for (const auto& c : cases)
         for (const char* name : {"back", "menu"}) {
-            SCOPED_TRACE(std::string(c.status) + " " + name);
+            SCOPED_TRACE(std::string(bp::text(c.status)) + " " + name);
             game().leveloptions.free();
             status().status = c.status;
             EXPECT_TRUE(engine().key(name, eng::KeyEvent::Phase::Down));
@@ -199,14 +203,14 @@ TEST_F(Pause, BackClosesThePanelAndLeavesAnEndPopupByItsLevelButton) {
         const char* what;
         Open open;
         const char* key;
-        const char* status;  // the level's status after the key, "" once it was left
+        bp::Status status;  // the level's status after the key, none once it was left
         const char* screen;
     } cases[] = {
-        {"the pause panel", Open::Panel, "back", "playing", "level"},
-        {"a game over", Open::GameOver, "back", "", "choosemain"},
-        {"a game over, menu", Open::GameOver, "menu", "gameover", "level"},
-        {"a win, its tally still running", Open::WinTallying, "back", "completed", "level"},
-        {"a win", Open::Win, "back", "", "choosemain"},
+        {"the pause panel", Open::Panel, "back", bp::Status::Playing, "level"},
+        {"a game over", Open::GameOver, "back", bp::Status::None, "choosemain"},
+        {"a game over, menu", Open::GameOver, "menu", bp::Status::Gameover, "level"},
+        {"a win, its tally still running", Open::WinTallying, "back", bp::Status::Completed, "level"},
+        {"a win", Open::Win, "back", bp::Status::None, "choosemain"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,7 +272,7 @@ TEST_F(Pause, EachSwitchFlipsItsStateItsImageAndTheSavedSettings) {
         EXPECT_EQ(savedSetting(c.key), "on");
     }
     EXPECT_EQ(playedCount("select.mp3"), selects) << "switches make no click";
-    EXPECT_EQ(status().status, "options");
+    EXPECT_EQ(status().status, bp::Status::Options);
 
     // A panel opened with a setting off shows it off.
     press("hint");
@@ -337,7 +341,7 @@ TEST_F(Pause, OfflineEveryLinkSaysWhatNeedsTheConnection) {
         engine().system.answerAlert(1);
     }
     EXPECT_TRUE(openedURLs().empty());
-    EXPECT_EQ(status().status, "options");
+    EXPECT_EQ(status().status, bp::Status::Options);
 }
 
 TEST_F(Pause, ConnectedTheLinksOpenTheirPages) {
@@ -383,8 +387,8 @@ TEST_F(Pause, LinkLinesFollowTheirSwitches) {
 TEST_F(Pause, TheWaysOutLeaveTheLevel) {
     struct Case {
         const char* id;
-        std::string status;  // once gone
-    } cases[] = {{"home", ""}, {"level", ""}, {"restart", "playing"}};
+        bp::Status status;  // once gone
+    } cases[] = {{"home", bp::Status::None}, {"level", bp::Status::None}, {"restart", bp::Status::Playing}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         game().mainscreen.free();
@@ -401,13 +405,13 @@ TEST_F(Pause, TheWaysOutLeaveTheLevel) {
         EXPECT_GT(level().layers.hud->x, -250) << "the level slides after it";
         advance(300);
         for (const eng::GroupPtr& g : level().getlevelgroups()) EXPECT_FLOAT_EQ(g->x, -500);
-        EXPECT_EQ(status().status, "options") << "until the level is torn down";
+        EXPECT_EQ(status().status, bp::Status::Options) << "until the level is torn down";
         advance(250);
         EXPECT_FALSE(open());
         EXPECT_EQ(status().status, c.status);
         EXPECT_EQ(game().mainscreen.shown(), std::string(c.id) == "home");
         EXPECT_EQ(game().choosemain.shown(), std::string(c.id) == "level") << "the mode selection, not the level list";
-        if (c.status.empty()) continue;
+        if (c.status == bp::Status::None) continue;
         EXPECT_EQ(status().levelmode, "3");
         EXPECT_EQ(status().levelid, 4);
         EXPECT_FLOAT_EQ(level().layers.hud->x, 0);
@@ -434,9 +438,9 @@ TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
     play("3", 1);  // the filler board has no move
     advance(hintLeft() - 1000);
     pause();
-    ASSERT_TRUE(waitFor([&] { return status().status == "reshuffling"; }, 1000)) << "the hint delay runs on";
-    ASSERT_TRUE(waitFor([&] { return status().status != "reshuffling"; }, 2000));
-    EXPECT_EQ(status().status, "options");
+    ASSERT_TRUE(waitFor([&] { return status().status == bp::Status::Reshuffling; }, 1000)) << "the hint delay runs on";
+    ASSERT_TRUE(waitFor([&] { return status().status != bp::Status::Reshuffling; }, 2000));
+    EXPECT_EQ(status().status, bp::Status::Options);
     const eng::ObjectPtr shown = panel()->child(1);
     key("menu");
     EXPECT_EQ(panel()->child(1), shown) << "no second panel";
@@ -447,7 +451,7 @@ TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
     EXPECT_TRUE(game().flow.hintdelay) << "the next search is on its way";
     press("resume");
     advance(400);
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Playing);
     EXPECT_TRUE(game().flow.hintdelay);
 }
 
@@ -455,13 +459,13 @@ TEST_F(PauseFlow, ResumedDuringAReshuffleTheReshuffleEndsInPlay) {
     play("3", 1);
     advance(hintLeft() - 1000);
     pause();
-    ASSERT_TRUE(waitFor([&] { return status().status == "reshuffling"; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return status().status == bp::Status::Reshuffling; }, 1000));
     press("resume");
     advance(400);
     EXPECT_FALSE(open());
-    EXPECT_EQ(status().status, "reshuffling") << "swipes still wait for the new candies";
-    ASSERT_TRUE(waitFor([&] { return status().status != "reshuffling"; }, 2000));
-    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().status, bp::Status::Reshuffling) << "swipes still wait for the new candies";
+    ASSERT_TRUE(waitFor([&] { return status().status != bp::Status::Reshuffling; }, 2000));
+    EXPECT_EQ(status().status, bp::Status::Playing);
     EXPECT_TRUE(game().flow.hintdelay);
 }
 
@@ -480,11 +484,11 @@ TEST_F(PauseFlow, ALevelLostUnderThePanelStaysLostOnResume) {
     swipe(at(1, 1), "right");
     key("back");  // while the move is still clearing
     ASSERT_TRUE(open());
-    ASSERT_TRUE(waitFor([&] { return status().status == "gameover"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return status().status == bp::Status::Gameover; }, 5000));
     advance(600);
     press("resume");
     advance(400);
-    EXPECT_EQ(status().status, "gameover");
+    EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_EQ(endPanels(), 1);
     tap(*settings());
     EXPECT_FALSE(open());

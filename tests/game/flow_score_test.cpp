@@ -34,7 +34,7 @@ TEST_F(Score, TheTickerClosesAFifthOfTheGapRoundedUp) {
 
     // Once the level is lost the displayed score stays.
     status().scorebuffer += 1000;
-    status().status = "gameover";
+    status().status = bp::Status::Gameover;
     level().tickscore();
     EXPECT_EQ(status().score, 1234567);
 }
@@ -68,23 +68,23 @@ TEST_F(Praise, TheMoveSizeAndTheBannerSwitchChooseThePraise) {
     struct Case {
         int cascaders;
         const char* bannerstate;
-        const char* state;
+        bp::Status state;
         const char* reason;
         const std::set<std::string>* banners;
     } cases[] = {
-        {2, "on", "playing", "", &none},
-        {3, "on", "playing", "", &three},
-        {4, "on", "playing", "", &four},
-        {5, "on", "playing", "", &five},
-        {9, "on", "playing", "", &five},
-        {3, "off", "playing", "", &none},
-        {0, "off", "completed", "", &done},
-        {0, "off", "reshuffling", "reshuffle", nullptr},
+        {2, "on", bp::Status::Playing, "", &none},
+        {3, "on", bp::Status::Playing, "", &three},
+        {4, "on", bp::Status::Playing, "", &four},
+        {5, "on", bp::Status::Playing, "", &five},
+        {9, "on", bp::Status::Playing, "", &five},
+        {3, "off", bp::Status::Playing, "", &none},
+        {0, "off", bp::Status::Completed, "", &done},
+        {0, "off", bp::Status::Reshuffling, "reshuffle", nullptr},
     };
     const std::set<std::string> reshuffling{"Reshuffling"};
     ASSERT_TRUE(level().jumpstart("3", 1));
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.cascaders) + " " + c.bannerstate + " " + c.state);
+        SCOPED_TRACE(std::to_string(c.cascaders) + " " + c.bannerstate + " " + bp::text(c.state));
         for (int draw = 0; draw < 12; ++draw) {
             config().bannerstate = c.bannerstate;
             status().status = c.state;

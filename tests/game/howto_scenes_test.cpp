@@ -77,25 +77,31 @@ void HowToScenes::play(const json& scene) {
         const int dc = grid().column(b) - grid().column(a), dk = grid().row(b) - grid().row(a);
         swipe(a, dc > 0 ? "right" : dc < 0 ? "left" : dk > 0 ? "up" : "down");
     }
-    const std::string special = check.contains("made") ? check["made"]["special"].get<std::string>() : "";
-    const std::string turnedTo = check.value("turned", "");
+    // The specials as the scenes file writes them.
+    const std::string madeText = check.contains("made") ? check["made"]["special"].get<std::string>() : "";
+    const std::string turnedText = check.value("turned", "");
+    ASSERT_TRUE(bp::specialFromText(madeText)) << "unknown special " << madeText;
+    ASSERT_TRUE(bp::specialFromText(turnedText)) << "unknown special " << turnedText;
+    const bp::Special special = bp::specialFromText(madeText).value_or(bp::Special::None);
+    const bp::Special turnedTo = bp::specialFromText(turnedText).value_or(bp::Special::None);
     // Long enough for a hint (5 s of rest) or a reshuffle to come.
     const double watch = check.contains("hint") || check.contains("reshuffle") ? 7000 : 30000;
     for (double t = 0; t < watch; t += eng::kFrameMs) {
         frame();
         for (int i = 1; i <= n; ++i) {
             const bp::Cell& c = level().cell(i);
-            if (!special.empty() && (c.special == special || (special == "z" && c.ctypeid == "z"))) made.insert(i);
+            if (special != bp::Special::None && (c.special == special || (special == bp::Special::Vacuum && c.ctypeid == "z")))
+                made.insert(i);
             if (!c.candy) continue;
             if (c.candy->group->xScale > 1.01f) pulsing.insert(i);
         }
-        if (!turnedTo.empty()) {
+        if (turnedTo != bp::Special::None) {
             int now = 0;
             for (int i = 1; i <= n; ++i)
                 if (level().cell(i).candy && level().cell(i).candy->special == turnedTo) ++now;
             turned = std::max(turned, now);
         }
-        reshuffled |= status().status == "reshuffling";
+        reshuffled |= status().status == bp::Status::Reshuffling;
         if (!refilled && status().cascading) {
             refilled = true;
             for (int i = 1; i <= n; ++i) pulpAtRefill[i] = pulpAt(i);
@@ -134,10 +140,10 @@ void HowToScenes::play(const json& scene) {
     if (check.contains("made")) {
         bool any = false;
         for (const json& ck : check["made"]["cells"]) any |= made.count(cellOf(ck)) > 0;
-        EXPECT_TRUE(any) << "no " << special << " special made where the run was";
+        EXPECT_TRUE(any) << "no " << madeText << " special made where the run was";
     }
-    if (!turnedTo.empty()) {
-        EXPECT_GE(turned, 5) << "the candies of the kind did not turn into specials " << turnedTo;
+    if (turnedTo != bp::Special::None) {
+        EXPECT_GE(turned, 5) << "the candies of the kind did not turn into specials " << turnedText;
     }
     for (const json& p : check.value("pulp", json::array())) {
         ASSERT_TRUE(refilled);
@@ -171,7 +177,7 @@ void HowToScenes::play(const json& scene) {
     }
     if (check.value("keyholeOpen", false)) {
         EXPECT_EQ(status().keycount, 0);
-        EXPECT_EQ(count([](const bp::Cell& c) { return c.special == "4"; }), 1) << "the keyhole became a star candy";
+        EXPECT_EQ(count([](const bp::Cell& c) { return c.special == bp::Special::Star; }), 1) << "the keyhole became a star candy";
         EXPECT_EQ(count([](const bp::Cell& c) { return !c.iskeyhole.empty(); }), 0);
     }
     if (check.contains("hint")) {

@@ -94,7 +94,7 @@ TEST_F(PromoLevel, ClosingTheIntroFetchesThePromotionAnewAndThePanelShowsIt) {
     tap(*onPanel("closepromote"));
     EXPECT_EQ(onPanel("promote"), nullptr);
     EXPECT_NE(onPanel("resume"), nullptr);
-    EXPECT_EQ(level().getlevelstatus().status, "options");
+    EXPECT_EQ(level().getlevelstatus().status, bp::Status::Options);
 }
 
 TEST_F(PromoLevel, NoCardWhereThePromotionDoesNotAskForIt) {

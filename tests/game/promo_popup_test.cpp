@@ -14,7 +14,7 @@ protected:
         game().gameconfig.assignPromotion({{config().promotions.key, record}});
         config().promotions.gotpromotion = "T";
         ASSERT_TRUE(level().jumpstart("1", 1));
-        status().status = "completed";
+        status().status = bp::Status::Completed;
         status().score = status().scorebuffer = 5000;
         level().showcompletepopup();
         advance(2300);  // every step of the tally, and the card popped in

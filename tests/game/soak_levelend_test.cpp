@@ -33,10 +33,11 @@ protected:
     // with any candy but an ice cream, a mystery candy or the keyhole. A line,
     // wrap or star candy swapped with a plain candy only goes off in a run.
     static bool combines(const bp::Cell& a, const bp::Cell& b) {
-        auto special = [](const std::string& s) { return s == "1" || s == "2" || s == "4" || s == "z"; };
-        if (special(a.special) && special(b.special)) return !(a.special == "4" && b.special == "4");
+        using S = bp::Special;
+        auto special = [](S s) { return s == S::Line || s == S::Wrap || s == S::Star || s == S::Vacuum; };
+        if (special(a.special) && special(b.special)) return !(a.special == S::Star && b.special == S::Star);
         auto blocked = [](const bp::Cell& c) { return !c.eng.empty() || !c.ismystery.empty() || !c.iskeyhole.empty(); };
-        return (a.special == "z" || b.special == "z") && !blocked(a) && !blocked(b);
+        return (a.special == S::Vacuum || b.special == S::Vacuum) && !blocked(a) && !blocked(b);
     }
     bool inRun(const std::vector<std::string>& k, int i) { return testing_support::inRun(grid(), k, i); }
     // The swipes the game accepts, and those of them that clear something.
@@ -72,7 +73,7 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
         const bool limited = level().current.movesleft > -1 || level().current.expires > -1;
         const std::string before = eng::Files::readPath(documentsFile("levels.json")).value_or("");
 
-        for (int m = 0; m < 300 && status().status == "playing"; ++m) {
+        for (int m = 0; m < 300 && status().status == bp::Status::Playing; ++m) {
             std::vector<Move> all, matching;
             moves(all, matching);
             ASSERT_FALSE(all.empty()) << where;
@@ -86,10 +87,10 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
             if (matching.empty()) {
                 // Every swipe puts the search off, so only a still board is
                 // reshuffled, as a player who has run out of ideas would find.
-                ASSERT_TRUE(waitFor([this] { return status().status == "reshuffling" || ended(); },
+                ASSERT_TRUE(waitFor([this] { return status().status == bp::Status::Reshuffling || ended(); },
                                     game().gameconfig.getAppConfig().hintdelay + 1000.0))
                     << where << " move " << m << ": a board without a move is not reshuffled";
-                ASSERT_TRUE(waitFor([this] { return atRest() && status().status != "reshuffling"; })) << where;
+                ASSERT_TRUE(waitFor([this] { return atRest() && status().status != bp::Status::Reshuffling; })) << where;
                 ++seen["reshuffles"];
                 continue;
             }
@@ -100,12 +101,12 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
             ++seen["swipes"];
             // At rest, with the encore and any reshuffle over.
             ASSERT_TRUE(waitFor([this] {
-                return atRest() && status().status != "encore" && status().status != "reshuffling";
+                return atRest() && status().status != bp::Status::Encore && status().status != bp::Status::Reshuffling;
             })) << where << " move " << m << ": no rest; status " << status().status;
             ASSERT_LE(endPanels(), 1) << where;
         }
         // A timed level whose moves did not end it runs out of time.
-        if (status().status == "playing" && level().current.expires > -1) advance(1000.0 * (level().current.expires + 3));
+        if (status().status == bp::Status::Playing && level().current.expires > -1) advance(1000.0 * (level().current.expires + 3));
         if (limited) {
             ASSERT_TRUE(ended()) << where << ": still " << status().status << " swaps left " << level().current.movesleft
                                  << " score " << status().scorebuffer << "\n" << bp::boardText(level());
@@ -114,8 +115,8 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
             ++seen["unended"];
             continue;
         }
-        ++seen[status().status];
-        if (status().status == "completed") {
+        ++seen[bp::text(status().status)];
+        if (status().status == bp::Status::Completed) {
             ASSERT_TRUE(waitFor([this] { return find(level().layers.endpopup, "home") != nullptr; }, 8000)) << where;
             EXPECT_EQ(game().progress.openLevelMenuStats()[mode][std::to_string(pos)]["score"].get<long long>(),
                       status().scorebuffer)

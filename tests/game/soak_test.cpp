@@ -66,13 +66,13 @@ protected:
         return out;
     }
     bool combines(const bp::Cell& a, const bp::Cell& b) {
-        const std::string& x = a.special;
-        const std::string& y = b.special;
-        auto ls = [](const std::string& s) { return s == "1" || s == "2"; };
+        using S = bp::Special;
+        const S x = a.special, y = b.special;
+        auto ls = [](S s) { return s == S::Line || s == S::Wrap; };
         auto blocked = [](const bp::Cell& c) { return !c.eng.empty() || !c.ismystery.empty() || !c.iskeyhole.empty(); };
         if (ls(x) && ls(y)) return true;
-        if ((x == "4" && (ls(y) || y == "z")) || (y == "4" && (ls(x) || x == "z"))) return true;
-        if (x == "z" || y == "z") return (x == "z" && y == "z") || ls(x) || ls(y) || (!blocked(a) && !blocked(b));
+        if ((x == S::Star && (ls(y) || y == S::Vacuum)) || (y == S::Star && (ls(x) || x == S::Vacuum))) return true;
+        if (x == S::Vacuum || y == S::Vacuum) return (x == S::Vacuum && y == S::Vacuum) || ls(x) || ls(y) || (!blocked(a) && !blocked(b));
         return false;
     }
 
@@ -182,11 +182,11 @@ protected:
     std::string throughEncore(double maxMs = 60000) {
         testing_support::ChainWatch watch;
         watch.start(level());
-        for (double t = 0; t < maxMs && status().status == "encore"; t += eng::kFrameMs) {
+        for (double t = 0; t < maxMs && status().status == bp::Status::Encore; t += eng::kFrameMs) {
             frame();
             watch.frame(level(), eng::kFrameMs);
         }
-        if (status().status == "encore")
+        if (status().status == bp::Status::Encore)
             return "the level's end never came: " + watch.report(level()) + bp::boardText(level());
         return rest(maxMs);
     }
@@ -201,7 +201,7 @@ protected:
             return false;
         auto bare = [this](const bp::Cell& c) {
             return !c.isBlackhole && c.eng.empty() && plainKind(c.ctypeid) && c.islock.empty() && c.iskey.empty() &&
-                   c.ismystery.empty() && c.iskeyhole.empty() && c.special.empty() && touchable(c);
+                   c.ismystery.empty() && c.iskeyhole.empty() && c.special == bp::Special::None && touchable(c);
         };
         auto token = [&r](std::string t) {
             if (t[0] == 'A' || t[0] == 'B' || t[0] == 'b') {
@@ -240,7 +240,7 @@ protected:
         EXPECT_EQ(s.keycount, n.keys) << where << ": keys";
         if (level().current.keyhole != 0) {
             int stars = 0;
-            for (int i = 1; i <= grid().count(); ++i) stars += level().cell(i).special == "4";
+            for (int i = 1; i <= grid().count(); ++i) stars += level().cell(i).special == bp::Special::Star;
             EXPECT_EQ(s.keyholecount, n.keyholes + stars > 0 ? 1 : 0) << where << ": the star candy";
         }
     }
@@ -358,7 +358,7 @@ protected:
                 EXPECT_EQ(c.ctypeid, c.candy->ctypeid) << where << ": cell " << i;
             }
             checkObjects(c, where);
-            EXPECT_NE(l.marks[static_cast<size_t>(i)], "x") << where;
+            EXPECT_NE(l.marks[static_cast<size_t>(i)], bp::Mark::Gone) << where;
         }
         for (const auto& child : l.layers.candy->children())
             ASSERT_TRUE(held.count(child.get())) << where << ": a candy on screen belongs to no cell";
@@ -394,7 +394,7 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
             for (int m = 0; m < perRun; ++m) {
                 const std::string where = "seed " + std::to_string(seed) + " level " + std::to_string(pos) + " mode " +
                                           mode + " move " + std::to_string(m);
-                if (status().status != "playing") {
+                if (status().status != bp::Status::Playing) {
                     ASSERT_TRUE(level().jumpstart(mode, pos));  // the level ended: play it again
                     ++seen["restarts"];
                     counts = count();
@@ -410,7 +410,7 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                         ASSERT_EQ(why, "") << where << ": a sprinkled board did not come to rest";
                         const std::string end = throughEncore();
                         ASSERT_EQ(end, "") << where;
-                        if (status().status != "playing") continue;
+                        if (status().status != bp::Status::Playing) continue;
                         checkRest(where + " after sprinkling");
                     }
                     counts = count();  // the sprinkler lays ice creams too
@@ -426,7 +426,7 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                 if (pick.random(1, 8) == 1 && layPair(pick, mv)) ++seen["pairs laid"];
                 const bp::Cell& ca = level().cell(mv.cell);
                 const bp::Cell& cb = level().cell(neighbour(mv.cell, mv.direction));
-                const std::string a = ca.special, b = cb.special;
+                const std::string a = bp::text(ca.special), b = bp::text(cb.special);
                 const bool combination = combines(ca, cb);
                 const long long before = status().scorebuffer;
                 const std::string boardBefore = bp::boardText(level());
@@ -446,7 +446,7 @@ TEST_F(Soak, RandomSwipesOnEveryLevelAlwaysComeToRest) {
                 ++seen[status().scorebuffer == before ? "rejected" : "scored"];
                 if (!a.empty() || !b.empty()) ++seen["special " + std::min(a, b) + "+" + std::max(a, b)];
                 if (combination) ++seen["combination " + std::min(a, b) + "+" + std::max(a, b)];
-                if (status().status == "playing") checkRest(where2);  // an ended level celebrates
+                if (status().status == bp::Status::Playing) checkRest(where2);  // an ended level celebrates
                 const Counts now = count();
                 checkCounts(counts, now, where2);
                 checkCounters(where2, laidIce);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/codes.hpp"
 #include "board/level.hpp"
 
 namespace testing_support {
@@ -45,17 +46,18 @@ inline std::string pendingSteps(const bp::Level& l) {
     bool removals = false, empty = false;
     for (int i = 1; i <= l.grid().count(); ++i) {
         const bp::Cell& c = l.cell(i);
-        const std::string& m = i < static_cast<int>(l.marks.size()) ? l.marks[static_cast<size_t>(i)] : std::string();
+        const bp::Mark m = i < static_cast<int>(l.marks.size()) ? l.marks[static_cast<size_t>(i)] : bp::Mark::None;
         const std::string at = "  cell " + std::to_string(i) + ": ";
         const bp::Candy* k = c.candy.get();
-        if (m == "x") {
+        if (m == bp::Mark::Gone) {
             removals = true;
             out += at + "its removal has not ended (mark x";
-            if (k) out += ", outtype '" + k->outtype + "', wasspecial '" + k->wasspecial + "'";
+            if (k) out += ", outtype '" + k->outtype + "', wasspecial '" + bp::text(k->wasspecial) + "'";
             out += ")\n";
         } else if (k && k->group && std::fabs(k->group->xScale - 1) > 1e-3 &&
-                   (m == "1" || m == "L" || m == "w" || m == "wasmystery")) {
-            out += at + "what was made here (mark " + m + ", special '" + c.special + "') has not settled\n";
+                   (bp::makesSpecial(m) || m == bp::Mark::WasMystery)) {
+            out += at + "what was made here (mark " + bp::text(m) + ", special '" + bp::text(c.special) +
+                   "') has not settled\n";
         }
         if (k && k->outtype == "lock") out += at + "its net is still flying off\n";
         if (!c.isBlackhole && c.ctypeid.empty() && c.eng.empty()) {
@@ -98,9 +100,9 @@ struct ChainWatch {
                   std::to_string(l.status.scorebuffer - scoreAtStart) + "); the last pass made";
             bool any = false;
             for (int i = 1; i < static_cast<int>(l.marks.size()); ++i) {
-                const std::string& m = l.marks[static_cast<size_t>(i)];
-                if (m == "1" || m == "L" || m == "w") {
-                    out += " " + std::to_string(i) + "(" + m + ")";
+                const bp::Mark m = l.marks[static_cast<size_t>(i)];
+                if (bp::makesSpecial(m)) {
+                    out += " " + std::to_string(i) + "(" + bp::text(m) + ")";
                     any = true;
                 }
             }
