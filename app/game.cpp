@@ -70,8 +70,10 @@ Game::Game(eng::Engine& e, const eng::Options& o)
         nlohmann::json j = level.dump();
         j["screen"] = shownScreen();
         j["panel"] = leveloptions.shown();
-        const PromotionsConfig& p = gameconfig.getAppConfig().promotions;
-        j["promotions"] = {{"gotpromotion", p.gotpromotion}, {"initiating", p.initiating}, {"promotionerror", p.promotionerror}};
+        auto flag = [](bool on) { return on ? "T" : "F"; };
+        j["promotions"] = {{"gotpromotion", flag(promotions.gotpromotion())},
+                           {"initiating", flag(promotions.initiating())},
+                           {"promotionerror", flag(promotions.promotionerror())}};
         if (howto.shown()) j["howto"] = {{"page", howto.page()}};
         if (levelchoose.shown()) j["levelchoose"] = {{"mode", levelchoose.mode()}, {"page", levelchoose.page()}};
         // A headless run records its sounds: list what played, for bug reports and checks.

@@ -55,10 +55,7 @@ std::vector<Field> fieldsOf(AppConfig& c) {
         {"probeport", &c.probeport},
         {"promotions.url", &p.url},
         {"promotions.key", &p.key},
-        {"promotions.gotpromotion", &p.gotpromotion},
-        {"promotions.initiating", &p.initiating},
         {"promotions.promotefile", &p.promotefile},
-        {"promotions.promotionerror", &p.promotionerror},
         {"promotions.logerror", &p.logerror},
         {"promotions.log_pr", &p.log_pr},
         {"promotions.log_error", &p.log_error},
@@ -251,7 +248,7 @@ void GameConfig::saveLanguage(const std::string& code) {
     saveSettings();
 }
 
-// ---- fonts, formatting, probe, promotion ----
+// ---- fonts, formatting, probe ----
 
 std::vector<std::string> GameConfig::getfont() const {
     return {"Rockwell", "Architects Daughter", "Gill Sans MT Condensed"};
@@ -273,7 +270,5 @@ void GameConfig::testNetworkConnection(std::function<void(bool connected)> then)
                                if (then) then(connected);
                            });
 }
-
-void GameConfig::assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }
 
 }  // namespace bp

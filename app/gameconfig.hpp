@@ -1,8 +1,10 @@
 #pragma once
 // The `gameconfig` module: the one App configuration record of the running
 // game, the settings file that keeps the four user switches, the shared
-// fonts and text formatting, the connectivity probe, the promotion holder,
-// and the display helpers that every screen uses to build and tear down.
+// fonts and text formatting, the connectivity probe, and the display helpers
+// that every screen uses to build and tear down. It holds configuration and
+// settings only: the promotion's state is the Promotions module's, the level
+// progress the ProgressStore's (game.progress).
 #include <functional>
 #include <memory>
 #include <set>
@@ -40,14 +42,11 @@ struct StoreOptions {
     std::vector<std::string> androidstores{"nook"};
 };
 
-// Settings and state of the cross-promotion. Flags are "T" or "F".
+// Settings of the cross-promotion (its state is the Promotions module's).
 struct PromotionsConfig {
     std::string url = "https://www.quorvane.example/promote/";
     std::string key = "com.quorvane.brindlepop_google";
-    std::string gotpromotion = "F";
-    std::string initiating = "F";
     std::string promotefile = "prbrindlepop_google";
-    std::string promotionerror = "F";
     std::string logerror = "F";
     std::string log_pr = "https://www.quorvane.example/asp/logpr.asp?";
     std::string log_error = "https://www.quorvane.example/asp/logerr.asp?";
@@ -142,10 +141,6 @@ public:
     // whole test, name lookup included, gives up after a second (false).
     void testNetworkConnection(std::function<void(bool connected)> then);
 
-    // The promotion holder: the decoded Promotion file (an empty object until stored).
-    void assignPromotion(nlohmann::json file);
-    const nlohmann::json& returnPromotion() const { return promotion_; }
-
     // ---- display helpers ----
     // Tears a group down: removes it and everything inside it, first taking
     // the board's touch handler off every object (down to three levels) that
@@ -191,7 +186,6 @@ private:
     Game& game_;
     AppConfig config_;
     nlohmann::json held_ = nlohmann::json::object();
-    nlohmann::json promotion_ = nlohmann::json::object();
     Adjustments adj_;
     Windmill windmill_;
     bool settingsSaving_ = true;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::PlayedGame played("promotion");
     bp::Game& game = *played.game;
     const std::string body(reinterpret_cast<const char*>(data), size);
-    auto& p = game.gameconfig.getAppConfig().promotions;
+    const auto& p = game.gameconfig.getAppConfig().promotions;
 
     nlohmann::json file;
     std::string why;
@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* field : bp::Promotions::kFields)
             if (!record.contains(field)) __builtin_trap();
         (void)bp::Promotions::versionNumber(record["appversion"]);
-        game.gameconfig.assignPromotion(file);
-        p.gotpromotion = "T";
+        game.promotions.hold(file);
         eng::GroupPtr target = game.engine.display.newGroup();
         (void)game.promotions.showInMainScreen();
         if (eng::GroupPtr card = game.promotions.parseObj(*target, 160, 240, nullptr)) {
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         game.promotions.logpr();  // offline: nothing leaves
         game.gameconfig.groupClean(target);
-        p.gotpromotion = "F";
+        game.promotions.withdraw();
     } else if (why.empty() || (code != "cant_decode" && code != "no_promo" && code != "not_tbled")) {
         __builtin_trap();
     }

@@ -20,9 +20,6 @@ constexpr float kFrameW = 176, kFrameH = 91;
 constexpr float kRibbonSize = 58, kRibbonX = -60, kRibbonY = 18;
 constexpr float kCloseSize = 25, kCloseX = 83, kCloseY = -41;
 
-// Flags are assigned from these, not from literals: GCC 12 warns falsely on a literal here.
-const std::string kOn = "T", kOff = "F";
-
 bool failedStatus(const eng::HttpResult& r) {
     return !r.error.empty() || r.status == 404 || r.status == 503 || r.status == -1;
 }
@@ -48,22 +45,21 @@ Promotions::~Promotions() {
 // ---- fetch ----
 
 void Promotions::refresh() {
-    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
-    if (p.initiating != "F") return;
-    p.gotpromotion = kOff;
+    if (initiating_) return;
+    withdraw();
     game_.gameconfig.testNetworkConnection([this](bool connected) {
         // Another caller may have started a fetch while this answer was on its way.
-        if (connected && game_.gameconfig.getAppConfig().promotions.initiating == "F") initiate();
+        if (connected && !initiating_) initiate();
     });
 }
 
 void Promotions::initiate() {
-    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
+    const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
     ++fetchesAsked_;
-    p.gotpromotion = kOff;
-    p.initiating = kOn;
+    gotpromotion_ = false;
+    initiating_ = true;
     // Of a run of failed fetches only the first is reported.
-    const bool mayReport = p.promotionerror == "F";
+    const bool mayReport = !promotionerror_;
     eng::HttpRequest request(p.url + p.promotefile + ".txt");
     request.timeoutMs = p.timeout;
     request.maxBytes = kMaxFileBytes;
@@ -110,7 +106,7 @@ std::string Promotions::checkFile(const std::string& body, const std::string& ke
 void Promotions::fetched(nlohmann::json file, bool mayReport) {
     const PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
     const nlohmann::json& record = file[p.key];
-    if (text(record, "show_image") != "T") return succeed(std::move(file));
+    if (text(record, "show_image") != "T") return hold(std::move(file));
 
     // The server names the file the game writes: only a plain picture name,
     // and only in the pictures' own folder, where none of the game's files are.
@@ -141,22 +137,20 @@ void Promotions::imageFetched(const nlohmann::json& file, const std::string& ima
         files.remove(imageFile(image));
         return fail("not_imged", "image refused: " + why, mayReport);
     }
-    succeed(file);
+    hold(file);
 }
 
-void Promotions::succeed(nlohmann::json file) {
-    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
-    game_.gameconfig.assignPromotion(std::move(file));
-    p.gotpromotion = kOn;
-    p.initiating = kOff;
-    p.promotionerror = kOff;
+void Promotions::hold(nlohmann::json file) {
+    assignPromotion(std::move(file));
+    gotpromotion_ = true;
+    initiating_ = false;
+    promotionerror_ = false;
 }
 
 void Promotions::fail(const std::string& code, const std::string& why, bool mayReport) {
-    PromotionsConfig& p = game_.gameconfig.getAppConfig().promotions;
     eng::logLine("promotion " + why + " (" + code + ")");
-    p.promotionerror = kOn;
-    p.initiating = kOff;
+    promotionerror_ = true;
+    initiating_ = false;
     if (mayReport) logerror(code);
 }
 
@@ -185,7 +179,7 @@ void Promotions::logpr() {
 // ---- what the menus ask ----
 
 const nlohmann::json* Promotions::record() const {
-    const nlohmann::json& file = game_.gameconfig.returnPromotion();
+    const nlohmann::json& file = promotion_;
     const std::string& key = game_.gameconfig.getAppConfig().promotions.key;
     if (!file.is_object()) return nullptr;
     auto it = file.find(key);
@@ -193,7 +187,7 @@ const nlohmann::json* Promotions::record() const {
 }
 
 bool Promotions::flag(const char* field) const {
-    if (game_.gameconfig.getAppConfig().promotions.gotpromotion != "T") return false;
+    if (!gotpromotion_) return false;
     const nlohmann::json* r = record();
     return r && text(*r, field) == "T";
 }
@@ -321,7 +315,7 @@ std::optional<double> Promotions::versionNumber(const nlohmann::json& value) {
 }
 
 void Promotions::versionUpdate() {
-    if (game_.gameconfig.getAppConfig().promotions.gotpromotion != "T") return;
+    if (!gotpromotion_) return;
     const nlohmann::json* r = record();
     if (!r || text(*r, "nag_version_update") != "T") return;
     const AppConfig& app = game_.gameconfig.getAppConfig();

@@ -6,8 +6,16 @@
 // checks this app's record in it (the member named `key`, with all sixteen
 // fields), and for an image card downloads the record's `image` into the
 // promotion pictures' own folder under the documents folder; only then is
-// the whole file handed to the promotion holder and `gotpromotion` set. Everything runs through the engine's HTTP
-// on the event thread: no call here waits for the network.
+// the whole file handed to the promotion holder and `gotpromotion` set.
+// Everything runs through the engine's HTTP on the event thread: no call
+// here waits for the network.
+//
+// The module owns the promotion's state: the holder (the decoded Promotion
+// file) and three flags, all off at start. Idle: `initiating` off. Fetching:
+// `initiating` on, `gotpromotion` off. Got: `gotpromotion` on, the others
+// off. Failed: `promotionerror` on, the others off. Its settings (the
+// server's addresses, the key, Error reports on or off) are the App
+// configuration's `promotions` record.
 //
 // What comes from the server is outside input, so it is held to a few rules:
 // the Promotion file and the image have size limits and time-outs; the file
@@ -50,12 +58,29 @@ public:
     Promotions(const Promotions&) = delete;
     Promotions& operator=(const Promotions&) = delete;
 
+    // ---- the state ----
+    // The promotion holder: the decoded Promotion file, every member of it
+    // (an empty object until a file is stored).
+    void assignPromotion(nlohmann::json file) { promotion_ = std::move(file); }
+    const nlohmann::json& returnPromotion() const { return promotion_; }
+    // A valid promotion is held and may be shown.
+    bool gotpromotion() const { return gotpromotion_; }
+    // A fetch is under way.
+    bool initiating() const { return initiating_; }
+    // The last fetch failed (a failure of the next one is then not reported).
+    bool promotionerror() const { return promotionerror_; }
+    // Holds a Promotion file as a successful fetch leaves it: got, no fetch
+    // under way, no failure.
+    void hold(nlohmann::json file);
+    // Stops offering the promotion held so far (the file stays in the holder).
+    void withdraw() { gotpromotion_ = false; }
+
     // What the main menu's showing and a level's start do: when no fetch is
     // under way, stop offering the promotion held so far and, when the
     // connection test answers yes, fetch it anew.
     void refresh();
     // Starts a fetch of the Promotion file. Callers first check that no fetch
-    // is under way (`initiating` "F") and test the connection (see refresh).
+    // is under way (`initiating` off) and test the connection (see refresh).
     void initiate();
     // How many fetches were started in this run.
     int fetchesAsked() const { return fetchesAsked_; }
@@ -100,12 +125,13 @@ private:
     bool flag(const char* field) const;
     void fetched(nlohmann::json file, bool mayReport);
     void imageFetched(const nlohmann::json& file, const std::string& image, bool mayReport);
-    void succeed(nlohmann::json file);
     // Logs what happened (one line) and ends the fetch with the code.
     void fail(const std::string& code, const std::string& why, bool mayReport);
     void openPromoted();
 
     Game& game_;
+    nlohmann::json promotion_ = nlohmann::json::object();
+    bool gotpromotion_ = false, initiating_ = false, promotionerror_ = false;
     int fetchesAsked_ = 0;
     int request_ = 0;  // the fetch's request under way, or 0
 };

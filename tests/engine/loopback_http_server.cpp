@@ -113,7 +113,7 @@ void LoopbackHttpServer::serve(int fd) {
     size_t b = a == std::string::npos ? a : request.find(' ', a + 1);
     std::string path = b == std::string::npos ? "" : request.substr(a + 1, b - a - 1);
 
-    if (path == "/hang") {
+    if (path == "/hang" || path.rfind("/hang/", 0) == 0) {
         std::unique_lock<std::mutex> lock(mutex_);
         stopped_.wait(lock, [this] { return stopping_.load(); });
     } else if (path == "/ok") {

@@ -4,7 +4,7 @@
 //   /ok             200, body kOkBody
 //   /large          200, kLargeSize bytes, with Content-Length
 //   /large-unsized  200, kLargeSize bytes, no length (ends when the socket closes)
-//   /hang           reads the request and never answers (until stop())
+//   /hang, /hang/*  reads the request and never answers (until stop())
 //   anything else   404
 #include <atomic>
 #include <condition_variable>

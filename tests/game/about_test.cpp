@@ -2,6 +2,7 @@
 // hidden lines, closing and opening afresh, and the Promotion card on it.
 #include "app/gameconfig.hpp"
 #include "promo/about.hpp"
+#include "promo/promotions.hpp"
 #include "screens/exitdialog.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 #include "tests/game/menu_fixture.hpp"
@@ -147,8 +148,7 @@ TEST_F(AboutTest, TheCardOnlyWhenThePromotionAsksForIt) {
                              {"show_endlevel", "T"}, {"show_endlevel_every", 1}, {"show_mainscreen", "F"},
                              {"title", "Gembrook"}, {"pitch", "Gems!"}, {"show_image", "F"}, {"log_view", "F"},
                              {"nag_version_update", "F"}, {"update_txt", ""}};
-    game().gameconfig.assignPromotion({{config().promotions.key, record}});
-    config().promotions.gotpromotion = "T";
+    game().promotions.hold({{config().promotions.key, record}});
     open();
     ASSERT_NE(part("promote"), nullptr);
     EXPECT_FLOAT_EQ(part("promote")->parent()->y, 320);
@@ -161,12 +161,12 @@ TEST_F(AboutTest, TheCardOnlyWhenThePromotionAsksForIt) {
     advance(400);
 
     record["show_endlevel"] = "F";
-    game().gameconfig.assignPromotion({{config().promotions.key, record}});
+    game().promotions.assignPromotion({{config().promotions.key, record}});
     open();
     EXPECT_EQ(part("promote"), nullptr);
     tap(*part("mainmenu"));
     advance(400);
-    config().promotions.gotpromotion = "F";
+    game().promotions.withdraw();
     record["show_endlevel"] = "T";
     open();
     EXPECT_EQ(part("promote"), nullptr) << "no promotion got";

@@ -14,6 +14,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "app/progress_store.hpp"
+#include "promo/promotions.hpp"
 #include "screens/levelchoose.hpp"
 #include "engine/files.hpp"
 #include "tests/engine/loopback_http_server.hpp"
@@ -99,8 +100,8 @@ TEST_F(GameConfigTest, RecordStartsFromItsDefaultsAndIsOneRecord) {
     EXPECT_TRUE(c.promotions.url.ends_with("/promote/"));
     EXPECT_TRUE(c.promotions.key.ends_with("_google"));
     EXPECT_EQ(c.options.androidstores, std::vector<std::string>{"nook"});
-    EXPECT_TRUE(game().gameconfig.returnPromotion().is_object());
-    EXPECT_TRUE(game().gameconfig.returnPromotion().empty());
+    EXPECT_TRUE(game().promotions.returnPromotion().is_object());
+    EXPECT_TRUE(game().promotions.returnPromotion().empty());
 }
 
 TEST_F(GameConfigTest, ConfigOverridesSetTopLevelAndNestedKeys) {
@@ -353,8 +354,8 @@ TEST_F(GameConfigTest, AlertsAreDrawnInTheGamesFonts) {
 }
 
 TEST_F(GameConfigTest, PromotionHolderKeepsTheFileItIsGiven) {
-    game().gameconfig.assignPromotion({{"com.example_google", {{"title", "More candy"}}}});
-    EXPECT_EQ(game().gameconfig.returnPromotion()["com.example_google"]["title"], "More candy");
+    game().promotions.assignPromotion({{"com.example_google", {{"title", "More candy"}}}});
+    EXPECT_EQ(game().promotions.returnPromotion()["com.example_google"]["title"], "More candy");
 }
 
 TEST_F(GameConfigTest, ProbeConnectsToAListenerAndFailsOnAClosedPort) {

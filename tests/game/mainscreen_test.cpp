@@ -1,6 +1,9 @@
 // The main menu: its logos, its controls and their taps, the speaker, the
 // outside links with and without a connection, the promotion fetch and the
 // keys that open and close the exit dialog.
+#include <chrono>
+#include <thread>
+
 #include "engine/files.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
@@ -22,10 +25,15 @@ protected:
         advance(450);
         ASSERT_EQ(game().shownScreen(), "mainscreen");
     }
-    // A probe host that answers: a loopback listener of the test.
-    void online(testnet::LoopbackHttpServer& server) {
+    // A probe host that answers: a loopback listener of the test. With a
+    // promotion server named, the game fetches from it for real.
+    void online(testnet::LoopbackHttpServer& server, const std::string& promotions = "") {
         ASSERT_TRUE(server.start());
-        relaunch({{"probehost", "127.0.0.1"}, {"probeport", std::to_string(server.port())}});
+        const testing_support::ConfigList probe = {{"probehost", "127.0.0.1"}, {"probeport", std::to_string(server.port())}};
+        if (promotions.empty()) return relaunch(probe);
+        testing_support::ConfigList config = probe;
+        config.push_back({"promotions.url", promotions});
+        relaunchWithHttp(config);
     }
 };
 
@@ -204,10 +212,10 @@ TEST_F(MainScreenTest, TheSpeakerFlipsSavesAndShowsTheSavedStateAfterARestart) {
 
 TEST_F(MainScreenTest, OfflineTheLinksAlertAndNoPromotionIsFetched) {
     ASSERT_TRUE(startGame());
-    config().promotions.gotpromotion = "T";  // held from an earlier fetch
+    game().promotions.hold(nlohmann::json::object());  // held from an earlier fetch
     advance(6600);
     // Offline, the promotion is no longer offered.
-    EXPECT_EQ(config().promotions.gotpromotion, "F");
+    EXPECT_FALSE(game().promotions.gotpromotion());
     EXPECT_EQ(game().promotions.fetchesAsked(), 0);
     struct Link {
         const char* id;
@@ -229,8 +237,10 @@ TEST_F(MainScreenTest, OfflineTheLinksAlertAndNoPromotionIsFetched) {
 }
 
 TEST_F(MainScreenTest, OnlineTheLinksOpenAndEveryShowingAsksForAPromotion) {
-    testnet::LoopbackHttpServer server;
-    online(server);
+    // A promotion server that never answers: the first showing's fetch stays under way.
+    testnet::LoopbackHttpServer server, promotion;
+    ASSERT_TRUE(promotion.start());
+    online(server, "http://127.0.0.1:" + std::to_string(promotion.port()) + "/hang/");
     toMenu();
     EXPECT_EQ(game().promotions.fetchesAsked(), 1);
     tap(*menu("moregames"));
@@ -240,13 +250,19 @@ TEST_F(MainScreenTest, OnlineTheLinksOpenAndEveryShowingAsksForAPromotion) {
     EXPECT_EQ(openedURLs(), (std::vector<std::string>{config().otherappurl, config().fbpage}));
 
     // A fetch under way is not started again.
-    config().promotions.initiating = "T";
+    ASSERT_TRUE(game().promotions.initiating());
     tap(*menu("menu"));
     advance(1200);
     homeFromModes();
     advance(400);  // Play pops in
     EXPECT_EQ(game().promotions.fetchesAsked(), 1);
-    config().promotions.initiating = "F";
+    // Once it has ended (the server gone), the next showing fetches again.
+    promotion.stop();
+    for (int i = 0; i < 2000 && game().promotions.initiating(); ++i) {
+        advance(eng::kFrameMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(game().promotions.initiating());
     tap(*menu("menu"));
     advance(1200);
     homeFromModes();

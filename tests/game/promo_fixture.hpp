@@ -72,7 +72,7 @@ protected:
     // Until the fetch under way and every report sent have ended.
     bool settle() {
         return pumpUntil([this] {
-            return config().promotions.initiating == "F" && engine().net.pending() == 0;
+            return !game().promotions.initiating() && engine().net.pending() == 0;
         });
     }
     // A fetch from the main menu: the menu shown, the fetch ended.
@@ -99,7 +99,7 @@ protected:
     void expectFetchFails(const std::string& code) {
         const size_t before = reportsOf("error").size();
         fetchFromMenu();
-        EXPECT_EQ(config().promotions.gotpromotion, "F");
+        EXPECT_FALSE(game().promotions.gotpromotion());
         ASSERT_EQ(reportsOf("error").size(), before + 1);
         EXPECT_EQ(reportsOf("error").back()["params"]["msg"], code);
     }

@@ -80,7 +80,7 @@ TEST_F(PromoLevel, ClosingTheIntroFetchesThePromotionAnewAndThePanelShowsIt) {
     const int asked = game().promotions.fetchesAsked();
     pause();
     EXPECT_EQ(game().promotions.fetchesAsked(), asked + 1) << "the level start fetched";
-    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    EXPECT_TRUE(game().promotions.gotpromotion());
 
     const eng::ObjectPtr promote = onPanel("promote");
     ASSERT_NE(promote, nullptr);
@@ -118,14 +118,13 @@ TEST_F(PromoLevel, NoCardWhereThePromotionDoesNotAskForIt) {
 
 TEST_F(PromoLevel, OfflineTheLevelStartStopsOfferingThePromotion) {
     relaunch();  // no host named: offline
-    game().gameconfig.assignPromotion(Json{{kKey, sampleRecord()}});
-    config().promotions.gotpromotion = "T";  // held from before
+    game().promotions.hold(Json{{kKey, sampleRecord()}});  // held from before
     ASSERT_TRUE(level().jumpstart("1", 1));
     advance(600);
     ASSERT_NE(onIntro("promote"), nullptr) << "held when the intro was built";
     tap(*onIntro("objective_close"));
     advance(1700);
-    EXPECT_EQ(config().promotions.gotpromotion, "F");
+    EXPECT_FALSE(game().promotions.gotpromotion());
     EXPECT_EQ(game().promotions.fetchesAsked(), 0);
     tap(*find(level().layers.hud, "settings"));
     advance(600);

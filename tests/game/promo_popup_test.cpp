@@ -1,6 +1,7 @@
 // The Promotion card on the level-complete popup: built with the buttons
 // when the promotion asks for it, closed by its close part, none otherwise.
 #include "app/gameconfig.hpp"
+#include "promo/promotions.hpp"
 #include "tests/game/flow_fixture.hpp"
 #include "tests/game/promo_fixture.hpp"
 
@@ -11,8 +12,7 @@ protected:
     void complete(const std::string& showEndlevel) {
         nlohmann::json record = promo_testing::sampleRecord();
         record["show_endlevel"] = showEndlevel;
-        game().gameconfig.assignPromotion({{config().promotions.key, record}});
-        config().promotions.gotpromotion = "T";
+        game().promotions.hold({{config().promotions.key, record}});
         ASSERT_TRUE(level().jumpstart("1", 1));
         status().status = bp::Status::Completed;
         status().score = status().scorebuffer = 5000;

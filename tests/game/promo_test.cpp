@@ -35,8 +35,8 @@ TEST_F(PromoTest, TextCardOnTheMainMenuAfterFiveSecondsTapsOpenTheStoreAndReport
     serveRecord(sampleRecord());
     launch();
     fetchFromMenu();
-    EXPECT_EQ(config().promotions.gotpromotion, "T");
-    EXPECT_EQ(config().promotions.promotionerror, "F");
+    EXPECT_TRUE(game().promotions.gotpromotion());
+    EXPECT_FALSE(game().promotions.promotionerror());
     EXPECT_EQ(menu("promote"), nullptr) << "the card waits for the menu's five seconds";
 
     advance(5000);
@@ -106,8 +106,8 @@ TEST_F(PromoTest, EachFailureLeavesNoCardAndReportsItsCode) {
         launch(file, c.deadServer ? "http://127.0.0.1:" + std::to_string(testnet::closedLoopbackPort()) + "/promote/" : "");
         const size_t before = reportsOf("error").size();
         fetchFromMenu();
-        EXPECT_EQ(config().promotions.gotpromotion, "F");
-        EXPECT_EQ(config().promotions.promotionerror, "T");
+        EXPECT_FALSE(game().promotions.gotpromotion());
+        EXPECT_TRUE(game().promotions.promotionerror());
         const auto errors = reportsOf("error");
         ASSERT_EQ(errors.size(), before + 1);
         EXPECT_EQ(errors.back()["params"]["msg"], c.code);
@@ -134,20 +134,20 @@ TEST_F(PromoTest, OnlyTheFirstFailureOfARunIsReported) {
     EXPECT_EQ(reportsOf("error").size(), 1u);
     config().promotions.promotefile = "good";
     refetch();
-    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    EXPECT_TRUE(game().promotions.gotpromotion());
     config().promotions.promotefile = "missing";
     refetch();
-    EXPECT_EQ(config().promotions.gotpromotion, "F");
+    EXPECT_FALSE(game().promotions.gotpromotion());
     EXPECT_EQ(reportsOf("error").size(), 2u) << "the first and the last";
     // A failed fetch leaves the holder as it was.
-    EXPECT_TRUE(game().gameconfig.returnPromotion().contains(kKey));
+    EXPECT_TRUE(game().promotions.returnPromotion().contains(kKey));
 }
 
 TEST_F(PromoTest, NoErrorReportWithTheDefaultSetting) {
     launch("missing");
     config().promotions.logerror = "F";
     fetchFromMenu();
-    EXPECT_EQ(config().promotions.promotionerror, "T");
+    EXPECT_TRUE(game().promotions.promotionerror());
     EXPECT_TRUE(server.reports().empty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(PromoTest, ImageCardIsDownloadedIntoTheFolderOfPromotionPictures) {
     server.serve("gembrook.png", png);
     launch();
     fetchFromMenu();
-    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    EXPECT_TRUE(game().promotions.gotpromotion());
     EXPECT_EQ(eng::Files::readPath(documentsFile("promotions/gembrook.png")), png);
     EXPECT_FALSE(std::filesystem::exists(documentsFile("gembrook.png"))) << "never beside the game's own files";
     advance(5000);
@@ -215,7 +215,7 @@ TEST_F(PromoTest, ASlowServerNeverFreezesAScreenNorStartsASecondFetch) {
     config().promotions.timeout = 400;
     toMenu();
     ASSERT_TRUE(pumpUntil([&] { return game().promotions.fetchesAsked() == 1; }));
-    EXPECT_EQ(config().promotions.initiating, "T");
+    EXPECT_TRUE(game().promotions.initiating());
     // The menu goes on: shown again, it starts no second fetch.
     game().mainscreen.show();
     advance(500);
@@ -225,19 +225,18 @@ TEST_F(PromoTest, ASlowServerNeverFreezesAScreenNorStartsASecondFetch) {
     // The first fetch times out and its result counts.
     ASSERT_TRUE(settle());
     EXPECT_EQ(game().promotions.fetchesAsked(), 1);
-    EXPECT_EQ(config().promotions.promotionerror, "T");
+    EXPECT_TRUE(game().promotions.promotionerror());
     ASSERT_EQ(reportsOf("error").size(), 1u);
     EXPECT_EQ(reportsOf("error")[0]["params"]["msg"], "json_no_get");
 }
 
 TEST_F(PromoTest, OfflineNothingIsFetchedAndNothingOffered) {
     relaunch();  // no host named: offline
-    config().promotions.gotpromotion = "T";  // held from before
-    game().gameconfig.assignPromotion(Json{{kKey, sampleRecord()}});
+    game().promotions.hold(Json{{kKey, sampleRecord()}});  // held from before
     toMenu();
     advance(6000);
     EXPECT_EQ(game().promotions.fetchesAsked(), 0);
-    EXPECT_EQ(config().promotions.gotpromotion, "F");
+    EXPECT_FALSE(game().promotions.gotpromotion());
     EXPECT_EQ(menu("promote"), nullptr);
     EXPECT_TRUE(alerts().empty());
 }
@@ -323,7 +322,7 @@ TEST_F(PromoTest, PicturesTooLargeOrNotPicturesFailAsNotImaged) {
     server.serve("edge.png", pngHeader(4096, 4096));
     launch("edge");
     fetchFromMenu();
-    EXPECT_EQ(config().promotions.gotpromotion, "T");
+    EXPECT_TRUE(game().promotions.gotpromotion());
 }
 
 // A Promotion file nested past any depth the game reads is refused as
@@ -332,7 +331,7 @@ TEST_F(PromoTest, DeeplyNestedFileIsRefusedAsUndecodable) {
     server.serve("prbrindlepop_google.txt", std::string(30000, '[') + std::string(30000, ']'));
     launch();
     fetchFromMenu();
-    EXPECT_EQ(config().promotions.promotionerror, "T");
+    EXPECT_TRUE(game().promotions.promotionerror());
     ASSERT_EQ(reportsOf("error").size(), 1u);
     EXPECT_EQ(reportsOf("error")[0]["params"]["msg"], "cant_decode");
     EXPECT_EQ(logCount("promotion file is nested deeper than 64 levels (cant_decode)"), 1);
@@ -382,28 +381,25 @@ TEST_F(PromoTest, UpdateAlertOnlyForANewerVersion) {
         relaunch();
         Json r = sampleRecord();
         r["appversion"] = c.record;
-        game().gameconfig.assignPromotion(Json{{kKey, r}});
+        game().promotions.hold(Json{{kKey, r}});
         config().appversion = c.app;
-        config().promotions.gotpromotion = "T";
         game().promotions.versionUpdate();
         EXPECT_EQ(alerts().size(), c.alert ? 1u : 0u);
     }
     // Not got, or no nag: none.
     relaunch();
     Json r = sampleRecord();
-    game().gameconfig.assignPromotion(Json{{kKey, r}});
+    game().promotions.assignPromotion(Json{{kKey, r}});
     game().promotions.versionUpdate();
-    config().promotions.gotpromotion = "T";
     r["nag_version_update"] = "t";
-    game().gameconfig.assignPromotion(Json{{kKey, r}});
+    game().promotions.hold(Json{{kKey, r}});
     game().promotions.versionUpdate();
     EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(PromoTest, UpdateNowOfflineSaysTheStoreNeedsAConnection) {
     relaunch();
-    game().gameconfig.assignPromotion(Json{{kKey, sampleRecord()}});
-    config().promotions.gotpromotion = "T";
+    game().promotions.hold(Json{{kKey, sampleRecord()}});
     game().promotions.versionUpdate();
     engine().system.answerAlert(1);
     advance(100);
