@@ -81,6 +81,8 @@ void chooseLanguage(Game& game) {
         std::vector<std::string> have;
         for (const Language& l : languages()) have.push_back(l.code);
         code = eng::pickLanguage(eng::systemLanguages(), have);
+        // Said once, so that a player (or a test) sees where the language came from.
+        if (!code.empty()) eng::logLine("language \"" + code + "\": the first of the system's languages the game speaks");
     }
     if (code.empty()) code = "en";
     if (!useLanguage(game, code)) eng::logLine("language \"" + code + "\" is not one the game speaks; playing in English");

@@ -38,6 +38,9 @@ intro's panel has gone, the canvas kept from the partial frames equals the
 same screen drawn whole; the still board draws no frame, and its hint
 draws only a small part of the canvas.
 
+A browser whose languages are German first (its Accept-Language and
+navigator.languages, set over DevTools) starts the game in German.
+
 Then the offline check: the page is opened plainly (fetching each file
 once, pictures of one density and no how-to page), its service worker
 keeps the site, the server stops, and a reload still starts the game, with
@@ -67,7 +70,10 @@ MAX_BLOCK = 72
 # The promotion shot is a third text (the alert's dense lines, where the two
 # rasterisers differ most: under 4%, a mean under 7, blocks under 120 here);
 # without the fetched card and the alert its mean difference is far above.
-LOOSER = {"promo": (0.06, 10.0, 140)}
+# The how-to page is lettered by the game too (five lines of its caption;
+# here under 3.5%, a mean under 6, blocks under 150); a page picture not
+# fetched leaves most of the panel black, far above.
+LOOSER = {"promo": (0.06, 10.0, 140), "howto": (0.06, 10.0, 170)}
 
 RUNS = {
     "menu": ([], ["at 1500 shot {splash}", "at 7000 shot {menu}", "at 7100 quit"]),
@@ -353,6 +359,25 @@ def two_tabs_check(browser, site, root):
     print("browser test: two tabs of one origin keep both wins, whichever tab wins last")
 
 
+def language_check(browser, server):
+    """A page opened plainly in a browser that asks for German first: the game
+    takes the browser's language list and comes up in German."""
+    tab = chromium.Tab(browser, WIDTH, HEIGHT)
+    try:
+        agent = browser.call("Browser.getVersion")["userAgent"]
+        tab.call("Emulation.setUserAgentOverride", session=True, userAgent=agent, acceptLanguage="de-AT,de,en")
+        mark = len(browser.console)
+        tab.navigate(page_url(server, ["--seed", SEED], "at 3000 quit\n", extra=[("nosw", "1")]))
+        wait_for(tab, lambda s: s["status"] == "ended", "the run in a German browser did not end")
+        asked = tab.evaluate("navigator.languages")
+        said = [line for line in browser.console[mark:] if "system's languages" in line]
+        if not said or '"de"' not in said[0]:
+            fail(f"a browser asking for {asked} started the game in another language: {said or 'no line says which'}")
+    finally:
+        tab.close()
+    print(f"browser test: a browser asking for {asked} plays in German")
+
+
 def offline_check(browser, server, out):
     """Opens the page plainly, lets the service worker keep the site, stops
     the server and reloads: the game must still draw its first frame."""
@@ -524,6 +549,7 @@ def main():
         dropped_requests_check(browser, site)
         lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
         partial_frames_check(browser, server, out)
+        language_check(browser, server)
         first = offline_check(browser, server, out)
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))
