@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/log.hpp"
 
@@ -46,6 +47,13 @@ bool isSwitch(const std::string& name) {
     for (const OptionDoc& d : kOptionDocs)
         if (name == d.name) return !*d.value;
     return false;
+}
+
+// How many words follow an option as its values: "MODE POSITION" is two.
+size_t valueCount(const std::string& name) {
+    for (const OptionDoc& d : kOptionDocs)
+        if (name == d.name) return *d.value ? 1 + static_cast<size_t>(std::count(d.value, d.value + std::strlen(d.value), ' ')) : 0;
+    return 0;
 }
 
 // Roff's own characters in a text: a backslash, and a dash that is a minus.
@@ -158,9 +166,17 @@ Options parseOptions(const std::vector<std::string>& given) {
     Options o;
     // As GNU programs do: "--name=value" is "--name value", and "--" ends the
     // options (the game takes no other words, so anything after it is wrong).
+    // The words an option takes are its values as they stand, even one that
+    // looks like an option ("--documents --odd=name" is a folder's name).
     std::vector<std::string> args;
+    size_t values = 0;  // words still to take as they stand
     for (size_t i = 0; i < given.size() && o.error.empty(); ++i) {
         const std::string& a = given[i];
+        if (values > 0) {
+            args.push_back(a);
+            --values;
+            continue;
+        }
         const auto eq = a.find('=');
         if (a == "--") {
             if (i + 1 < given.size()) o.error = "unexpected argument " + logValue(given[i + 1]);
@@ -168,12 +184,14 @@ Options parseOptions(const std::vector<std::string>& given) {
         }
         if (a.rfind("--", 0) != 0 || eq == std::string::npos) {
             args.push_back(a);
+            values = valueCount(a);
             continue;
         }
         const std::string name = a.substr(0, eq);
         if (isSwitch(name)) o.error = name + " takes no value";
         args.push_back(name);
         args.push_back(a.substr(eq + 1));
+        values = valueCount(name) > 0 ? valueCount(name) - 1 : 0;  // "--level=3 1"
     }
     if (!o.error.empty()) return o;
     auto value = [&](size_t& i) -> const std::string* {
@@ -235,7 +253,9 @@ Options parseOptions(const std::vector<std::string>& given) {
                 o.error = "--duration takes milliseconds above 0 and at most " +
                           std::to_string(static_cast<long long>(kMaxRunMs)) + ", not " + logValue(*v);
         } else {
+            // The game's options (--level, --board, --lang) and their values, for the game to read.
             o.rest.push_back(a);
+            for (size_t n = valueCount(a); n > 0 && i + 1 < args.size(); --n) o.rest.push_back(args[++i]);
         }
     }
     return o;

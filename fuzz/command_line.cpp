@@ -45,7 +45,7 @@ void checkMasked(const std::string& message, const std::string& value) {
     if (eng::cleanLogLine(message).find("://" + value.substr(start, 4)) != std::string::npos) __builtin_trap();
 }
 
-// The engine's part of a taken line, as plain words.
+// The engine's part of a taken line, as plain words, each value a word of its own.
 std::vector<std::string> written(const eng::Options& o) {
     std::vector<std::string> words;
     auto add = [&words](const char* name, const std::string& value) {
@@ -102,8 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& host : o.configuredHosts())
         if (host.empty()) __builtin_trap();
 
-    const eng::Options again = eng::parseOptions(written(o));
-    if (!again.error.empty() || !again.rest.empty() || !same(o, again)) __builtin_trap();
+    // The game's words go last: one short of its values takes none of the engine's.
+    std::vector<std::string> line = written(o);
+    line.insert(line.end(), o.rest.begin(), o.rest.end());
+    const eng::Options again = eng::parseOptions(line);
+    if (!again.error.empty() || again.rest != o.rest || !same(o, again)) __builtin_trap();
 
     // The --config overrides: all taken, or the first refused one named.
     const std::string configError = bp::GameConfig::configError(o.config);

@@ -42,6 +42,9 @@ TEST(Options, AValueMayFollowAnEqualsSignAndTwoDashesEndTheOptions) {
         {{"--headless=yes"}, "--headless takes no value", {}},
         {{"--", "--size", "640x960"}, "unexpected argument \"--size\"", {}},
         {{"--seed="}, "--seed takes a whole number from 0 to 18446744073709551615, not \"\"", {}},
+        // An option's values are taken as they stand, even ones that look like options.
+        {{"--documents", "--odd=name", "--script", "--"}, "", {}},
+        {{"--level=3", "--x=y", "--lang", "--headless"}, "", {"--level", "3", "--x=y", "--lang", "--headless"}},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -56,6 +59,11 @@ TEST(Options, AValueMayFollowAnEqualsSignAndTwoDashesEndTheOptions) {
             EXPECT_EQ(o.seed, 7u);
             EXPECT_DOUBLE_EQ(o.durationMs, 25);
         }
+        if (c.args[0] == "--documents") {
+            EXPECT_EQ(o.documentsDir, "--odd=name");
+            EXPECT_EQ(o.scriptFile, "--");
+        }
+        if (c.args[0] == "--level=3") EXPECT_FALSE(o.headless);
         if (c.args[0].rfind("--config", 0) == 0)
             EXPECT_EQ(o.config, (std::vector<std::pair<std::string, std::string>>{{"probehost", "127.0.0.1"}}));
     }
