@@ -188,6 +188,7 @@ Options parseOptions(const std::vector<std::string>& given) {
             continue;
         }
         const std::string name = a.substr(0, eq);
+        if (name == "--") o.error = "unknown option " + logValue(a);  // "--=x" names no option
         if (isSwitch(name)) o.error = name + " takes no value";
         args.push_back(name);
         args.push_back(a.substr(eq + 1));

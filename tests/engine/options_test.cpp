@@ -40,6 +40,7 @@ TEST(Options, AValueMayFollowAnEqualsSignAndTwoDashesEndTheOptions) {
         {{"--level=3", "1", "--lang=de"}, "", {"--level", "3", "1", "--lang", "de"}},
         {{"--headless", "--"}, "", {}},
         {{"--headless=yes"}, "--headless takes no value", {}},
+        {{"--=x"}, "unknown option \"--=x\"", {}},
         {{"--", "--size", "640x960"}, "unexpected argument \"--size\"", {}},
         {{"--seed="}, "--seed takes a whole number from 0 to 18446744073709551615, not \"\"", {}},
         // An option's values are taken as they stand, even ones that look like options.
