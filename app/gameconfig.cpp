@@ -49,7 +49,6 @@ std::vector<Field> fieldsOf(AppConfig& c) {
         {"levelstarts", &c.levelstarts},
         {"runningasNook", &c.runningasNook},
         {"maxchannels", &c.maxchannels},
-        {"numchannels", &c.numchannels},
         {"hintdelay", &c.hintdelay},
         {"probehost", &c.probehost},
         {"probeport", &c.probeport},
@@ -71,7 +70,7 @@ std::pair<int, int> rangeOf(const std::string& key) {
     if (key == "probeport") return {1, 65535};
     if (key == "hintdelay") return {0, 24 * 3600 * 1000};
     if (key == "promotions.timeout") return {1, 120000};
-    if (key == "maxchannels" || key == "numchannels") return {0, 1000};
+    if (key == "maxchannels") return {0, 1000};
     return {0, 1000000000};
 }
 

@@ -78,8 +78,7 @@ struct AppConfig {
     std::string modaledwindow;
     int levelstarts = 0;
     std::string runningasNook = "F";
-    int maxchannels = 20;
-    int numchannels = 0;
+    int maxchannels = 20;  // the limit of counted effects (their count is KeySound's)
     int hintdelay = 5000;
     // The host the connectivity probe connects to (TCP only, nothing is sent).
     std::string probehost = "www.example.com";

@@ -166,22 +166,21 @@ void KeySound::beez() { voice("beez.mp3"); }
 void KeySound::effect(const std::string& file, Pitch pitch) {
     const eng::SoundId id = sound(file);
     if (id == 0) return;  // not loaded: silent, and nothing to count
-    AppConfig& c = game_.gameconfig.getAppConfig();
     // The test admits a count equal to the limit, so maxchannels + 1 can play.
-    if (c.numchannels > c.maxchannels) return;
+    if (numchannels_ > game_.gameconfig.getAppConfig().maxchannels) return;
     eng::Audio& a = game_.engine.audio;
     const int channel = a.findFreeChannel();
     if (channel == 0) return;
-    ++c.numchannels;
+    ++numchannels_;
     eng::Audio::PlayOptions o;
     o.channel = channel;
     std::weak_ptr<KeySound*> self = self_;
     // Runs when the play ends, whether it finished or was stopped.
     o.onComplete = [self](bool) {
-        if (auto alive = self.lock()) --(*alive)->game_.gameconfig.getAppConfig().numchannels;
+        if (auto alive = self.lock()) --(*alive)->numchannels_;
     };
     if (a.play(id, o) == 0) {
-        --c.numchannels;
+        --numchannels_;
         return;
     }
     if (pitch == Pitch::Random) a.setPitch(channel, (game_.engine.random.random(1, 160) + 100) / 180.0f);

@@ -6,6 +6,7 @@
 //   channel 2   voices, one at a time: a new voice cuts the one playing, reserved
 //   channel 8   the mode-selection jingle
 //   any other free channel: counted effects, at most maxchannels + 1 at once
+//               (the App configuration's limit; the count is this module's)
 // The master volume is 1 with soundstate "on" and 0 with "off"; sounds still
 // play (silently) at 0, so the effect count keeps moving.
 // It also flips the four user settings (saving each change) and shows the
@@ -99,6 +100,13 @@ public:
     void gameover();
     void bonus();
 
+    // How many counted effects are playing now (`numchannels`): one more as
+    // an effect starts, one fewer as it ends, finished or stopped.
+    int numchannels() const { return numchannels_; }
+    // The count starts afresh at 0 (the board's teardown); effects still
+    // playing lower it below 0 as they end, loosening the limit for a moment.
+    void resetchannels() { numchannels_ = 0; }
+
     // The caption banner's look (a tilted bar with two strips and the text),
     // built centred on (0, 0) in a new group inside `parent` (the stage when
     // null). The board's praise banners use it too.
@@ -122,6 +130,7 @@ private:
     // Effect callbacks hold a weak reference, so an effect that ends after
     // this module is gone (a test building a new game) touches nothing.
     std::shared_ptr<KeySound*> self_;
+    int numchannels_ = 0;
 };
 
 }  // namespace bp

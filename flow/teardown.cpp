@@ -2,6 +2,7 @@
 // removed and made anew, and its state goes back to the initial values.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "flow/flow_state.hpp"
 
@@ -56,7 +57,7 @@ void Level::free() {
     lists.popupTransitions.cancelAll(tl);
     lists.bannerTransitions.cancelAll(tl);
     // 4. The effect count starts afresh (effects still playing end uncounted).
-    game.gameconfig.getAppConfig().numchannels = 0;
+    game.keysound.resetchannels();
 
     // 5, 6. The candies: twinkles stopped, handlers off, taken off the board.
     for (const ObjectPtr& c : layers.candy ? layers.candy->children() : std::vector<ObjectPtr>{})

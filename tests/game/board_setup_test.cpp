@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.hpp"
-#include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "app/startup.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
@@ -189,7 +189,11 @@ TEST(Setup, ARestartBuildsAFreshBoardAndFreeResetsTheStatus) {
     EXPECT_NE(first, second);
     EXPECT_TRUE(oldCandy->removed());
 
-    b.game->gameconfig.getAppConfig().numchannels = 4;
+    // Four effects still playing: the count starts afresh all the same.
+    b.h.audioLog->setLength("select.mp3", 1000);
+    b.game->keysound.preloadDefaults();
+    for (int i = 0; i < 4; ++i) b.game->keysound.select();
+    ASSERT_GE(b.game->keysound.numchannels(), 4);
     b.level().free();
     const bp::LevelStatus fresh;
     EXPECT_EQ(b.level().status.status, bp::Status::None);
@@ -197,7 +201,7 @@ TEST(Setup, ARestartBuildsAFreshBoardAndFreeResetsTheStatus) {
     EXPECT_EQ(b.level().status.scorebuffer, 0);
     EXPECT_EQ(b.level().status.levelmodelabel, fresh.levelmodelabel);
     EXPECT_TRUE(b.level().cells.empty());
-    EXPECT_EQ(b.game->gameconfig.getAppConfig().numchannels, 0);
+    EXPECT_EQ(b.game->keysound.numchannels(), 0);
 }
 
 TEST(Setup, UnknownModeOrPositionIsRefused) {

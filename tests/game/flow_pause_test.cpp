@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/gameconfig.hpp"
+#include "app/keysound.hpp"
 #include "app/startup.hpp"
 #include "flow/flow_state.hpp"
 #include "flow/leveloptions.hpp"
@@ -505,14 +506,15 @@ TEST_F(PauseFlow, TeardownInTheMiddleOfAChainLeavesNothingRunning) {
         swipe(at(1, 1), "right");
         frames(12);
         ASSERT_TRUE(status().cascading || status().gotmatch) << "the chain is under way";
-        config().numchannels = 3;
+        for (int i = 0; i < 3; ++i) game().keysound.select();
+        ASSERT_GE(game().keysound.numchannels(), 3);
         if (std::string(way).rfind("Level", 0) == 0) {
             key("back");
             press("level");
             ASSERT_TRUE(waitFor([&] { return game().choosemain.shown(); }, 1000));
         } else {
             level().free();
-            EXPECT_EQ(config().numchannels, 0);
+            EXPECT_EQ(game().keysound.numchannels(), 0);
         }
         game().choosemain.free();
         advance(2 * eng::kFrameMs);

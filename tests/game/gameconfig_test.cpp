@@ -94,7 +94,7 @@ TEST_F(GameConfigTest, RecordStartsFromItsDefaultsAndIsOneRecord) {
     EXPECT_EQ(c.appversion, "1.0");
     EXPECT_EQ(c.soundstate, "on");
     EXPECT_EQ(c.maxchannels, 20);
-    EXPECT_EQ(c.numchannels, 0);
+    EXPECT_EQ(game().keysound.numchannels(), 0);
     EXPECT_EQ(c.hintdelay, 5000);
     EXPECT_EQ(c.promotions.promotefile, "prbrindlepop_google");
     EXPECT_TRUE(c.promotions.url.ends_with("/promote/"));

@@ -26,7 +26,7 @@ protected:
     void SetUp() override { loadSounds(1000); }
     bp::KeySound& ks() { return game().keysound; }
     eng::Audio& mixer() { return engine().audio; }
-    int count() { return config().numchannels; }
+    int count() { return game().keysound.numchannels(); }
     // Every sound lasts 1000 ms at pitch 1, so at most 1000 * 180 / 101 ms at the lowest pitch.
     void waitOut() { advance(1800); }
     AudioLogEntry lastPlay() {
@@ -50,7 +50,7 @@ TEST_F(KeySoundUnloaded, NothingPlaysOrCountsBeforeTheSoundsAreLoaded) {
     game().keysound.select();
     game().keysound.yummy();
     EXPECT_TRUE(plays().empty());
-    EXPECT_EQ(config().numchannels, 0);
+    EXPECT_EQ(game().keysound.numchannels(), 0);
 }
 
 TEST_F(KeySoundTest, EveryOperationPlaysItsFile) {
