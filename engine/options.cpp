@@ -42,6 +42,12 @@ constexpr OptionDoc kOptionDocs[] = {
     {"--lang", "CODE", "play in this language (en, de, fr, es, it, pt_BR, ru, ja, zh_CN, ko; pseudo)"},
 };
 
+bool isKnown(const std::string& name) {
+    for (const OptionDoc& d : kOptionDocs)
+        if (name == d.name) return true;
+    return false;
+}
+
 // A switch: "--name=value" is refused for these, split for every other option.
 bool isSwitch(const std::string& name) {
     for (const OptionDoc& d : kOptionDocs)
@@ -189,6 +195,11 @@ Options parseOptions(const std::vector<std::string>& given) {
         }
         const std::string name = a.substr(0, eq);
         if (name == "--") o.error = "unknown option " + logValue(a);  // "--=x" names no option
+        if (!isKnown(name)) {
+            // Whole, for the game to name: it is not known to take a value.
+            args.push_back(a);
+            continue;
+        }
         if (isSwitch(name)) o.error = name + " takes no value";
         args.push_back(name);
         args.push_back(a.substr(eq + 1));

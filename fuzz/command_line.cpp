@@ -33,7 +33,8 @@ void checkMessage(const std::string& message) {
 
 // A refused --config value with one "user:password@" part: the line the log
 // shows has no piece of it after the "://", however the value was cut.
-void checkMasked(const std::string& message, const std::string& value) {
+void checkMasked(const std::string& message, const std::string& key, const std::string& value) {
+    if (key.find("://") != std::string::npos) return;  // the key is quoted too
     const size_t scheme = value.find("://");
     if (scheme == std::string::npos || value.find("://", scheme + 3) != std::string::npos) return;
     for (unsigned char c : value)
@@ -111,14 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The --config overrides: all taken, or the first refused one named.
     const std::string configError = bp::GameConfig::configError(o.config);
     bp::AppConfig config;
-    std::string firstRefused, refusedValue;
+    std::string firstRefused, refusedKey, refusedValue;
     for (const auto& [key, value] : o.config)
         if (std::string why = bp::GameConfig::applyOverride(config, key, value); !why.empty() && firstRefused.empty())
-            firstRefused = why, refusedValue = value;
+            firstRefused = why, refusedKey = key, refusedValue = value;
     if (configError != firstRefused) __builtin_trap();
     if (!configError.empty()) {
         checkMessage(configError);
-        checkMasked(configError, refusedValue);
+        checkMasked(configError, refusedKey, refusedValue);
     } else
         for (const std::string& url : {config.promotions.url, config.promotions.log_pr, config.promotions.log_error})
             if (!eng::parseHttpUrl(url)) __builtin_trap();

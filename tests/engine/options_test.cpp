@@ -41,6 +41,7 @@ TEST(Options, AValueMayFollowAnEqualsSignAndTwoDashesEndTheOptions) {
         {{"--headless", "--"}, "", {}},
         {{"--headless=yes"}, "--headless takes no value", {}},
         {{"--=x"}, "unknown option \"--=x\"", {}},
+        {{"--frob=--lang=de"}, "", {"--frob=--lang=de"}},  // unknown: left whole, for the game to refuse
         {{"--", "--size", "640x960"}, "unexpected argument \"--size\"", {}},
         {{"--seed="}, "--seed takes a whole number from 0 to 18446744073709551615, not \"\"", {}},
         // An option's values are taken as they stand, even ones that look like options.
