@@ -485,6 +485,12 @@ var BP = {
       if (bytes) BP.decodeInto(entry, bytes, path, false);
     };
     entry.remake();
+    // A JPEG has no clear texels; any other picture is measured when asked.
+    entry.measure = function () {
+      if (!bytes || bytes[0] === 0xff) return;
+      entry.reach = -1;
+      BP.measureReach(bytes).then(function (r) { entry.reach = r; }, function () {});
+    };
     var id = BP.addTexture(entry);
     if (!bytes) {
       BP.waitingFiles++;
@@ -526,6 +532,41 @@ var BP = {
         else BP.decoding--;
         BP.events.push({type: 7});  // draw again with the pixels
       });
+  },
+
+  // How far from its centre, in texels, a picture has anything not fully
+  // clear (a turned picture damages no more than that circle): measured from
+  // its pixels the first time the engine asks, and -1 until it is known.
+  contentReach: function (id) {
+    var e = BP.textures[id];
+    if (!e || !e.measure) return -1;
+    if (e.reach === undefined) e.measure();
+    return e.reach === undefined ? -1 : e.reach;
+  },
+
+  // Along each row the farthest corners are those of its first and last texels not clear.
+  measureReach: function (bytes) {
+    return createImageBitmap(new Blob([bytes]), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'}).then(function (b) {
+      var w = b.width, h = b.height;
+      var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      var ctx = c.getContext('2d', {willReadFrequently: true});
+      ctx.drawImage(b, 0, 0);
+      if (b.close) b.close();
+      var px = ctx.getImageData(0, 0, w, h).data;
+      var far2 = 0;
+      for (var y = 0; y < h; ++y) {
+        var row = y * w * 4, first = 0, last = w - 1;
+        while (first < w && px[row + first * 4 + 3] === 0) ++first;
+        if (first === w) continue;
+        while (px[row + last * 4 + 3] === 0) --last;
+        var dy = Math.max(Math.abs(y - h / 2), Math.abs(y + 1 - h / 2));
+        var dx = Math.max(Math.abs(first - w / 2), Math.abs(last + 1 - w / 2));
+        far2 = Math.max(far2, dx * dx + dy * dy);
+      }
+      return Math.sqrt(far2);
+    });
   },
 
   freeTexture: function (id) {

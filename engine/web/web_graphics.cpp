@@ -16,6 +16,7 @@ EM_JS(int, bp_render_text, (const char* font, int px, const char* text, int wrap
     return BP.renderText(UTF8ToString(font), px, UTF8ToString(text), wrap, align, size);
 });
 EM_JS(void, bp_free_texture, (int id), { BP.freeTexture(id); });
+EM_JS(float, bp_content_reach, (int id), { return BP.contentReach(id); });
 EM_JS(int, bp_canvas_width, (), { return BP.canvas.width; });
 EM_JS(int, bp_canvas_height, (), { return BP.canvas.height; });
 EM_JS(void, bp_draw_frame, (const int* commands, int count, const void* vertices, int vertexCount), {
@@ -84,6 +85,8 @@ void WebGraphics::freeTexture(TextureId id) {
     textures_.erase(id);
     bp_free_texture(id);
 }
+
+float WebGraphics::contentReach(TextureId id) const { return bp_content_reach(id); }
 
 size_t WebGraphics::textureBytes() const {
     size_t bytes = 0;

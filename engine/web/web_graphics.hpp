@@ -30,6 +30,8 @@ public:
     TextureId loadImage(const std::string& path, TextureSize* size) override;
     TextureId renderText(const TextRequest& request, TextureSize* size) override;
     void freeTexture(TextureId id) override;
+    // Measured by the page from the picture's pixels, once asked for (-1 until then).
+    float contentReach(TextureId id) const override;
     TextureSize outputSize() const override;
     size_t textureCount() const override { return textures_.size(); }
     size_t textureBytes() const override;

@@ -33,7 +33,9 @@ The GPU taken away from the page and given back (as a phone does with a
 tab in the background): nothing is drawn meanwhile, and then the menu is
 drawn as before.
 
-A frame redraws only what changed: on a level in real time, once the
+A frame redraws only what changed: the main menu kept from the partial
+frames of its turning windmill (only the circle its sails sweep) equals it
+drawn whole at the same moment; on a level in real time, once the
 intro's panel has gone, the canvas kept from the partial frames equals the
 same screen drawn whole; the still board draws no frame, and its hint
 draws only a small part of the canvas.
@@ -50,6 +52,7 @@ as they should.
 Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
 import json
+import base64
 import subprocess
 import sys
 import tempfile
@@ -274,6 +277,38 @@ def lost_context_check(browser, server, native_menu, out):
         fail(f"the menu drawn after the WebGL context came back differs from the native one ({share * 100:.1f}% of "
              f"pixels, mean {mean:.1f}; see {out}/browser-context-restored.png)")
     print("browser test: a lost WebGL context stops the drawing; once restored the menu is drawn as before")
+
+
+def windmill_check(browser, server, out):
+    """The main menu on the virtual clock, its windmill turning in partial
+    frames that draw again only the circle its sails sweep: the canvas
+    kept from them just before the menu's shot equals the shot's frame,
+    drawn whole at the same moment (sails drawn outside that circle would
+    leave their tips behind)."""
+    browser.set_scale(WIDTH, HEIGHT, 1)
+    script = "at 7000 shot menu\nat 7100 quit\n"
+    browser.navigate(page_url(server, ["--headless", "--seed", SEED], script, hold=True, extra=[("nosw", "1")]))
+    wait_for(browser, lambda s: True, "the menu run did not start")
+    # The canvas as it is before the first of each run of whole frames.
+    browser.evaluate("""(() => { const draw = BP.drawFrame; let whole = false; window.__kept = null; window.__partial = 0;
+        BP.drawFrame = function (commands) {
+          if (HEAP32[commands >> 2] !== 0) { whole = false; ++__partial; }
+          else if (!whole) { whole = true; __kept = BP.canvas.toDataURL('image/png'); }
+          return draw.apply(BP, arguments);
+        }; })()""")
+    wait_for(browser, lambda s: s["shot"] == "menu", "the menu run did not reach its shot")
+    kept, whole, partial = browser.evaluate("[__kept, BP.shots.menu, __partial]")
+    browser.evaluate("BP.resume()")
+    pictures = [base64.b64decode(url.split(",", 1)[1]) for url in (kept, whole)]
+    (out / "browser-windmill-kept.png").write_bytes(pictures[0])
+    (out / "browser-windmill-whole.png").write_bytes(pictures[1])
+    if partial < 60:
+        fail(f"the menu drew only {partial} partial frames while its windmill turned")
+    differ, _ = png.compare(png.read(pictures[0]), png.read(pictures[1]), 8)
+    if differ > 0.0005:
+        fail(f"the menu kept from partial frames differs from it drawn whole in {differ * 100:.2f}% of pixels "
+             f"(see {out}/browser-windmill-*.png)")
+    print(f"browser test: the menu kept from {partial} partial frames of the turning windmill equals it drawn whole")
 
 
 def partial_frames_check(browser, server, out):
@@ -548,6 +583,7 @@ def main():
         two_tabs_check(browser, site, root)
         dropped_requests_check(browser, site)
         lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
+        windmill_check(browser, server, out)
         partial_frames_check(browser, server, out)
         language_check(browser, server)
         first = offline_check(browser, server, out)

@@ -41,6 +41,9 @@ canvas{position:fixed;inset:0;width:100%;height:100%}</style><canvas id="c"></ca
 const c = document.getElementById('c');
 const gl = c.getContext('webgl');
 c.width = Math.round(c.clientWidth * devicePixelRatio); c.height = Math.round(c.clientHeight * devicePixelRatio);
+// The viewport stays at the size the canvas had when the context was made
+// (300 x 150) until it is set: without this the quad would cover only that corner.
+gl.viewport(0, 0, c.width, c.height);
 const sh = (t, s) => { const x = gl.createShader(t); gl.shaderSource(x, s); gl.compileShader(x); return x; };
 const p = gl.createProgram();
 gl.attachShader(p, sh(gl.VERTEX_SHADER, 'attribute vec2 a; varying vec2 v; void main() { v = a * 0.5 + 0.5; gl_Position = vec4(a, 0, 1); }'));
@@ -144,7 +147,12 @@ def drawn_over(browser, seconds):
     cpu = (cpu_seconds(browser) - c0) / (time.monotonic() - t0)
     frames = b[0] - a[0]
     return {"frames": frames / seconds, "share": (b[1] - a[1]) / max(1, frames) / b[3],
-            "calls": (b[2] - a[2]) / max(1, frames), "cpu": cpu}
+            "pixels": (b[1] - a[1]) / max(1, frames), "calls": (b[2] - a[2]) / max(1, frames), "cpu": cpu}
+
+
+def mean(spans):
+    """The figures of a few spans of the same length, averaged."""
+    return {k: sum(s[k] for s in spans) / len(spans) for k in spans[0]}
 
 
 def to_page(width, height, x, y):
@@ -201,16 +209,30 @@ def measure(site, width, height, scale, reference_dir):
             firsts.append(wait_first_frame(browser))
         r["first"] = firsts
 
-        # The main menu, settled, its windmill turning.
-        time.sleep(8)
-        r["menu"] = drawn_over(browser, 5)
-        browser.navigate(server.url("reference/index.html"))
-        time.sleep(2)
-        f0, c0, t0 = browser.evaluate("framesDrawn"), cpu_seconds(browser), time.monotonic()
-        time.sleep(5)
-        elapsed = time.monotonic() - t0
-        r["reference"] = {"frames": (browser.evaluate("framesDrawn") - f0) / elapsed,
-                          "cpu": (cpu_seconds(browser) - c0) / elapsed}
+        # The main menu, settled, its windmill turning, and the reference
+        # page, in turn twice, so that a change in the machine's load falls
+        # on both alike.
+        menus, references = [], []
+        for turn in range(2):
+            if turn:
+                browser.navigate(server.url("index.html?nosw=1&arg=--seed&arg=1"))
+                wait_first_frame(browser)
+            time.sleep(8)
+            menus.append(drawn_over(browser, 5))
+            r["canvas"] = browser.evaluate("[BP.canvas.width, BP.canvas.height]")
+            browser.navigate(server.url("reference/index.html"))
+            time.sleep(2)
+            viewport, size = browser.evaluate("[gl.getParameter(gl.VIEWPORT).join(' '), `0 0 ${c.width} ${c.height}`]")
+            if viewport != size:
+                raise RuntimeError(f"the reference page draws {viewport}, not its whole canvas ({size})")
+            f0, c0, t0 = browser.evaluate("framesDrawn"), cpu_seconds(browser), time.monotonic()
+            time.sleep(5)
+            elapsed = time.monotonic() - t0
+            references.append({"frames": (browser.evaluate("framesDrawn") - f0) / elapsed,
+                               "cpu": (cpu_seconds(browser) - c0) / elapsed})
+        r["menu"], r["reference"] = mean(menus), mean(references)
+        # The windmill's square (150 units a side) in device pixels.
+        r["windmill"] = (150 * min(width * scale / 320, height * scale / 480)) ** 2
 
         # A still level: the intro closed, nothing moves until the hint.
         browser.navigate(server.url("index.html?nosw=1&arg=--seed&arg=1&arg=--level&arg=1&arg=1"))
@@ -275,7 +297,8 @@ def main():
         print(f"  {name:<58}" + "".join(f"{fmt(results[s], visits[s], s):>22}" for s in SCALES))
 
     print(f"\n{width} x {height} CSS pixels" + "".join(f"{f'at {s}x':>22}" for s in SCALES))
-    row("canvas (device pixels)", lambda r, v, s: f"{width * s} x {height * s}")
+    row("page (device pixels)", lambda r, v, s: f"{width * s} x {height * s}")
+    row("canvas (device pixels)", lambda r, v, s: f"{r['canvas'][0]} x {r['canvas'][1]}")
     row("first visit, until the first frame: MB (gzipped) / requests",
         lambda r, v, _: f"{v['first_bytes'] / 1e6:.2f} ({v['first_gzipped'] / 1e6:.2f}) / {v['first_requests']}")
     row("first visit, in 20 s: MB (gzipped) / requests",
@@ -291,8 +314,9 @@ def main():
     row("menu: CPU ms a frame drawn", lambda r, v, _: f"{r['menu']['cpu'] * 1e3 / max(1e-9, r['menu']['frames']):.1f}")
     row("reference page: CPU ms a frame drawn",
         lambda r, v, _: f"{r['reference']['cpu'] * 1e3 / max(1e-9, r['reference']['frames']):.1f}")
-    row("menu's cost a frame over the reference page's",
-        lambda r, v, _: f"{r['menu']['cpu'] / max(1e-9, r['menu']['frames']) / max(1e-9, r['reference']['cpu'] / max(1e-9, r['reference']['frames'])):.2f}")
+    row("menu's cost a frame over the reference page's", lambda r, v, _: f"{menu_over_reference(r):.2f}")
+    row("menu: pixels drawn a frame over the windmill's square",
+        lambda r, v, _: f"{r['menu']['pixels'] / r['windmill']:.2f}")
     row("still level before its hint: frames a second", lambda r, v, _: f"{r['still']['frames']:.1f}")
     row("hint: frames a second, share of the canvas each",
         lambda r, v, _: f"{r['hint']['frames']:.0f}, {r['hint']['share'] * 100:.1f}%")
@@ -312,6 +336,29 @@ def main():
         lambda r, v, _: f"{r['memory'][2] / 1024:.0f} / {r['memory'][3] / 1024:.0f}")
     row("memory: wasm heap / JS heap used (MB)",
         lambda r, v, _: f"{r['heap'] / 2**20:.0f} / {r['jsheap'] / 2**20:.1f}")
+
+    def goal(name, met, shown):
+        print(f"  {name:<58}" + "".join(f"{shown(results[s]) + (' met' if met(results[s]) else ' NOT met'):>22}"
+                                          for s in SCALES))
+
+    print("\ngoals" + "".join(f"{f'at {s}x':>22}" for s in SCALES))
+    goal("menu: no more than the windmill's square drawn (<= 1.2)", lambda r: r["menu"]["pixels"] <= 1.2 * r["windmill"],
+         lambda r: f"{r['menu']['pixels'] / r['windmill']:.2f}")
+    goal("menu: a frame costs <= 0.5 of the reference page's", lambda r: menu_over_reference(r) <= 0.5,
+         lambda r: f"{menu_over_reference(r):.2f}")
+    goal("combination: 60 frames a second (>= 58, 99th pct <= 20 ms)",
+         lambda r: r["combination"]["frames"] >= 58 and percentile(r["combination"]["intervals"], 0.99) <= 20,
+         lambda r: f"{r['combination']['frames']:.0f}/s, {percentile(r['combination']['intervals'], 0.99):.0f} ms")
+    goal("still level before its hint: no frame", lambda r: r["still"]["frames"] == 0,
+         lambda r: f"{r['still']['frames']:.1f}/s")
+    goal("hint: only the pulsing cells (< 10% of the canvas)", lambda r: 0 < r["hint"]["share"] < 0.1,
+         lambda r: f"{r['hint']['share'] * 100:.1f}%")
+
+
+def menu_over_reference(r):
+    """The menu's CPU a frame drawn over the reference page's, at one size."""
+    menu = r["menu"]["cpu"] / max(1e-9, r["menu"]["frames"])
+    return menu / max(1e-9, r["reference"]["cpu"] / max(1e-9, r["reference"]["frames"]))
 
 
 if __name__ == "__main__":
