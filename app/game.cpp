@@ -12,7 +12,7 @@
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 #include "levelgen/maker.hpp"
@@ -48,8 +48,8 @@ Game::Game(eng::Engine& e, const eng::Options& o)
       exitdialog_(std::make_unique<ExitDialog>(*this)),
       about_(std::make_unique<About>(*this)),
       howto_(std::make_unique<HowTo>(*this)),
-      flow_(std::make_unique<FlowState>()),
       level_(std::make_unique<Level>(*this)),
+      flow_(std::make_unique<LevelFlow>(*this)),
       keyboard_(std::make_unique<KeyboardPlay>(*this)),
       leveloptions_(std::make_unique<LevelOptions>(*this)),
       startup_(std::make_unique<Startup>(*this)) {

@@ -26,8 +26,8 @@ class LevelChoose;
 class ExitDialog;
 class About;
 class HowTo;
-struct FlowState;
 class Level;
+class LevelFlow;
 class KeyboardPlay;
 class LevelOptions;
 class Startup;
@@ -70,10 +70,10 @@ public:
     About& about = *about_;
     std::unique_ptr<HowTo> howto_;
     HowTo& howto = *howto_;
-    std::unique_ptr<FlowState> flow_;  // the level's flow state, beside the board
-    FlowState& flow = *flow_;
-    std::unique_ptr<Level> level_;
+    std::unique_ptr<Level> level_;  // the board and its rules
     Level& level = *level_;
+    std::unique_ptr<LevelFlow> flow_;  // the level's flow around the board
+    LevelFlow& flow = *flow_;
     std::unique_ptr<KeyboardPlay> keyboard_;
     KeyboardPlay& keyboard = *keyboard_;
     std::unique_ptr<LevelOptions> leveloptions_;

@@ -10,6 +10,7 @@
 #include "app/game.hpp"
 #include "app/startup.hpp"
 #include "board/board_text.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/support/board_runs.hpp"
 #include "tests/support/headless.hpp"
 
@@ -27,7 +28,7 @@ struct BoardGame {
     // Level 1 with its intro closed and the board in place.
     void start() {
         game->level.jumpstart("3", 1);
-        game->level.closeintro();
+        game->flow.closeintro();
         for (int i = 0; i < 200; ++i) frame();
     }
     bp::Level& level() { return game->level; }

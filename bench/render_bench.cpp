@@ -26,7 +26,7 @@
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "engine/frame_stats.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/support/headless.hpp"
 
 namespace {
@@ -94,9 +94,9 @@ void BM_HintFrames(benchmark::State& state) {
     DrawnGame g(false, 1080, 1920);
     bp::Level& level = g.game->level;
     level.jumpstart("3", 1);
-    level.closeintro();
-    for (int i = 0; i < 10 * 60 && !g.game->flow.hintpulse; ++i) g.frame();
-    if (!g.game->flow.hintpulse) return state.SkipWithError("no hint pulsing");
+    g.game->flow.closeintro();
+    for (int i = 0; i < 10 * 60 && !g.game->flow.state.hintpulse; ++i) g.frame();
+    if (!g.game->flow.state.hintpulse) return state.SkipWithError("no hint pulsing");
     for (auto _ : state) {
         g.restart();
         for (int i = 0; i < 600; ++i) g.frame();
@@ -110,9 +110,9 @@ void BM_PopupEntrance(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         level.jumpstart("3", 1);
-        level.closeintro();
+        g.game->flow.closeintro();
         for (int i = 0; i < 60; ++i) g.frame();
-        level.levelcompleted();
+        g.game->flow.levelcompleted();
         for (int i = 0; i < 20 * 60 && level.layers.endpopup->numChildren() == 0; ++i) g.frame();
         if (level.layers.endpopup->numChildren() == 0) return state.SkipWithError("no popup");
         g.restart();
@@ -143,7 +143,7 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         level.jumpstart("3", 1);
-        level.closeintro();
+        g.game->flow.closeintro();
         for (int i = 0; i < 200; ++i) g.frame();
         if (!bp::layBoard(level, twoVacuums())) state.SkipWithError("cannot lay the board");
         for (int i = 0; i < 30; ++i) g.frame();
@@ -170,7 +170,7 @@ void BM_StillLevelSceneWalk(benchmark::State& state) {
     DrawnGame g;
     bp::Level& level = g.game->level;
     level.jumpstart("3", 1);
-    level.closeintro();
+    g.game->flow.closeintro();
     for (int i = 0; i < 200; ++i) g.frame();
     auto& r = g.h->renderer();
     const std::vector<eng::GroupPtr> roots{g.h->display.stage(), g.h->display.overlay()};

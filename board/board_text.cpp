@@ -215,7 +215,7 @@ bool layBoard(Level& level, const std::string& text, std::string* error) {
             if (t.what != Token::What::Keep) layCell(level, g.index(c, k), t);
         }
     }
-    if (level.status.jellynumber != pulpBefore) level.refreshPulpBox();
+    if (level.status.jellynumber != pulpBefore) level.hooks().countchanged(LevelHooks::Count::Pulp);
     level.refreshcells();
     return true;
 }

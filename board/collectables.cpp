@@ -61,7 +61,7 @@ void Level::collecticecreams() {
         if (c.eng.empty() || c.isBlackhole) continue;
         const CandyPtr ice = c.candy;
         status.ingdone += 1;
-        refreshIceCreamBox();
+        hooks_->countchanged(LevelHooks::Count::IceCreams);
         status.scorebuffer += 1000;
         status.cascadecount += 1;  // ended by the candy that lands in its cell
         status.gotmatch = true;

@@ -103,7 +103,7 @@ void Level::showkey() {
 void Level::closestar() {
     if (status.keyholecount == 0) return;
     status.keyholecount = 0;
-    refreshStarBox();
+    hooks_->countchanged(LevelHooks::Count::Star);
 }
 
 void Level::openkeyhole(const CandyPtr& keyhole) {

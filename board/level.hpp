@@ -1,13 +1,16 @@
 #pragma once
-// The `level` module: the one board being played and the flow around it.
-// Its state is the board model (model.hpp); the flow's own state
-// (flow/flow_state.hpp) is the Game's `flow`. Each concern's operations live
-// in their own .cpp file under board/ and flow/.
+// The `level` module: the one board being played, its state (the board
+// model, model.hpp) and its rules: setup, swap, match, specials,
+// combinations, cascade, blockers and collectables, each concern's
+// operations in their own .cpp file under board/. The flow around it
+// (flow/level_flow.hpp) and the keyboard play are its callers; the board
+// tells the flow what happens through `hooks` (level_hooks.hpp).
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "board/level_hooks.hpp"
 #include "board/levels.hpp"
 #include "board/model.hpp"
 #include "engine/display.hpp"
@@ -36,22 +39,18 @@ public:
     // Builds and starts a level: the mode "1" to "5" and the level's position
     // in the levels table, from 1. False (logged) when either is unknown.
     bool jumpstart(const std::string& mode, int position);
-    // Tears the level down and puts the Level status back to its initial values.
+    // Tears the level down and puts the Level status back to its initial
+    // values (teardown.cpp).
     void free();
 
+    // Who runs the level around the board, told at each of its turns; null
+    // gives them back to no one.
+    void sethooks(LevelHooks* h) { hooks_ = h ? h : &nohooks_; }
+    LevelHooks& hooks() { return *hooks_; }
+
     const LevelStatus& getlevelstatus() const { return status; }
-    // The pause panel opens over the level: its clock stops and its status
-    // is "options" until resumefromoptions, which puts a level still paused
-    // back in play (one that ended, or a reshuffle that will set "playing"
-    // itself, is left as it is) and starts the clock again.
-    void pauseforoptions();
-    void resumefromoptions();
     // Stops a candy from taking touches.
     void removeListener(eng::DisplayObject& candy);
-    // The level's groups in the fixed order the pause panel relies on.
-    std::vector<eng::GroupPtr> getlevelgroups() const;
-    void pausetime();
-    void resumetime();
 
     // The board's state: plain data that tests may read and set.
     LevelStatus status;
@@ -83,12 +82,6 @@ public:
     // Whether a cell is on the outer ring of a 9 by 11 board, the only holes kept in mode "1".
     static bool onBorderRing(int cell);
 
-    // Operations that other concerns of the level fill in.
-    void buildhud();
-    void keypress();
-    void showintro();
-    void startplay();
-    void refreshPulpBox();
     // Ice creams, icings, crates, nets, mystery candies, bees, keys and the keyhole.
     void placeobjects();
 
@@ -189,60 +182,6 @@ public:
         std::weak_ptr<Candy> arriving;
     } keyholeparts;
 
-    // ---- Filled in by the concerns that own them; minimal until then ----
-    void stophint();                      // hints.cpp
-    void starthint();                     // hints.cpp
-    void checklevelend();                 // levelend.cpp
-    void praise(const std::string& reason = "");  // praise.cpp
-    void refreshMovesBox();               // hudboxes.cpp
-    void refreshStarBox();                // hudboxes.cpp
-
-    // ---- Level flow (flow/) ----
-    // Heads-up display and intro (hud.cpp, intro.cpp, hudboxes.cpp).
-    void makehudgroups();   // an empty group per box kind in the heads-up display
-    void closeintro();      // the intro's resume button: the popup flies out, then startplay
-    void tickclock();       // one second of the level clock
-    void refreshIceCreamBox();
-    void refreshNetBox();
-    void refreshBeeBox();
-    // Writes a heads-up box's value; a box the level does not show is left alone.
-    void setboxvalue(const eng::GroupPtr& box, const std::string& value);
-    // Scoring and banners (praise.cpp).
-    // One step of the displayed score towards `scorebuffer`; with a popup
-    // text, that text shows the score too.
-    void tickscore(const std::shared_ptr<eng::Text>& popupText = nullptr);
-    // Starts a 20 ms score ticker; the frame loop does not wake for it while
-    // a step would do nothing (see scoreIdle).
-    eng::Handle startScoreTicker(const std::shared_ptr<eng::Text>& popupText = nullptr);
-    // True when a ticker step does nothing: the displayed score has caught up, or the game is over.
-    bool scoreIdle() const { return status.score == status.scorebuffer || status.status == Status::Gameover; }
-    void showbanner(const std::string& text);
-    // Hints and reshuffle (hints.cpp, reshuffle.cpp).
-    // The first possible move in search order: its hint cells, the swiped cell
-    // last. False when the board has no move.
-    bool findhint(std::vector<int>& hintcells) const;
-    void searchhint();      // the hint delay's end: pulse a move, or reshuffle
-    void reshuffleboard();
-    // Level end (levelend.cpp, endpopups.cpp).
-    void stoptimers();
-    void levelfailed(const std::string& reason);
-    void levelcompleted();
-    void showgameoverpopup(const std::string& reason);
-    void spincandies();  // the celebration's last part: every candy spins
-    void showcompletepopup();
-    void tallystep(int step);  // steps 1 to 6 of the level-complete popup
-    // Buttons (buttons.cpp): every button the level shows goes through buttontouch.
-    void makebutton(const eng::ObjectPtr& button, const std::string& id);
-    bool buttontouch(const eng::TouchEvent& e);
-    // What a button does once pressed, by its id.
-    void buttonaction(const eng::ObjectPtr& button);
-    // The back key on an end popup: its way to the level screen. False when
-    // no end popup shows that button (yet).
-    bool endpopupback();
-    // Slides the level off the screen, then runs `then`.
-    void leavelevel(std::function<void()> then);
-    // Opens the pause panel over the level, dimming the settings button (devicekeys.cpp).
-    void openoptions();
     // What the board tells the one who plays it by key and click
     // (flow/keyboard.cpp): a click (a touch that hardly moved) on a candy at
     // rest, and a swipe that begins.
@@ -251,8 +190,6 @@ public:
     // Whether the candy of cell i may be swapped towards "left", "right",
     // "down" or "up" (the swipe flags).
     bool canswipe(int i, const std::string& direction) const;
-    // Removes the level's key, touch and suspend listeners (teardown).
-    void dropkeys();
 
     Game& game;
 
@@ -267,14 +204,14 @@ private:
     void attachTouch(const CandyPtr& candy);
     void ontouchcandy(const CandyPtr& candy, const eng::TouchEvent& e);
     void twinkle(Candy& candy);
-    int keyListener_ = 0;
     Handle cascadeWatcher_;
+    LevelHooks nohooks_;
+    LevelHooks* hooks_ = &nohooks_;
 
     // Swipe and swap.
     std::weak_ptr<Candy> touched_;  // the candy a touch began on
     float touchX_ = 0, touchY_ = 0;
     CandyPtr swapFirst_, swapSecond_;  // the latest swap: candy now in A, candy now in B
-    int suspendListener_ = 0;
     void exchange(int a, int b, bool playerSwap);
 
     // Detection pass.

@@ -149,11 +149,11 @@ bool Level::matchit(bool marksSet) {
         status.matchpitch = status.matchpitch % 5 + 1;
     } else {
         if (!marksSet) {
-            checklevelend();
+            hooks_->passfoundnothing();
             refreshcells();
         }
         status.cascading = false;
-        starthint();
+        hooks_->boardquiet();
     }
     status.cancascade = true;
     status.swapcount = 0;

@@ -82,7 +82,7 @@ bool Level::jumpstart(const std::string& mode, int position) {
         return false;
     }
     free();
-    keypress();
+    hooks_->levelstarting();
     if (game.gameconfig.getAppConfig().musicstate == "on") game.keysound.ambienceOn();
     else game.keysound.ambienceOff();
 
@@ -121,13 +121,12 @@ bool Level::jumpstart(const std::string& mode, int position) {
     current.scorecap = adjustForMode(mode, Limit::Score, record->scorecap);
 
     buildCells(*record);
-    buildhud();
+    hooks_->cellsbuilt();
     placeholes();
     placeLayers();
     placeobjects();
     refreshcells();
-    showintro();
-    if (status.jellynumber > 0) refreshPulpBox();
+    hooks_->boardlaid();
     return true;
 }
 

@@ -79,7 +79,7 @@ void Level::startswipe(const CandyPtr& candy, const std::string& direction) {
     status.matchpitch = 0;
     auto& tl = game.engine.timeline;
     lists.boardTransitions.cancelAll(tl);
-    stophint();
+    hooks_->swipestarted();
     lists.boardTimers.cancelAll(tl);
     // The board comes to rest when the last new candy has landed; a candy that
     // fell from higher up may still be bouncing. Cancelling its fall must not
@@ -164,7 +164,7 @@ void Level::exchange(int a, int b, bool playerSwap) {
 void Level::countmove() {
     if (!status.hasmovesleft) return;
     current.movesleft -= 1;
-    refreshMovesBox();
+    hooks_->countchanged(LevelHooks::Count::Moves);
 }
 
 }  // namespace bp

@@ -8,6 +8,7 @@
 #include "board/board_text.hpp"
 #include "board/codes.hpp"
 #include "engine/recording_audio.hpp"
+#include "flow/level_flow.hpp"
 #include "bot/board_copy.hpp"
 #include "bot/person.hpp"
 
@@ -192,7 +193,7 @@ GameResult Player::play(const PlayRequest& req) {
     if (!level.jumpstart(req.mode, position)) return fault("the level does not start");
     r.target = level.current.scorecap;
     const double start = b.engine->now();
-    level.closeintro();
+    b.game->flow.closeintro();
     if (!b.until([&] { return level.layers.hud && level.layers.hud->alpha >= 1; }, 5000))
         return fault("the intro does not close");
 

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/game.hpp"
 #include "board/board_text.hpp"
 #include "board/codes.hpp"
+#include "flow/level_flow.hpp"
 
 namespace bp::autoplay {
 
@@ -76,7 +78,7 @@ std::vector<Move> candidateMoves(const Level& level) {
 
 bool hintMove(const Level& level, Move& out) {
     std::vector<int> cells;
-    if (!level.findhint(cells) || cells.size() < 2) return false;
+    if (!level.game.flow.findhint(cells) || cells.size() < 2) return false;
     const Grid g = level.grid();
     const int source = cells.back();
     const Cell& c = level.cell(source);

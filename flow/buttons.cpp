@@ -6,7 +6,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -18,23 +18,23 @@ namespace {
 constexpr double kLeaveMs = 300;
 }  // namespace
 
-void Level::makebutton(const eng::ObjectPtr& button, const std::string& id) {
+void LevelFlow::makebutton(const eng::ObjectPtr& button, const std::string& id) {
     button->id = id;
     // Marked so that teardown takes the handler off before the button goes.
     button->hasbutton = true;
     button->setTouchHandler([this](const eng::TouchEvent& e) { return buttontouch(e); });
 }
 
-bool Level::buttontouch(const eng::TouchEvent& e) {
+bool LevelFlow::buttontouch(const eng::TouchEvent& e) {
     // The handler consumes every touch it receives.
-    if (pressEnded(game.engine.input, e, 1.2f) && !game.flow.leaving) buttonaction(e.target);
+    if (pressEnded(game.engine.input, e, 1.2f) && !state.leaving) buttonaction(e.target);
     return true;
 }
 
-bool Level::endpopupback() {
-    if (game.flow.leaving || (status.status != Status::Gameover && status.status != Status::Completed)) return false;
+bool LevelFlow::endpopupback() {
+    if (state.leaving || (level.status.status != Status::Gameover && level.status.status != Status::Completed)) return false;
     // The popup's own way to the level screen, once its buttons are shown.
-    for (const auto& c : layers.endpopup->children())
+    for (const auto& c : level.layers.endpopup->children())
         if (c->id == "level" && c->isVisible) {
             buttonaction(c);
             return true;
@@ -42,14 +42,14 @@ bool Level::endpopupback() {
     return false;
 }
 
-void Level::buttonaction(const eng::ObjectPtr& b) {
+void LevelFlow::buttonaction(const eng::ObjectPtr& b) {
     auto& ks = game.keysound;
     const std::string id = b->id;
-    const std::string mode = status.levelmode;
-    const int position = status.levelid;
+    const std::string mode = level.status.levelmode;
+    const int position = level.status.levelid;
     if (id == "settings") {
         // Dimmed while the pause panel is open.
-        if (b->alpha > 0.5f && status.status == Status::Playing) {
+        if (b->alpha > 0.5f && level.status.status == Status::Playing) {
             ks.select();
             openoptions();
         }
@@ -68,32 +68,32 @@ void Level::buttonaction(const eng::ObjectPtr& b) {
         openratelink(game);
     } else if (id == "restart") {
         ks.select();
-        leavelevel([this, mode, position] { jumpstart(mode, position); });
+        leavelevel([this, mode, position] { level.jumpstart(mode, position); });
     } else if (id == "nextlevel") {
         ks.select();
-        leavelevel([this, mode, position] { jumpstart(mode, position + 1); });
+        leavelevel([this, mode, position] { level.jumpstart(mode, position + 1); });
     } else if (id == "home") {
         ks.select();
         leavelevel([this] {
-            this->free();
+            level.free();
             game.mainscreen.show();
         });
     } else if (id == "level") {
         ks.select();
         leavelevel([this] {
-            this->free();
+            level.free();
             game.choosemain.show();
         });
     }
 }
 
-void Level::leavelevel(std::function<void()> then) {
-    game.flow.leaving = true;
+void LevelFlow::leavelevel(std::function<void()> then) {
+    state.leaving = true;
     auto& tl = game.engine.timeline;
-    lists.popupTransitions.add(tl.to(layers.container, kLeaveMs, {.y = -600}));
-    lists.popupTransitions.add(tl.to(layers.endpopup, kLeaveMs, {.y = 800}));
-    lists.popupTransitions.add(tl.to(game.flow.boxes.settings, kLeaveMs, {.y = 800}));
-    lists.popupTransitions.add(tl.to(layers.hud, kLeaveMs, {.y = 800}, std::move(then)));
+    level.lists.popupTransitions.add(tl.to(level.layers.container, kLeaveMs, {.y = -600}));
+    level.lists.popupTransitions.add(tl.to(level.layers.endpopup, kLeaveMs, {.y = 800}));
+    level.lists.popupTransitions.add(tl.to(state.boxes.settings, kLeaveMs, {.y = 800}));
+    level.lists.popupTransitions.add(tl.to(level.layers.hud, kLeaveMs, {.y = 800}, std::move(then)));
 }
 
 }  // namespace bp

@@ -2,13 +2,13 @@
 // the background, and the way into the pause panel.
 #include "app/game.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 
 namespace bp {
 
-void Level::keypress() {
+void LevelFlow::keypress() {
     auto& in = game.engine.input;
     if (keyListener_) in.removeKeyListener(keyListener_);
     // While a level is shown the back and menu keys are always consumed, so
@@ -22,7 +22,7 @@ void Level::keypress() {
         const bool back = e.keyName == "back";
         if (game.leveloptions.shown()) {
             if (back) game.leveloptions.back();
-        } else if (status.status == Status::Playing) {
+        } else if (level.status.status == Status::Playing) {
             openoptions();
         } else if (back) {
             endpopupback();
@@ -34,11 +34,11 @@ void Level::keypress() {
     // in play pauses when the window loses the focus or is minimised.
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
     suspendListener_ = in.addSuspendListener([this] {
-        if (status.status == Status::Playing && status.hastimer && !game.leveloptions.shown()) openoptions();
+        if (level.status.status == Status::Playing && level.status.hastimer && !game.leveloptions.shown()) openoptions();
     });
 }
 
-void Level::dropkeys() {
+void LevelFlow::dropkeys() {
     auto& in = game.engine.input;
     if (keyListener_) in.removeKeyListener(keyListener_);
     if (suspendListener_) in.removeSuspendListener(suspendListener_);
@@ -46,8 +46,8 @@ void Level::dropkeys() {
     game.keyboard.stop();
 }
 
-void Level::openoptions() {
-    const eng::GroupPtr& g = game.flow.boxes.settings;
+void LevelFlow::openoptions() {
+    const eng::GroupPtr& g = state.boxes.settings;
     game.leveloptions.show(g && g->numChildren() > 0 ? g->child(0) : nullptr);
 }
 

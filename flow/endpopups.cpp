@@ -5,7 +5,7 @@
 #include "app/progress_store.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "promo/promotions.hpp"
 #include "ui/controls.hpp"
 
@@ -37,20 +37,20 @@ std::shared_ptr<eng::Text> popupText(eng::Display& d, eng::Group* g, const std::
 
 // The Promotion card on the level-complete popup, when the promotion asks
 // for one; its parts go to the level's button handler like the popup's buttons.
-void showPromotionCard(Level& level, Game& game) {
+void showPromotionCard(LevelFlow& flow, Level& level, Game& game) {
     Promotions& promo = game.promotions;
     if (!promo.showInEndlevelChoose()) return;
-    const eng::TouchHandler handler = [&level](const eng::TouchEvent& e) { return level.buttontouch(e); };
+    const eng::TouchHandler handler = [&flow](const eng::TouchEvent& e) { return flow.buttontouch(e); };
     constexpr float kPanelBottom = 240 + 460 / 2, kCardAbove = 107;
     if (eng::GroupPtr card = promo.parseObj(*level.layers.endpopup, 160, kPanelBottom - kCardAbove, handler))
         game.gameconfig.popdot(level.lists.popupTransitions, card);
 }
 }  // namespace
 
-void Level::showgameoverpopup(const std::string& reason) {
+void LevelFlow::showgameoverpopup(const std::string& reason) {
     auto& d = game.engine.display;
     game.keysound.plank();
-    eng::Group* g = layers.endpopup.get();
+    eng::Group* g = level.layers.endpopup.get();
     const std::string font = game.gameconfig.getfont()[1];
     auto panel = d.newRoundedRect(g, 160, 240, 300, 300, 10);
     panel->setFillColor(0, 0, 0);
@@ -59,8 +59,8 @@ void Level::showgameoverpopup(const std::string& reason) {
     greyRule(d, g, 165);
     const eng::Catalog& words = game.engine.catalog;
     popupText(d, g, font,
-              eng::fill(words.tr("%1$s L-%2$d"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}), 197);
-    popupText(d, g, font, eng::fill(words.tr("Score : %s"), {words.number(status.scorebuffer)}), 232);
+              eng::fill(words.tr("%1$s L-%2$d"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)}), 197);
+    popupText(d, g, font, eng::fill(words.tr("Score : %s"), {words.number(level.status.scorebuffer)}), 232);
     greyRule(d, g, 270);
     const char* buttons[][2] = {
         {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}, {"fblike.png", "fb"}};
@@ -71,47 +71,47 @@ void Level::showgameoverpopup(const std::string& reason) {
         b->y = 325;
         makebutton(b, buttons[k][1]);
     }
-    game.gameconfig.popdown(lists.popupTransitions, layers.endpopup);
+    game.gameconfig.popdown(level.lists.popupTransitions, level.layers.endpopup);
 }
 
-void Level::showcompletepopup() {
+void LevelFlow::showcompletepopup() {
     auto& d = game.engine.display;
     game.keysound.plank();
-    eng::Group* g = layers.endpopup.get();
+    eng::Group* g = level.layers.endpopup.get();
     const std::string font = game.gameconfig.getfont()[1];
     auto panel = d.newRoundedRect(g, 160, 240, 300, 460, 10);
     panel->setFillColor(0, 0, 0);
     panel->alpha = 0.9f;
     const eng::Catalog& words = game.engine.catalog;
     popupText(d, g, font,
-              eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
+              eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)}),
               42);
     greyRule(d, g, 68);
-    game.flow.popupscore = popupText(d, g, font, game.engine.catalog.number(status.score), 98);
-    game.flow.tallyy = 98;
-    game.flow.tallyrows = false;
+    state.popupscore = popupText(d, g, font, game.engine.catalog.number(level.status.score), 98);
+    state.tallyy = 98;
+    state.tallyrows = false;
     greyRule(d, g, 412);
-    game.gameconfig.popdown(lists.popupTransitions, layers.endpopup);
+    game.gameconfig.popdown(level.lists.popupTransitions, level.layers.endpopup);
 
-    lists.effectTimers.add(
+    level.lists.effectTimers.add(
         game.engine.timeline.timer(kTallyStepMs, [this](const eng::TimerEvent& t) { tallystep(t.count); }, 6));
 }
 
-void Level::tallystep(int step) {
+void LevelFlow::tallystep(int step) {
     auto& e = game.engine;
     auto& d = e.display;
     auto& r = e.random;
-    eng::Group* g = layers.endpopup.get();
+    eng::Group* g = level.layers.endpopup.get();
     const std::string font = game.gameconfig.getfont()[1];
 
     const eng::Catalog& words = e.catalog;
     auto row = [&](const std::string& caption, long long points) {
         game.keysound.coin();
-        game.flow.tallyy += kRowStep;
-        game.flow.tallyrows = true;
+        state.tallyy += kRowStep;
+        state.tallyrows = true;
         eng::GroupPtr rg = d.newGroup(g);
         rg->x = 160;
-        rg->y = game.flow.tallyy;
+        rg->y = state.tallyy;
         auto bar = d.newRoundedRect(rg.get(), 0, 0, 285, 25, 5);
         bar->setFillColor(r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f, r.random(40, 220) / 255.0f);
         bar->alpha = 0.5f;
@@ -131,43 +131,43 @@ void Level::tallystep(int step) {
         o.x = 101;
         o.width = 74;
         d.newText(rg.get(), o);
-        status.scorebuffer += points;
+        level.status.scorebuffer += points;
         std::weak_ptr<eng::Group> weak = rg;
-        lists.popupTransitions.add(e.timeline.to(rg, 200, {.xScale = 1.2f, .yScale = 1.2f}, [this, weak] {
-            lists.popupTransitions.add(game.engine.timeline.to(weak.lock(), 200, {.xScale = 1, .yScale = 1}));
+        level.lists.popupTransitions.add(e.timeline.to(rg, 200, {.xScale = 1.2f, .yScale = 1.2f}, [this, weak] {
+            level.lists.popupTransitions.add(game.engine.timeline.to(weak.lock(), 200, {.xScale = 1, .yScale = 1}));
         }));
     };
 
     switch (step) {
         case 1: {
-            e.timeline.cancel(game.flow.ticker);
-            game.flow.ticker = startScoreTicker(game.flow.popupscore);
-            if (status.hasscorecap) row(eng::fill(words.tr("Reached %s points"), {words.number(current.scorecap)}), 1000);
+            e.timeline.cancel(state.ticker);
+            state.ticker = startScoreTicker(state.popupscore);
+            if (level.status.hasscorecap) row(eng::fill(words.tr("Reached %s points"), {words.number(level.current.scorecap)}), 1000);
             break;
         }
         case 2:
-            if (status.jellynumber > 0)
-                row(eng::fill(words.tr("Dark pulp(s) X  %d"), {std::to_string(status.jellynumber)}), 250LL * status.jellynumber);
+            if (level.status.jellynumber > 0)
+                row(eng::fill(words.tr("Dark pulp(s) X  %d"), {std::to_string(level.status.jellynumber)}), 250LL * level.status.jellynumber);
             break;
         case 3:
-            if (!current.ing.empty())
-                row(eng::fill(words.tr("Crown(s) X  %d"), {std::to_string(current.ing.size())}),
-                    300LL * static_cast<long long>(current.ing.size()));
+            if (!level.current.ing.empty())
+                row(eng::fill(words.tr("Crown(s) X  %d"), {std::to_string(level.current.ing.size())}),
+                    300LL * static_cast<long long>(level.current.ing.size()));
             break;
         case 4:
-            if (status.hastimer)
-                row(eng::fill(words.tr("Time left %s"), {GameConfig::FormatTime(current.expires)}), 100LL * current.expires);
+            if (level.status.hastimer)
+                row(eng::fill(words.tr("Time left %s"), {GameConfig::FormatTime(level.current.expires)}), 100LL * level.current.expires);
             break;
         case 5:
-            if (status.hasmovesleft)
-                row(eng::fill(words.tr("Moves left X %d"), {std::to_string(current.movesleft)}), 150LL * current.movesleft);
+            if (level.status.hasmovesleft)
+                row(eng::fill(words.tr("Moves left X %d"), {std::to_string(level.current.movesleft)}), 150LL * level.current.movesleft);
             break;
         case 6: {
             AppConfig& cfg = game.gameconfig.getAppConfig();
             if (cfg.nagevery > 0 && cfg.levelstarts % cfg.nagevery == 0 && cfg.showratelink == "T") {
                 eng::GroupPtr rate = d.newGroup(g);
                 rate->x = 160;
-                rate->y = game.flow.tallyy + 50;
+                rate->y = state.tallyy + 50;
                 rate->rotation = static_cast<float>(r.random(1, 20) - r.random(1, 20));
                 // A left-to-right shade: a vertical gradient turned a quarter.
                 auto bar = d.newRect(rate.get(), 0, 0, 25, 285);
@@ -187,13 +187,13 @@ void Level::tallystep(int step) {
                 heart->x = -130;
                 makebutton(rate, "review");
             }
-            status.scorebuffer += 100;
-            status.endwatchscore = true;
-            game.progress.UpdateLevelCompletion(status.levelmode, status.levelid, status.scorebuffer);
+            level.status.scorebuffer += 100;
+            level.status.endwatchscore = true;
+            game.progress.UpdateLevelCompletion(level.status.levelmode, level.status.levelid, level.status.scorebuffer);
 
             std::vector<std::pair<const char*, const char*>> buttons = {
                 {"btnhome.png", "home"}, {"btnlevel.png", "level"}, {"btnrestart.png", "restart"}};
-            if (game.progress.HasNextLevel(status.levelid)) buttons.push_back({"btnnext.png", "nextlevel"});
+            if (game.progress.HasNextLevel(level.status.levelid)) buttons.push_back({"btnnext.png", "nextlevel"});
             buttons.push_back({"fblike.png", "fb"});
             const float x0 = 160 - kButtonStep * static_cast<float>(buttons.size() - 1) / 2;
             for (size_t k = 0; k < buttons.size(); ++k) {
@@ -202,7 +202,7 @@ void Level::tallystep(int step) {
                 b->y = 440;
                 makebutton(b, buttons[k].second);
             }
-            showPromotionCard(*this, game);
+            showPromotionCard(*this, level, game);
             break;
         }
         default: break;

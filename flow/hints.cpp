@@ -4,7 +4,7 @@
 #include "app/gameconfig.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 
 namespace bp {
 
@@ -22,26 +22,26 @@ enum Side { Right, Down, Left, Up };
 bool hintsrun(Status status) { return status == Status::Playing || status == Status::Options; }
 }  // namespace
 
-void Level::starthint() {
-    if (!hintsrun(status.status)) return;
+void LevelFlow::starthint() {
+    if (!hintsrun(level.status.status)) return;
     auto& tl = game.engine.timeline;
-    tl.cancel(game.flow.hintdelay);
-    game.flow.hintdelay = tl.timer(game.gameconfig.getAppConfig().hintdelay, [this](const eng::TimerEvent&) { searchhint(); });
+    tl.cancel(state.hintdelay);
+    state.hintdelay = tl.timer(game.gameconfig.getAppConfig().hintdelay, [this](const eng::TimerEvent&) { searchhint(); });
 }
 
-void Level::stophint() {
+void LevelFlow::stophint() {
     auto& tl = game.engine.timeline;
-    tl.cancel(game.flow.hintdelay);
-    game.flow.hintdelay = {};
-    if (!game.flow.hintpulse) return;
-    tl.cancel(game.flow.hintpulse);
-    game.flow.hintpulse = {};
-    for (int i : game.flow.hintcells)
-        if (i >= 1 && static_cast<size_t>(i) < cells.size() && cell(i).candy) cell(i).candy->group->scale(1);
+    tl.cancel(state.hintdelay);
+    state.hintdelay = {};
+    if (!state.hintpulse) return;
+    tl.cancel(state.hintpulse);
+    state.hintpulse = {};
+    for (int i : state.hintcells)
+        if (i >= 1 && static_cast<size_t>(i) < level.cells.size() && level.cell(i).candy) level.cell(i).candy->group->scale(1);
 }
 
-bool Level::findhint(std::vector<int>& hintcells) const {
-    const Grid g = grid();
+bool LevelFlow::findhint(std::vector<int>& hintcells) const {
+    const Grid g = level.grid();
     const int rows = g.rows;
     auto has = [](const Cell& c, Side s) {
         return s == Right ? c.has_right : s == Down ? c.has_down : s == Left ? c.has_left : c.has_up;
@@ -64,15 +64,15 @@ bool Level::findhint(std::vector<int>& hintcells) const {
     };
 
     for (int i = 1; i <= g.count(); ++i) {
-        const Cell& source = cell(i);
+        const Cell& source = level.cell(i);
         const std::string& k = source.ctypeid;
         const Special s = source.special;
         if (!foundIn("abcdefz", k)) continue;
-        auto partner = [&](int p) { return cell(p).ctypeid == k && cell(p).iskeyhole.empty(); };
+        auto partner = [&](int p) { return level.cell(p).ctypeid == k && level.cell(p).iskeyhole.empty(); };
         for (Side dir : {Right, Down, Left, Up}) {
             if (!canswipe(source, dir)) continue;
             const int t = i + step(dir);
-            const Cell& target = cell(t);
+            const Cell& target = level.cell(t);
             const Patterns& ps = kPatterns[dir];
             for (int pattern = 0; pattern < 4; ++pattern) {
                 hintcells.clear();
@@ -90,7 +90,7 @@ bool Level::findhint(std::vector<int>& hintcells) const {
                     const Side side = ps.lines[pattern];
                     if (!has(target, side)) continue;
                     first = t + step(side);
-                    if (!has(cell(first), side)) continue;
+                    if (!has(level.cell(first), side)) continue;
                     second = first + step(side);
                 } else {
                     if (!has(target, ps.split[0]) || !has(target, ps.split[1])) continue;
@@ -107,10 +107,10 @@ bool Level::findhint(std::vector<int>& hintcells) const {
     return false;
 }
 
-void Level::searchhint() {
-    game.flow.hintdelay = {};
+void LevelFlow::searchhint() {
+    state.hintdelay = {};
     // An ended level looks for nothing.
-    if (!hintsrun(status.status)) return;
+    if (!hintsrun(level.status.status)) return;
     std::vector<int> found;
     if (!findhint(found)) {
         reshuffleboard();
@@ -118,26 +118,26 @@ void Level::searchhint() {
     }
     auto& tl = game.engine.timeline;
     for (int i : found)
-        if (cell(i).candy) cell(i).candy->group->toFront();
-    if (game.flow.hintpulse) {
-        tl.cancel(game.flow.hintpulse);
-        game.flow.hintpulse = {};
-        for (int i : game.flow.hintcells)
-            if (cell(i).candy) cell(i).candy->group->scale(1);
+        if (level.cell(i).candy) level.cell(i).candy->group->toFront();
+    if (state.hintpulse) {
+        tl.cancel(state.hintpulse);
+        state.hintpulse = {};
+        for (int i : state.hintcells)
+            if (level.cell(i).candy) level.cell(i).candy->group->scale(1);
     }
-    game.flow.hintcells = found;
+    state.hintcells = found;
     if (game.gameconfig.getAppConfig().hintstate != "on") return;
-    game.flow.pulsestep = 0;
-    game.flow.pulsedir = 1;
-    game.flow.hintpulse = tl.timer(
+    state.pulsestep = 0;
+    state.pulsedir = 1;
+    state.hintpulse = tl.timer(
         kPulseMs,
         [this](const eng::TimerEvent&) {
             // One shared value, stepped once per candy, so the candies ripple.
-            for (int i : game.flow.hintcells) {
-                game.flow.pulsestep += game.flow.pulsedir;
-                if (game.flow.pulsestep >= kPulseTop) game.flow.pulsedir = -1;
-                else if (game.flow.pulsestep <= 0) game.flow.pulsedir = 1;
-                if (cell(i).candy) cell(i).candy->group->scale(1.0f + 0.02f * static_cast<float>(game.flow.pulsestep));
+            for (int i : state.hintcells) {
+                state.pulsestep += state.pulsedir;
+                if (state.pulsestep >= kPulseTop) state.pulsedir = -1;
+                else if (state.pulsestep <= 0) state.pulsedir = 1;
+                if (level.cell(i).candy) level.cell(i).candy->group->scale(1.0f + 0.02f * static_cast<float>(state.pulsestep));
             }
         },
         0);

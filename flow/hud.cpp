@@ -4,7 +4,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "levelgen/maker.hpp"
 
 namespace bp {
@@ -21,22 +21,22 @@ std::string twoDigits(long long n) {
 }
 }  // namespace
 
-void Level::makehudgroups() {
+void LevelFlow::makehudgroups() {
     auto& d = game.engine.display;
-    HudBoxes& b = game.flow.boxes;
+    HudBoxes& b = state.boxes;
     for (eng::GroupPtr* g : {&b.level, &b.score, &b.time, &b.moves, &b.target, &b.pulp, &b.icecream, &b.net, &b.bee,
                              &b.star, &b.settings})
-        *g = d.newGroup(layers.hud.get());
+        *g = d.newGroup(level.layers.hud.get());
 }
 
-void Level::buildhud() {
+void LevelFlow::buildhud() {
     auto& d = game.engine.display;
     const std::vector<std::string> fonts = game.gameconfig.getfont();
     int placed = 0;
     // A box that does not apply is skipped and the next one takes its place.
     auto box = [&](const eng::GroupPtr& g, const std::string& caption, const std::string& value, bool yellow) {
-        g->x = layout.xscore + kColumnStep * static_cast<float>(placed / kBoxesPerColumn);
-        g->y = layout.yscore + kRowStep * static_cast<float>(placed % kBoxesPerColumn);
+        g->x = level.layout.xscore + kColumnStep * static_cast<float>(placed / kBoxesPerColumn);
+        g->y = level.layout.yscore + kRowStep * static_cast<float>(placed % kBoxesPerColumn);
         ++placed;
         auto image = d.newImage(g.get(), "hudbox.png", 72, 30);
         if (yellow) image->setFillColor(1, 1, 0);
@@ -63,25 +63,25 @@ void Level::buildhud() {
         return valueText;
     };
 
-    HudBoxes& b = game.flow.boxes;
+    HudBoxes& b = state.boxes;
     const eng::Catalog& words = game.engine.catalog;
     const auto of = [&](size_t total) { return eng::fill(words.tr("%1$d of %2$d"), {"0", std::to_string(total)}); };
-    box(b.level, words.tr(status.levelmodelabel.c_str()), eng::fill(words.tr("Level %s"), {LevelMaker::shownName(words, status.levelid, status.levelcaption)}), true)
+    box(b.level, words.tr(level.status.levelmodelabel.c_str()), eng::fill(words.tr("Level %s"), {LevelMaker::shownName(words, level.status.levelid, level.status.levelcaption)}), true)
         ->scale(0.9f);
     box(b.score, words.tr("Score"), "0", true);
-    status.hastimer = current.expires > -1;
-    if (status.hastimer) box(b.time, words.tr("Time Left"), "00:00", false);
-    status.hasmovesleft = current.movesleft > -1;
-    if (status.hasmovesleft) box(b.moves, words.tr("Moves Left"), std::to_string(current.movesleft), false);
-    status.hasscorecap = current.scorecap > -1;
-    if (status.hasscorecap) box(b.target, words.tr("Need to Score"), words.number(current.scorecap), false);
+    level.status.hastimer = level.current.expires > -1;
+    if (level.status.hastimer) box(b.time, words.tr("Time Left"), "00:00", false);
+    level.status.hasmovesleft = level.current.movesleft > -1;
+    if (level.status.hasmovesleft) box(b.moves, words.tr("Moves Left"), std::to_string(level.current.movesleft), false);
+    level.status.hasscorecap = level.current.scorecap > -1;
+    if (level.status.hasscorecap) box(b.target, words.tr("Need to Score"), words.number(level.current.scorecap), false);
     // Pulp is laid after the heads-up display: its total is refreshed at the end of setup.
-    if (!current.jelly.empty() || !current.twirl.empty())
-        box(b.pulp, words.tr("Dark Pulp(s)"), of(static_cast<size_t>(status.jellynumber)), false);
-    if (!current.ing.empty()) box(b.icecream, words.tr("Ice cream(s)"), of(current.ing.size()), false);
-    if (!current.lock.empty()) box(b.net, words.tr("Net(s)"), of(current.lock.size()), false);
-    if (!current.worm.empty()) box(b.bee, words.tr("Bee(s)"), of(current.worm.size()), false);
-    if (!current.keys.empty()) box(b.star, words.tr("Star Candy"), of(1), false);
+    if (!level.current.jelly.empty() || !level.current.twirl.empty())
+        box(b.pulp, words.tr("Dark Pulp(s)"), of(static_cast<size_t>(level.status.jellynumber)), false);
+    if (!level.current.ing.empty()) box(b.icecream, words.tr("Ice cream(s)"), of(level.current.ing.size()), false);
+    if (!level.current.lock.empty()) box(b.net, words.tr("Net(s)"), of(level.current.lock.size()), false);
+    if (!level.current.worm.empty()) box(b.bee, words.tr("Bee(s)"), of(level.current.worm.size()), false);
+    if (!level.current.keys.empty()) box(b.star, words.tr("Star Candy"), of(1), false);
 
     // A box's value reaches into the frame of the box below it (a comma's
     // tail would read as a point): lower rows are drawn first, so each row
@@ -98,34 +98,34 @@ void Level::buildhud() {
     makebutton(d.newImage(b.settings.get(), "btnsettings.png", 65, 50), "settings");
 }
 
-void Level::tickclock() {
+void LevelFlow::tickclock() {
     std::string shown;
-    if (current.expires > 0) {
-        shown = twoDigits(current.expires / 60) + ":" + twoDigits(current.expires % 60);
-        current.expires -= 1;
+    if (level.current.expires > 0) {
+        shown = twoDigits(level.current.expires / 60) + ":" + twoDigits(level.current.expires % 60);
+        level.current.expires -= 1;
     } else {
         shown = game.engine.catalog.tr("Expired");
         levelfailed(game.engine.catalog.tr("You ran out of time."));
     }
-    setboxvalue(game.flow.boxes.time, shown);
+    setboxvalue(state.boxes.time, shown);
 }
 
-void Level::pausetime() {
-    if (status.hastimer && game.flow.clock) game.engine.timeline.pause(game.flow.clock);
+void LevelFlow::pausetime() {
+    if (level.status.hastimer && state.clock) game.engine.timeline.pause(state.clock);
 }
 
-void Level::pauseforoptions() {
+void LevelFlow::pauseforoptions() {
     pausetime();
-    status.status = Status::Options;
+    level.status.status = Status::Options;
 }
 
-void Level::resumefromoptions() {
-    if (status.status == Status::Options) status.status = Status::Playing;
+void LevelFlow::resumefromoptions() {
+    if (level.status.status == Status::Options) level.status.status = Status::Playing;
     resumetime();
 }
 
-void Level::resumetime() {
-    if (status.hastimer && game.flow.clock) game.engine.timeline.resume(game.flow.clock);
+void LevelFlow::resumetime() {
+    if (level.status.hastimer && state.clock) game.engine.timeline.resume(state.clock);
 }
 
 }  // namespace bp

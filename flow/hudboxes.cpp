@@ -2,7 +2,7 @@
 // refresh during play. Each rewrites its box's value text.
 #include "app/game.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 
 namespace bp {
 
@@ -12,29 +12,29 @@ std::string of(const eng::Catalog& words, int done, size_t total) {
 }
 }  // namespace
 
-void Level::setboxvalue(const eng::GroupPtr& box, const std::string& value) {
+void LevelFlow::setboxvalue(const eng::GroupPtr& box, const std::string& value) {
     // A box the level does not show is an empty group.
     if (!box || box->numChildren() < 2 || box->child(1)->kind() != eng::ObjectKind::Text) return;
     static_cast<eng::Text&>(*box->child(1)).text = value;
 }
 
-void Level::refreshPulpBox() {
-    setboxvalue(game.flow.boxes.pulp, of(game.engine.catalog, status.jellycount, static_cast<size_t>(status.jellynumber)));
+void LevelFlow::refreshPulpBox() {
+    setboxvalue(state.boxes.pulp, of(game.engine.catalog, level.status.jellycount, static_cast<size_t>(level.status.jellynumber)));
 }
 
-void Level::refreshBeeBox() {
-    setboxvalue(game.flow.boxes.bee, of(game.engine.catalog, status.wormcount, static_cast<size_t>(status.wormnumber)));
+void LevelFlow::refreshBeeBox() {
+    setboxvalue(state.boxes.bee, of(game.engine.catalog, level.status.wormcount, static_cast<size_t>(level.status.wormnumber)));
 }
 
-void Level::refreshNetBox() {
-    setboxvalue(game.flow.boxes.net, of(game.engine.catalog, status.netcount, static_cast<size_t>(current.netnumber)));
+void LevelFlow::refreshNetBox() {
+    setboxvalue(state.boxes.net, of(game.engine.catalog, level.status.netcount, static_cast<size_t>(level.current.netnumber)));
 }
 
-void Level::refreshIceCreamBox() { setboxvalue(game.flow.boxes.icecream, of(game.engine.catalog, status.ingdone, current.ing.size())); }
+void LevelFlow::refreshIceCreamBox() { setboxvalue(state.boxes.icecream, of(game.engine.catalog, level.status.ingdone, level.current.ing.size())); }
 
-void Level::refreshMovesBox() { setboxvalue(game.flow.boxes.moves, std::to_string(current.movesleft)); }
+void LevelFlow::refreshMovesBox() { setboxvalue(state.boxes.moves, std::to_string(level.current.movesleft)); }
 
 // Called once the star candy has gone off.
-void Level::refreshStarBox() { setboxvalue(game.flow.boxes.star, of(game.engine.catalog, 1, 1)); }
+void LevelFlow::refreshStarBox() { setboxvalue(state.boxes.star, of(game.engine.catalog, 1, 1)); }
 
 }  // namespace bp

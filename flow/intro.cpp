@@ -4,7 +4,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/leveloptions.hpp"
 #include "levelgen/maker.hpp"
 #include "promo/promotions.hpp"
@@ -25,13 +25,13 @@ void greyRule(eng::Display& d, eng::Group* g, float y) {
 }
 }  // namespace
 
-void Level::showintro() {
+void LevelFlow::showintro() {
     auto& d = game.engine.display;
-    eng::Group* g = layers.intro.get();
+    eng::Group* g = level.layers.intro.get();
     while (g->numChildren() > 0) game.gameconfig.groupClean(g->child(0));
     g->y = 0;
-    layers.container->y = kBoardAbove;
-    layers.hud->alpha = 0.01f;
+    level.layers.container->y = kBoardAbove;
+    level.layers.hud->alpha = 0.01f;
     game.keysound.plank();
 
     const std::string font = game.gameconfig.getfont()[1];
@@ -60,54 +60,54 @@ void Level::showintro() {
     panel->alpha = 0.8f;
     // A daily puzzle is named by its day ("Daily Jan 3"), any other level by its position.
     const eng::Catalog& words = game.engine.catalog;
-    text(LevelMaker::isDaily(status.levelid)
-             ? eng::fill(words.tr("Daily %s"), {LevelMaker::shownName(words, status.levelid, status.levelcaption)})
-             : eng::fill(words.tr("%1$s L-%2$d"), {words.tr(status.levelmodelabel.c_str()), std::to_string(status.levelid)}),
+    text(LevelMaker::isDaily(level.status.levelid)
+             ? eng::fill(words.tr("Daily %s"), {LevelMaker::shownName(words, level.status.levelid, level.status.levelcaption)})
+             : eng::fill(words.tr("%1$s L-%2$d"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)}),
          36, 25, false, white);
     greyRule(d, g, 62);
 
     float y = 90;
     text(words.tr("Objective(s)"), y, 16, false, kYellow);
     std::vector<std::string> objectives;
-    if (status.hasscorecap)
-        objectives.push_back(eng::fill(words.tr(". Must score %s points."), {words.number(current.scorecap)}));
+    if (level.status.hasscorecap)
+        objectives.push_back(eng::fill(words.tr(". Must score %s points."), {words.number(level.current.scorecap)}));
     // A count and its words: the catalog has the forms of each language.
     const auto counted = [&](const char* text, size_t n) { objectives.push_back(eng::fill(text, {std::to_string(n)})); };
-    if (status.jellynumber > 0) {
-        const auto n = static_cast<size_t>(status.jellynumber);
+    if (level.status.jellynumber > 0) {
+        const auto n = static_cast<size_t>(level.status.jellynumber);
         counted(words.trn(". Remove %d dark pulp(s).", ". Remove %d dark pulp(s).", n), n);
     }
-    if (!current.ing.empty())
-        counted(words.trn(". Bring down %d ice cream(s).", ". Bring down %d ice cream(s).", current.ing.size()),
-                current.ing.size());
-    if (status.netcount > 0) {
-        const auto n = static_cast<size_t>(status.netcount);
+    if (!level.current.ing.empty())
+        counted(words.trn(". Bring down %d ice cream(s).", ". Bring down %d ice cream(s).", level.current.ing.size()),
+                level.current.ing.size());
+    if (level.status.netcount > 0) {
+        const auto n = static_cast<size_t>(level.status.netcount);
         counted(words.trn(". Free %d candy from net(s).", ". Free %d candy from net(s).", n), n);
     }
-    if (status.wormnumber > 0) {
-        const auto n = static_cast<size_t>(status.wormnumber);
+    if (level.status.wormnumber > 0) {
+        const auto n = static_cast<size_t>(level.status.wormnumber);
         counted(words.trn(". Remove %d bee(s).", ". Remove %d bee(s).", n), n);
     }
-    if (status.keycount > 0) objectives.push_back(words.tr(". Get the Star Candy"));
+    if (level.status.keycount > 0) objectives.push_back(words.tr(". Get the Star Candy"));
     for (size_t k = 0; k < objectives.size(); ++k) {
         y += kLineStep;
         text(std::to_string(k + 1) + objectives[k], y, 15, true, white);
     }
 
-    if (status.hastimer || status.hasmovesleft) {
+    if (level.status.hastimer || level.status.hasmovesleft) {
         y += kLineStep + 14;
         text(words.tr("Challenge(s)"), y, 16, false, kYellow);
         int n = 0;
-        if (status.hastimer) {
+        if (level.status.hastimer) {
             y += kLineStep;
-            text(eng::fill(words.tr("%1$d. Time limit %2$s"), {std::to_string(++n), GameConfig::FormatTime(current.expires)}), y, 15,
+            text(eng::fill(words.tr("%1$d. Time limit %2$s"), {std::to_string(++n), GameConfig::FormatTime(level.current.expires)}), y, 15,
                  true, white);
         }
-        if (status.hasmovesleft) {
+        if (level.status.hasmovesleft) {
             y += kLineStep;
-            const auto swaps = static_cast<unsigned long>(std::max(0, current.movesleft));
+            const auto swaps = static_cast<unsigned long>(std::max(0, level.current.movesleft));
             text(eng::fill(words.trn("%1$d. Limited to %2$d swaps.", "%1$d. Limited to %2$d swaps.", swaps),
-                           {std::to_string(++n), std::to_string(current.movesleft)}),
+                           {std::to_string(++n), std::to_string(level.current.movesleft)}),
                  y, 15, true, white);
         }
     }
@@ -118,34 +118,34 @@ void Level::showintro() {
     resume->y = 432;
     makebutton(resume, "objective_close");
     // Enter, Space or a pad's A start the level; the first arrow or Tab shows the ring here.
-    game.flow.introshown = true;
+    state.introshown = true;
     game.engine.keyfocus.prefer(resume);
 
     if (game.promotions.showInEndlevelChoose()) {
         const eng::TouchHandler handler = [this](const eng::TouchEvent& e) { return buttontouch(e); };
         if (eng::GroupPtr card = game.promotions.parseObj(*g, 160, 240 + kCardBelowCentre, handler))
-            game.gameconfig.popdot(lists.popupTransitions, card);
+            game.gameconfig.popdot(level.lists.popupTransitions, card);
     }
 
-    game.gameconfig.popdown(lists.popupTransitions, layers.intro);
+    game.gameconfig.popdown(level.lists.popupTransitions, level.layers.intro);
 }
 
-void Level::closeintro() {
+void LevelFlow::closeintro() {
     auto& tl = game.engine.timeline;
     Windmill& w = game.gameconfig.returnwindmill();
     if (w.timer) tl.pause(w.timer);
     // A tap while the popup still drops in stops the drop where it is.
-    lists.popupTransitions.cancelAll(tl);
-    const eng::GroupPtr popup = layers.intro;
+    level.lists.popupTransitions.cancelAll(tl);
+    const eng::GroupPtr popup = level.layers.intro;
     const float rest = popup->origy;
     std::weak_ptr<eng::Group> weak = popup;
-    lists.popupTransitions.add(tl.to(popup, 300, {.y = rest - 30}, [this, weak] {
+    level.lists.popupTransitions.add(tl.to(popup, 300, {.y = rest - 30}, [this, weak] {
         game.keysound.levelintro();
         game.keysound.dovoiceintro();
         auto p = weak.lock();
         if (!p) return;
         auto& t = game.engine.timeline;
-        lists.popupTransitions.add(t.to(p, 300, {.y = 800}, [this, weak] {
+        level.lists.popupTransitions.add(t.to(p, 300, {.y = 800}, [this, weak] {
             auto q = weak.lock();
             if (!q) return;
             while (q->numChildren() > 0) game.gameconfig.groupClean(q->child(0));
@@ -154,33 +154,33 @@ void Level::closeintro() {
     }));
 }
 
-void Level::startplay() {
+void LevelFlow::startplay() {
     auto& tl = game.engine.timeline;
-    game.flow.introshown = false;
+    state.introshown = false;
     // Every level start asks the server for the promotion anew.
     game.promotions.refresh();
-    layers.pulp->toFront();
-    layers.candy->toFront();
+    level.layers.pulp->toFront();
+    level.layers.candy->toFront();
 
-    tl.cancel(game.flow.ticker);
-    game.flow.ticker = startScoreTicker();
+    tl.cancel(state.ticker);
+    state.ticker = startScoreTicker();
 
     // The drop and the fade are popup transitions, not board ones: a swipe
     // during the drop cancels the board's transitions and must not freeze the
     // board half-way or keep the clock from starting. Teardown cancels them,
     // so the layers they name are still this level's when they end.
-    auto add = [this](Handle h) { lists.popupTransitions.add(h); };
-    add(tl.to(layers.container, 200, {.y = kBoardRest}, [this, add] {
-        add(game.engine.timeline.to(layers.container, 100, {.y = kBoardRest - 50}, [this, add] {
-            add(game.engine.timeline.to(layers.container, 100, {.y = kBoardRest}, [this, add] {
-                add(game.engine.timeline.to(layers.hud, 500, {.alpha = 1}, [this] {
+    auto add = [this](Handle h) { level.lists.popupTransitions.add(h); };
+    add(tl.to(level.layers.container, 200, {.y = kBoardRest}, [this, add] {
+        add(game.engine.timeline.to(level.layers.container, 100, {.y = kBoardRest - 50}, [this, add] {
+            add(game.engine.timeline.to(level.layers.container, 100, {.y = kBoardRest}, [this, add] {
+                add(game.engine.timeline.to(level.layers.hud, 500, {.alpha = 1}, [this] {
                     auto& t = game.engine.timeline;
-                    lists.popupTransitions.cancelAll(t);
-                    const bool ended = status.status != Status::Playing && status.status != Status::Reshuffling &&
-                                       status.status != Status::Options;
-                    if (status.hastimer && !ended) {
-                        t.cancel(game.flow.clock);
-                        game.flow.clock = t.timer(1000, [this](const eng::TimerEvent&) { tickclock(); }, 0);
+                    level.lists.popupTransitions.cancelAll(t);
+                    const bool ended = level.status.status != Status::Playing && level.status.status != Status::Reshuffling &&
+                                       level.status.status != Status::Options;
+                    if (level.status.hastimer && !ended) {
+                        t.cancel(state.clock);
+                        state.clock = t.timer(1000, [this](const eng::TimerEvent&) { tickclock(); }, 0);
                         // Paused during the drop: the clock waits for the panel's resume.
                         if (game.leveloptions.shown()) pausetime();
                     }

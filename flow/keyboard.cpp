@@ -5,7 +5,7 @@
 
 #include "app/game.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/leveloptions.hpp"
 
 namespace bp {
@@ -119,7 +119,7 @@ bool KeyboardPlay::boardkey(const eng::KeyEvent& e) {
     const bool arrow = k == "left" || k == "right" || k == "up" || k == "down";
     const bool pick = k == "enter" || k == "space";
     // The board under the intro is hidden: its keys go to the intro's button.
-    if ((!arrow && !pick) || level.status.status != Status::Playing || game.flow.introshown || game.leveloptions.shown() ||
+    if ((!arrow && !pick) || level.status.status != Status::Playing || game.flow.state.introshown || game.leveloptions.shown() ||
         level.cells.size() < 2)
         return false;
     auto& focus = game.engine.keyfocus;

@@ -7,7 +7,7 @@
 #include "app/keysound.hpp"
 #include "board/codes.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 
 namespace bp {
 
@@ -16,28 +16,28 @@ constexpr double kEncorePassMs = 200;
 constexpr double kPopupAfterSpinMs = 700;
 }  // namespace
 
-void Level::stoptimers() {
+void LevelFlow::stoptimers() {
     stophint();
     auto& tl = game.engine.timeline;
-    tl.cancel(game.flow.clock);
-    game.flow.clock = {};
-    tl.cancel(game.flow.ticker);
-    game.flow.ticker = {};
+    tl.cancel(state.clock);
+    state.clock = {};
+    tl.cancel(state.ticker);
+    state.ticker = {};
 }
 
-void Level::checklevelend() {
+void LevelFlow::checklevelend() {
     // The score earned counts, not the score box still counting up to it: a
     // last swap that reaches the target wins.
-    const bool noTarget = current.scorecap == -1 && !status.hasscorecap;
-    const bool scoreReached = noTarget || (status.hasscorecap && status.scorebuffer >= current.scorecap);
+    const bool noTarget = level.current.scorecap == -1 && !level.status.hasscorecap;
+    const bool scoreReached = noTarget || (level.status.hasscorecap && level.status.scorebuffer >= level.current.scorecap);
 
     bool iceOut = false, pulpOut = false, starOut = false;
     int pulpLeft = 0, netsLeft = 0, beesLeft = 0;
-    for (int i = 1; i <= grid().count(); ++i) {
-        const Cell& c = cell(i);
+    for (int i = 1; i <= level.grid().count(); ++i) {
+        const Cell& c = level.cell(i);
         if (!c.eng.empty()) iceOut = true;
-        if (static_cast<size_t>(i) < layers.pulpTiles.size() && layers.pulpTiles[static_cast<size_t>(i)].group) {
-            const int set = layers.pulpTiles[static_cast<size_t>(i)].set;
+        if (static_cast<size_t>(i) < level.layers.pulpTiles.size() && level.layers.pulpTiles[static_cast<size_t>(i)].group) {
+            const int set = level.layers.pulpTiles[static_cast<size_t>(i)].set;
             pulpLeft += set;
             pulpOut = pulpOut || set > 0;
         }
@@ -53,37 +53,37 @@ void Level::checklevelend() {
         if (!c.candy->islock.empty()) ++netsLeft;
         if (c.candy->isworm > 0) ++beesLeft;
     }
-    if (status.wormnumber > 0) {
-        status.wormcount = status.wormnumber - beesLeft;
+    if (level.status.wormnumber > 0) {
+        level.status.wormcount = level.status.wormnumber - beesLeft;
         refreshBeeBox();
     }
-    if (status.jellynumber > 0) {
-        status.jellycount = status.jellynumber - pulpLeft;
+    if (level.status.jellynumber > 0) {
+        level.status.jellycount = level.status.jellynumber - pulpLeft;
         refreshPulpBox();
     }
-    if (!current.lock.empty()) {
-        status.netcount = current.netnumber - netsLeft;
+    if (!level.current.lock.empty()) {
+        level.status.netcount = level.current.netnumber - netsLeft;
         refreshNetBox();
     }
     // However the star candy left the board, its objective is met.
-    if (!starOut) closestar();
+    if (!starOut) level.closestar();
 
     // A level lost while the board was moving stays lost; a completed one is
     // not completed twice.
-    if (status.status == Status::Gameover || status.status == Status::Completed) return;
+    if (level.status.status == Status::Gameover || level.status.status == Status::Completed) return;
 
-    const bool won = !iceOut && !pulpOut && netsLeft == 0 && beesLeft == 0 && scoreReached && status.keyholecount == 0;
-    if (won || status.status == Status::Encore) {
+    const bool won = !iceOut && !pulpOut && netsLeft == 0 && beesLeft == 0 && scoreReached && level.status.keyholecount == 0;
+    if (won || level.status.status == Status::Encore) {
         stoptimers();
-        status.status = Status::Encore;
+        level.status.status = Status::Encore;
         bool any = false;
-        for (int i = 1; i <= grid().count(); ++i) {
-            Cell& c = cell(i);
+        for (int i = 1; i <= level.grid().count(); ++i) {
+            Cell& c = level.cell(i);
             if (!c.candy || c.candy->special == Special::None) continue;
             any = true;
-            marks[static_cast<size_t>(i)] = Mark::Gone;
+            level.marks[static_cast<size_t>(i)] = Mark::Gone;
             c.candy->wasspecial = wentOff(c.candy->special);
-            if (c.ctypeid == code::vacuum) wrapit(i);
+            if (c.ctypeid == code::vacuum) level.wrapit(i);
             c.ctypeid.clear();
         }
         if (!any) {
@@ -93,10 +93,10 @@ void Level::checklevelend() {
         }
         // The board clears and comes to rest, and this check runs again until
         // no special is left.
-        cascadewatch();
-        lists.boardTimers.add(game.engine.timeline.timer(kEncorePassMs, [this](const eng::TimerEvent&) {
-            if (status.status != Status::Encore) return;
-            if (!matchit(true)) {
+        level.cascadewatch();
+        level.lists.boardTimers.add(game.engine.timeline.timer(kEncorePassMs, [this](const eng::TimerEvent&) {
+            if (level.status.status != Status::Encore) return;
+            if (!level.matchit(true)) {
                 // Nothing could go: never leave a won level waiting.
                 levelcompleted();
                 praise();
@@ -105,69 +105,69 @@ void Level::checklevelend() {
         return;
     }
 
-    if (status.hasmovesleft && current.movesleft <= 0) levelfailed(game.engine.catalog.tr("You ran out of swaps."));
-    if (status.hastimer && current.expires <= 0) levelfailed(game.engine.catalog.tr("You ran out of time."));
-    if (status.status != Status::Gameover) praise();
+    if (level.status.hasmovesleft && level.current.movesleft <= 0) levelfailed(game.engine.catalog.tr("You ran out of swaps."));
+    if (level.status.hastimer && level.current.expires <= 0) levelfailed(game.engine.catalog.tr("You ran out of time."));
+    if (level.status.status != Status::Gameover) praise();
 }
 
-void Level::levelfailed(const std::string& reason) {
+void LevelFlow::levelfailed(const std::string& reason) {
     stoptimers();
-    if (status.status == Status::Gameover || status.status == Status::Completed || status.status == Status::Encore) return;
+    if (level.status.status == Status::Gameover || level.status.status == Status::Completed || level.status.status == Status::Encore) return;
     game.engine.input.setFocus(nullptr);
     game.keysound.gameover();
-    status.status = Status::Gameover;
+    level.status.status = Status::Gameover;
     // The score box stops counting here: it shows the score earned, as the popup does.
-    status.score = status.scorebuffer;
-    setboxvalue(game.flow.boxes.score, game.engine.catalog.number(status.score));
+    level.status.score = level.status.scorebuffer;
+    setboxvalue(state.boxes.score, game.engine.catalog.number(level.status.score));
     showgameoverpopup(reason);
 }
 
-void Level::levelcompleted() {
-    if (status.status == Status::Gameover || status.status == Status::Completed) return;
+void LevelFlow::levelcompleted() {
+    if (level.status.status == Status::Gameover || level.status.status == Status::Completed) return;
     auto& e = game.engine;
     game.gameconfig.getAppConfig().levelstarts += 1;
-    status.status = Status::Completed;
+    level.status.status = Status::Completed;
     game.keysound.endlevel();
     stoptimers();
 
     // The board swells and tilts about its middle, and settles back.
     const int a = e.random.random(1, 15) - e.random.random(1, 15);
-    const Grid g = grid();
-    const eng::Vec2 middle{((1 + g.columns) / 2.0f) * layout.xindent - 2, ((1 + g.rows) / 2.0f) * layout.yindent - 2};
+    const Grid g = level.grid();
+    const eng::Vec2 middle{((1 + g.columns) / 2.0f) * level.layout.xindent - 2, ((1 + g.rows) / 2.0f) * level.layout.yindent - 2};
     struct Rest {
         eng::GroupPtr layer;
         float x, y;
     };
     auto rests = std::make_shared<std::vector<Rest>>();
-    for (const eng::GroupPtr& layer : {layers.pulp, layers.frame, layers.candy})
+    for (const eng::GroupPtr& layer : {level.layers.pulp, level.layers.frame, level.layers.candy})
         rests->push_back({layer, layer->x, layer->y});
     const eng::Vec2 turned = eng::Transform::of(0, 0, static_cast<float>(a), 1.3f, 1.3f).apply(middle);
     for (const Rest& r : *rests) {
         // The candy layer moves last, so its end finds the other two settled too.
         std::function<void()> back;
-        if (r.layer == layers.candy) back = [this, rests] {
+        if (r.layer == level.layers.candy) back = [this, rests] {
             for (const Rest& q : *rests) {
                 std::function<void()> spin;
-                if (q.layer == layers.candy) spin = [this] { spincandies(); };
-                lists.boardTransitions.add(game.engine.timeline.to(
+                if (q.layer == level.layers.candy) spin = [this] { spincandies(); };
+                level.lists.boardTransitions.add(game.engine.timeline.to(
                     q.layer, 200, {.x = q.x, .y = q.y, .rotation = 0, .xScale = 1, .yScale = 1}, spin));
             }
         };
-        lists.boardTransitions.add(e.timeline.to(r.layer, 200,
+        level.lists.boardTransitions.add(e.timeline.to(r.layer, 200,
                                                  {.x = r.x + middle.x - turned.x, .y = r.y + middle.y - turned.y,
                                                   .rotation = static_cast<float>(a), .xScale = 1.3f, .yScale = 1.3f},
                                                  back));
     }
 }
 
-void Level::spincandies() {
+void LevelFlow::spincandies() {
     auto& t = game.engine.timeline;
     auto& rnd = game.engine.random;
     auto popupLater = [this] {
-        lists.effectTimers.add(
+        level.lists.effectTimers.add(
             game.engine.timeline.timer(kPopupAfterSpinMs, [this](const eng::TimerEvent&) { showcompletepopup(); }));
     };
-    const std::vector<ObjectPtr> candies = layers.candy->children();
+    const std::vector<ObjectPtr> candies = level.layers.candy->children();
     if (candies.empty()) return popupLater();
     // Every candy spins after its own delay; the popup follows the one that
     // stands last in the layer.
@@ -175,16 +175,16 @@ void Level::spincandies() {
         const bool last = k + 1 == candies.size();
         std::weak_ptr<eng::DisplayObject> weak = candies[k];
         auto third = [this, weak, last, popupLater] {
-            lists.boardTransitions.add(game.engine.timeline.to(weak.lock(), 250, {.rotation = 720, .xScale = 1, .yScale = 1},
+            level.lists.boardTransitions.add(game.engine.timeline.to(weak.lock(), 250, {.rotation = 720, .xScale = 1, .yScale = 1},
                                                                [last, popupLater] {
                                                                    if (last) popupLater();
                                                                }));
         };
         auto second = [this, weak, third] {
-            lists.boardTransitions.add(
+            level.lists.boardTransitions.add(
                 game.engine.timeline.to(weak.lock(), 250, {.rotation = 360, .xScale = 2, .yScale = 2}, third));
         };
-        lists.boardTransitions.add(t.to(candies[k], 250, {.xScale = 0.7f, .yScale = 0.7f}, second, rnd.random(1, 1000)));
+        level.lists.boardTransitions.add(t.to(candies[k], 250, {.xScale = 0.7f, .yScale = 0.7f}, second, rnd.random(1, 1000)));
     }
 }
 

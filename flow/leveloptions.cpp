@@ -8,6 +8,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/level_flow.hpp"
 #include "promo/promotions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -53,7 +54,7 @@ void LevelOptions::show(const eng::ObjectPtr& dimmed) {
     free();
     dimmed_ = dimmed;
     if (dimmed) dimmed->alpha = 0.5f;
-    game_.level.pauseforoptions();
+    game_.flow.pauseforoptions();
     open_ = true;
     build();
 }
@@ -245,7 +246,7 @@ void LevelOptions::resume() {
     liftaway([this] {
         free();
         if (auto d = dimmed_.lock()) d->alpha = 1;
-        game_.level.resumefromoptions();
+        game_.flow.resumefromoptions();
     });
 }
 
@@ -255,7 +256,7 @@ void LevelOptions::leave(const eng::ObjectPtr& pressed) {
     liftaway([this, id] {
         auto& tl = game_.engine.timeline;
         transitions_.add(tl.to(panel_, kSlideMs, {.x = kAway}));
-        for (const eng::GroupPtr& g : game_.level.getlevelgroups()) transitions_.add(tl.to(g, kSlideMs, {.x = kAway}));
+        for (const eng::GroupPtr& g : game_.flow.getlevelgroups()) transitions_.add(tl.to(g, kSlideMs, {.x = kAway}));
         timers_.add(tl.timer(kLeaveDelayMs, [this, id](const eng::TimerEvent&) {
             free();
             Level& level = game_.level;

@@ -3,7 +3,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 
 namespace bp {
 
@@ -38,7 +38,7 @@ constexpr Praise kFiveOrMore[] = {
 };
 }  // namespace
 
-eng::Handle Level::startScoreTicker(const std::shared_ptr<eng::Text>& popupText) {
+eng::Handle LevelFlow::startScoreTicker(const std::shared_ptr<eng::Text>& popupText) {
     auto& tl = game.engine.timeline;
     std::weak_ptr<eng::Text> text = popupText;  // none in play: the lock gives null, as asked
     const eng::Handle ticker = tl.timer(20, [this, text](const eng::TimerEvent&) { tickscore(text.lock()); }, 0);
@@ -46,31 +46,31 @@ eng::Handle Level::startScoreTicker(const std::shared_ptr<eng::Text>& popupText)
     return ticker;
 }
 
-void Level::tickscore(const std::shared_ptr<eng::Text>& popupText) {
+void LevelFlow::tickscore(const std::shared_ptr<eng::Text>& popupText) {
     if (scoreIdle()) return;
-    const long long gap = status.scorebuffer - status.score;
-    status.score += gap > 0 ? (gap + 4) / 5 : gap;  // a fifth of the gap, rounded up
-    if (status.score >= status.scorebuffer) {
-        status.score = status.scorebuffer;
-        if (status.endwatchscore) {
+    const long long gap = level.status.scorebuffer - level.status.score;
+    level.status.score += gap > 0 ? (gap + 4) / 5 : gap;  // a fifth of the gap, rounded up
+    if (level.status.score >= level.status.scorebuffer) {
+        level.status.score = level.status.scorebuffer;
+        if (level.status.endwatchscore) {
             game.keysound.chaching();
             stoptimers();
         }
     }
-    const std::string shown = game.engine.catalog.number(status.score);
-    setboxvalue(game.flow.boxes.score, shown);
+    const std::string shown = game.engine.catalog.number(level.status.score);
+    setboxvalue(state.boxes.score, shown);
     if (popupText)
-        popupText->text = eng::fill(game.engine.catalog.trn("%s points.", "%s points.", static_cast<unsigned long>(std::max(0LL, status.score))),
+        popupText->text = eng::fill(game.engine.catalog.trn("%s points.", "%s points.", static_cast<unsigned long>(std::max(0LL, level.status.score))),
                                     {shown});
 }
 
-void Level::showbanner(const std::string& text) {
+void LevelFlow::showbanner(const std::string& text) {
     auto& e = game.engine;
     auto& r = e.random;
     auto tilt = [&r] { return static_cast<float>(r.random(1, 10) - r.random(1, 10)); };
     // Banners pass in front of the heads-up display and the popups.
-    layers.banner->toFront();
-    eng::GroupPtr banner = game.keysound.makeCaptionBanner(layers.banner.get(), text);
+    level.layers.banner->toFront();
+    eng::GroupPtr banner = game.keysound.makeCaptionBanner(level.layers.banner.get(), text);
     banner->x = eng::kContentWidth / 2;
     banner->y = kBannerTop;
     banner->rotation = tilt();
@@ -78,35 +78,35 @@ void Level::showbanner(const std::string& text) {
     std::weak_ptr<eng::Group> weak = banner;
     // Every banner of the level shares the layer; the first one to end takes
     // the layer down with whatever else is showing in it.
-    lists.bannerTransitions.add(e.timeline.to(banner, 300, {.y = middle}, [this, weak, tilt, middle] {
+    level.lists.bannerTransitions.add(e.timeline.to(banner, 300, {.y = middle}, [this, weak, tilt, middle] {
         auto b = weak.lock();
         if (!b) return;
-        lists.bannerTransitions.add(
+        level.lists.bannerTransitions.add(
             game.engine.timeline.to(b, 500, {.y = middle - 10, .rotation = tilt()}, [this, weak] {
                 auto b2 = weak.lock();
                 if (!b2) return;
-                lists.bannerTransitions.add(game.engine.timeline.to(b2, 200, {.y = kBannerTop, .rotation = 0}, [this] {
-                    game.gameconfig.groupClean(layers.banner);
-                    layers.banner = game.engine.display.newGroup();
-                    layers.banner->toFront();
-                    lists.bannerTransitions.cancelAll(game.engine.timeline);
+                level.lists.bannerTransitions.add(game.engine.timeline.to(b2, 200, {.y = kBannerTop, .rotation = 0}, [this] {
+                    game.gameconfig.groupClean(level.layers.banner);
+                    level.layers.banner = game.engine.display.newGroup();
+                    level.layers.banner->toFront();
+                    level.lists.bannerTransitions.cancelAll(game.engine.timeline);
                 }));
             }));
     }));
 }
 
-void Level::praise(const std::string& reason) {
+void LevelFlow::praise(const std::string& reason) {
     auto& r = game.engine.random;
     const Praise* p = nullptr;
     if (!reason.empty()) {
         static constexpr Praise kReshuffle{eng::N_("Reshuffling"), &KeySound::reshuffle};
         p = &kReshuffle;
-    } else if (status.status == Status::Completed) {
+    } else if (level.status.status == Status::Completed) {
         p = &kCompleted[r.random(1, 4) - 1];
     } else if (game.gameconfig.getAppConfig().bannerstate == "on") {
-        if (status.cascaders == 3) p = &kThree[r.random(1, 3) - 1];
-        else if (status.cascaders == 4) p = &kFour[r.random(1, 3) - 1];
-        else if (status.cascaders >= 5) p = &kFiveOrMore[r.random(1, 3) - 1];
+        if (level.status.cascaders == 3) p = &kThree[r.random(1, 3) - 1];
+        else if (level.status.cascaders == 4) p = &kFour[r.random(1, 3) - 1];
+        else if (level.status.cascaders >= 5) p = &kFiveOrMore[r.random(1, 3) - 1];
     }
     if (!p) return;
     showbanner(p->banner);

@@ -6,6 +6,7 @@
 #include "app/game.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/leveloptions.hpp"
 
 namespace bp {
@@ -19,8 +20,8 @@ bool plainCandy(const Cell& c) {
 }
 }  // namespace
 
-void Level::reshuffleboard() {
-    status.status = Status::Reshuffling;
+void LevelFlow::reshuffleboard() {
+    level.status.status = Status::Reshuffling;
     game.keysound.bonus();
     auto& tl = game.engine.timeline;
 
@@ -28,27 +29,27 @@ void Level::reshuffleboard() {
     auto left = std::make_shared<int>(0);
     auto finish = [this, left] {
         if (--*left > 0) return;
-        if (status.status != Status::Reshuffling) return;  // the level ended meanwhile
+        if (level.status.status != Status::Reshuffling) return;  // the level ended meanwhile
         // Under the open pause panel the level stays paused: its resume sets
         // "playing". Closed meanwhile, the panel left the reshuffle to do it.
-        status.status = game.leveloptions.shown() ? Status::Options : Status::Playing;
+        level.status.status = game.leveloptions.shown() ? Status::Options : Status::Playing;
         starthint();
     };
-    for (int i = 1; i <= grid().count(); ++i)
-        if (plainCandy(cell(i))) ++*left;
+    for (int i = 1; i <= level.grid().count(); ++i)
+        if (plainCandy(level.cell(i))) ++*left;
     const bool none = *left == 0;
 
-    for (int i = 1; i <= grid().count(); ++i) {
-        if (!plainCandy(cell(i))) continue;
-        const CandyPtr old = cell(i).candy;
-        lists.boardTransitions.add(tl.to(old->group, kShrinkMs, {.xScale = 0.01f, .yScale = 0.01f}, [this, i, old, finish] {
-            Cell& c = cell(i);
+    for (int i = 1; i <= level.grid().count(); ++i) {
+        if (!plainCandy(level.cell(i))) continue;
+        const CandyPtr old = level.cell(i).candy;
+        level.lists.boardTransitions.add(tl.to(old->group, kShrinkMs, {.xScale = 0.01f, .yScale = 0.01f}, [this, i, old, finish] {
+            Cell& c = level.cell(i);
             if (c.candy != old) return finish();
-            destroycandy(old);
+            level.destroycandy(old);
             c.candy.reset();
             c.ctypeid.clear();
             // The new kind avoids lines with the kinds standing at this moment.
-            CandyPtr fresh = newcandy(i, c.x, c.y);
+            CandyPtr fresh = level.newcandy(i, c.x, c.y);
             c.candy = fresh;
             c.special = Special::None;
             c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
@@ -58,8 +59,8 @@ void Level::reshuffleboard() {
             fresh->origx = c.x;
             fresh->origy = c.y;
             fresh->group->scale(0.01f);
-            starburst(fresh, "star", 70);
-            lists.boardTransitions.add(
+            level.starburst(fresh, "star", 70);
+            level.lists.boardTransitions.add(
                 game.engine.timeline.to(fresh->group, kGrowMs, {.xScale = 1, .yScale = 1}, finish));
         }));
     }

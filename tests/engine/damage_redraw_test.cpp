@@ -16,6 +16,7 @@
 #include "board/level.hpp"
 #include "board/model.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/support/headless.hpp"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(DamagedRedraw, ALevelIntroAndABoardThroughTwoVacuumCandies) {
     game->startup.main(true);
     ASSERT_TRUE(game->level.jumpstart("3", 1));
     frames(40, 10);  // the intro panel flies in
-    game->level.closeintro();
+    game->flow.closeintro();
     frames(100, 25);  // and out
     std::string board;
     for (int k = 11; k >= 1; --k) {
@@ -166,9 +167,9 @@ TEST_F(DamagedRedraw, TheLevelCompletePopupDroppingInOverTheBoard) {
     game->startup.main(true);
     bp::Level& level = game->level;
     ASSERT_TRUE(level.jumpstart("3", 1));
-    level.closeintro();
+    game->flow.closeintro();
     frames(100, 50);
-    level.levelcompleted();
+    game->flow.levelcompleted();
     for (int i = 0; i < 20 * 60 && level.layers.endpopup->numChildren() == 0; ++i) frames(1, 30);
     ASSERT_GT(level.layers.endpopup->numChildren(), 0u);
     frames(12, 1);

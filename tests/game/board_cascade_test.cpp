@@ -1,7 +1,7 @@
 // The refill: falls past holes, new candies from above, one drop a refill,
 // and a chain that keeps the board busy until it rests.
 #include "board/codes.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/board_fixture.hpp"
 
 namespace {
@@ -142,18 +142,18 @@ TEST_F(BoardCascade, AStillBoardWakesOnlyForItsNextTimer) {
         for (int n = 0; n < 300 && tl.transitionCount() > 0; ++n) frame();
         ASSERT_EQ(tl.transitionCount(), 0u) << when;
         ASSERT_TRUE(atRest()) << when;
-        ASSERT_TRUE(tl.isActive(game().flow.hintdelay)) << when << ": the hint delay is pending";
+        ASSERT_TRUE(tl.isActive(game().flow.state.hintdelay)) << when << ": the hint delay is pending";
         EXPECT_GT(tl.nextWake(), tl.now()) << when << ": something runs every frame";
         // Only the hint delay and the level clock are waited for: the score
         // ticker, caught up, wakes nothing.
-        double next = tl.now() + tl.remaining(game().flow.hintdelay);
-        if (tl.isActive(game().flow.clock) && !tl.isPaused(game().flow.clock))
-            next = std::min(next, tl.now() + tl.remaining(game().flow.clock));
+        double next = tl.now() + tl.remaining(game().flow.state.hintdelay);
+        if (tl.isActive(game().flow.state.clock) && !tl.isPaused(game().flow.state.clock))
+            next = std::min(next, tl.now() + tl.remaining(game().flow.state.clock));
         EXPECT_DOUBLE_EQ(tl.nextWake(), next) << when;
-        EXPECT_TRUE(tl.isActive(game().flow.ticker)) << when << ": the score ticker still runs";
+        EXPECT_TRUE(tl.isActive(game().flow.state.ticker)) << when << ": the score ticker still runs";
     };
-    level().starthint();
-    game().flow.ticker = level().startScoreTicker();  // as closing the intro starts it
+    game().flow.starthint();
+    game().flow.state.ticker = game().flow.startScoreTicker();  // as closing the intro starts it
     still("before a move");
     for (int move = 1; move <= 2; ++move) {
         const int score = status().scorebuffer;

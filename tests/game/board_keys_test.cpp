@@ -1,7 +1,7 @@
 // Playing the board without a drag: a click, then a click on a neighbour;
 // the keyboard's ring, Space/Enter and the arrows; and the pause when the
 // window goes to the background during a timed level.
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/keyboard.hpp"
 #include "flow/leveloptions.hpp"
 #include "tests/game/board_fixture.hpp"
@@ -32,7 +32,7 @@ public:
         ASSERT_TRUE(resume);
         tap(*resume);
         advance(1700);
-        ASSERT_FALSE(game().flow.introshown);
+        ASSERT_FALSE(game().flow.state.introshown);
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(BoardKeys, TheBoardTakesNoKeyOutOfPlayOrUnderThePausePanel) {
     press("left");
     EXPECT_EQ(game().keyboard.ringcell(), 0);
     status().status = bp::Status::Playing;
-    level().openoptions();
+    game().flow.openoptions();
     ASSERT_TRUE(game().leveloptions.shown());
     press("left");
     EXPECT_EQ(game().keyboard.ringcell(), 0);
@@ -138,7 +138,7 @@ TEST_F(BoardKeys, TheIntroStartsByKeysAndTheBoardUnderItTakesNone) {
         advance(600);  // the intro has dropped in
         for (const auto& k : keys) press(k);
         advance(1700);
-        EXPECT_FALSE(game().flow.introshown) << "the level did not start";
+        EXPECT_FALSE(game().flow.state.introshown) << "the level did not start";
         EXPECT_EQ(level().layers.intro->numChildren(), 0u);
         EXPECT_FALSE(game().leveloptions.shown());
         EXPECT_EQ(level().current.movesleft, moves);

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "engine/files.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/board_fixture.hpp"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(BoardText, AReplacedCrateTakesItsPulpOffTheTotal) {
         }
         ASSERT_TRUE(bp::layBoard(level(), text));
         EXPECT_EQ(status().jellynumber, c.total);
-        const auto& box = game().flow.boxes.pulp;
+        const auto& box = game().flow.state.boxes.pulp;
         ASSERT_GE(box->numChildren(), 2);
         EXPECT_EQ(static_cast<eng::Text&>(*box->child(1)).text, "0 of " + std::to_string(c.total));
         level().free();

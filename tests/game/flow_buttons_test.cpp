@@ -1,5 +1,5 @@
 // The level's buttons: how they take a touch, and where the end popups' lead.
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/leveloptions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -14,7 +14,7 @@ protected:
     // A lost level in mode 4, position 2, with its game-over popup in place.
     void lose() {
         play("4", 2);
-        level().levelfailed("You ran out of swaps.");
+        game().flow.levelfailed("You ran out of swaps.");
         advance(600);
     }
 };
@@ -56,10 +56,10 @@ TEST_F(FlowButtons, TheEndPopupsLeadOnOrOut) {
         play("4", 2);
         if (std::string(c.id) == "nextlevel") {
             status().status = bp::Status::Completed;
-            level().showcompletepopup();
+            game().flow.showcompletepopup();
             advance(2000);
         } else {
-            level().levelfailed("You ran out of swaps.");
+            game().flow.levelfailed("You ran out of swaps.");
             advance(600);
         }
         auto b = find(level().layers.endpopup, c.id);
@@ -93,7 +93,7 @@ TEST_F(FlowButtons, OfflineTheFacebookAndRateButtonsSaySo) {
 
 TEST_F(FlowButtons, TheSettingsButtonActsOnlyInPlay) {
     play("3", 1);
-    auto settings = find(game().flow.boxes.settings, "settings");
+    auto settings = find(game().flow.state.boxes.settings, "settings");
     ASSERT_TRUE(settings);
     const int before = playedCount("select.mp3");
     tap(*settings);
@@ -102,7 +102,7 @@ TEST_F(FlowButtons, TheSettingsButtonActsOnlyInPlay) {
     game().leveloptions.free();
     settings->alpha = 1;
     status().status = bp::Status::Playing;
-    level().levelfailed("You ran out of swaps.");
+    game().flow.levelfailed("You ran out of swaps.");
     tap(*settings);
     EXPECT_EQ(playedCount("select.mp3"), before + 1);
     EXPECT_FALSE(game().leveloptions.shown());

@@ -1,5 +1,5 @@
 // Hints after a quiet spell, and the reshuffle of a board without a move.
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -8,7 +8,7 @@ using flow_testing::FlowTest;
 
 class Hint : public FlowTest {
 protected:
-    double hintLeft() { return engine().timeline.remaining(game().flow.hintdelay); }
+    double hintLeft() { return engine().timeline.remaining(game().flow.state.hintdelay); }
     std::vector<int> cellsAt(const std::vector<std::pair<int, int>>& places) {
         std::vector<int> out;
         for (const auto& [c, r] : places) out.push_back(at(c, r));
@@ -36,33 +36,33 @@ TEST_F(Hint, TheFirstMoveByCellThenDirectionThenPatternIsShown) {
         SCOPED_TRACE(c.name);
         start(c.patch);
         std::vector<int> hint;
-        ASSERT_TRUE(level().findhint(hint));
+        ASSERT_TRUE(game().flow.findhint(hint));
         EXPECT_EQ(hint, cellsAt(c.hint));
     }
     start();
     std::vector<int> hint;
-    EXPECT_FALSE(level().findhint(hint)) << "the filler offers no move";
+    EXPECT_FALSE(game().flow.findhint(hint)) << "the filler offers no move";
 }
 
 TEST_F(Hint, AKeyholeIsNeitherTargetNorPartner) {
     start("a . a a");
     cell(4, 1).iskeyhole = "1";
     std::vector<int> hint;
-    EXPECT_FALSE(level().findhint(hint));
+    EXPECT_FALSE(game().flow.findhint(hint));
     start("a . a a");
     cell(2, 1).iskeyhole = "1";
-    EXPECT_FALSE(level().findhint(hint));
+    EXPECT_FALSE(game().flow.findhint(hint));
 }
 
 TEST_F(Hint, AfterFiveQuietSecondsTheMovePulsesUntilTheNextSwipe) {
     play("3", 1, "a . a a");
     const std::vector<int> want = cellsAt({{3, 1}, {4, 1}, {1, 1}});
-    ASSERT_TRUE(game().flow.hintdelay);
+    ASSERT_TRUE(game().flow.state.hintdelay);
     advance(hintLeft() - 50);
-    EXPECT_FALSE(game().flow.hintpulse);
+    EXPECT_FALSE(game().flow.state.hintpulse);
     advance(100);
-    ASSERT_TRUE(game().flow.hintpulse);
-    EXPECT_EQ(game().flow.hintcells, want);
+    ASSERT_TRUE(game().flow.state.hintpulse);
+    EXPECT_EQ(game().flow.state.hintcells, want);
     for (int k = 0; k < 60; ++k) {
         frames(3);
         float s[3];
@@ -76,7 +76,7 @@ TEST_F(Hint, AfterFiveQuietSecondsTheMovePulsesUntilTheNextSwipe) {
         EXPECT_NEAR(std::abs(s[2] - s[1]), 0.02f, 1e-4);
     }
     swipe(at(1, 1), "right");
-    EXPECT_FALSE(game().flow.hintpulse);
+    EXPECT_FALSE(game().flow.state.hintpulse);
     for (int i : want) EXPECT_FLOAT_EQ(level().cell(i).candy->group->xScale, 1);
 }
 
@@ -84,13 +84,13 @@ TEST_F(Hint, ASwipeCancelsTheDelayAndTheNextRestStartsAFullOne) {
     play("3", 1, "a . a a");
     advance(hintLeft() - 1000);
     swipe(at(2, 1), "up");  // a swap that matches nothing swaps back
-    EXPECT_FALSE(game().flow.hintdelay);
+    EXPECT_FALSE(game().flow.state.hintdelay);
     ASSERT_TRUE(settle());
     EXPECT_GT(hintLeft(), 4500);  // started afresh when the board came to rest
     advance(hintLeft() - 50);
-    EXPECT_FALSE(game().flow.hintpulse);
+    EXPECT_FALSE(game().flow.state.hintpulse);
     advance(100);
-    EXPECT_TRUE(game().flow.hintpulse);
+    EXPECT_TRUE(game().flow.state.hintpulse);
 }
 
 TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
@@ -111,7 +111,7 @@ TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
         EXPECT_EQ(playedCount("bonus.mp3"), bonus + 1);
         EXPECT_EQ(plays().back().name, "reshuffle.mp3");
         EXPECT_TRUE(contains(textsIn(level().layers.banner), "Reshuffling"));
-        EXPECT_FALSE(game().flow.hintpulse);
+        EXPECT_FALSE(game().flow.state.hintpulse);
         advance(1000);
         EXPECT_EQ(status().status, bp::Status::Playing);
         EXPECT_EQ(netted.candy, kept);
@@ -127,18 +127,18 @@ TEST_F(Hint, ABoardWithoutMovesIsReshuffledWithOrWithoutHints) {
             EXPECT_TRUE(c.candy->group->hasTouchHandler() || !c.islock.empty());
         }
         // The search runs again 5 s later.
-        EXPECT_TRUE(game().flow.hintdelay);
+        EXPECT_TRUE(game().flow.state.hintdelay);
     }
 }
 
 TEST_F(Hint, ALevelThatEndsDuringAReshuffleStaysEnded) {
     play("3", 1);
-    advance(engine().timeline.remaining(game().flow.hintdelay) + 20);
+    advance(engine().timeline.remaining(game().flow.state.hintdelay) + 20);
     ASSERT_EQ(status().status, bp::Status::Reshuffling);
-    level().levelfailed("You ran out of time.");
+    game().flow.levelfailed("You ran out of time.");
     advance(1500);
     EXPECT_EQ(status().status, bp::Status::Gameover);
-    EXPECT_FALSE(game().flow.hintdelay);
+    EXPECT_FALSE(game().flow.state.hintdelay);
 }
 
 }  // namespace

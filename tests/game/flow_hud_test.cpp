@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "app/gameconfig.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(Hud, TheIntroListsObjectivesAndChallengesInTheirOrder) {
         s.netcount = c.everything ? 9 : 0;
         s.wormnumber = c.everything ? 2 : 0;
         s.keycount = c.everything ? 3 : 0;
-        level().showintro();
+        game().flow.showintro();
         EXPECT_EQ(textsIn(level().layers.intro), c.texts);
         EXPECT_TRUE(find(level().layers.intro, "objective_close"));
     }
@@ -66,7 +66,7 @@ TEST_F(Hud, TheIntroHidesTheBoardAndClosesOnceIntoPlay) {
     EXPECT_FLOAT_EQ(level().layers.container->y, 0);
     EXPECT_FLOAT_EQ(level().layers.hud->alpha, 1);
     EXPECT_EQ(status().score, 50);  // the ticker runs
-    EXPECT_EQ(value(game().flow.boxes.score), "50");
+    EXPECT_EQ(value(game().flow.state.boxes.score), "50");
 }
 
 TEST_F(Hud, BoxesFillColumnsOfThreeInTheirOrder) {
@@ -88,7 +88,7 @@ TEST_F(Hud, BoxesFillColumnsOfThreeInTheirOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(level().jumpstart(c.mode, 14));
-        const bp::HudBoxes& b = game().flow.boxes;
+        const bp::HudBoxes& b = game().flow.state.boxes;
         std::vector<eng::GroupPtr> shown;
         for (const auto& g : {b.level, b.score, b.time, b.moves, b.target, b.pulp, b.icecream, b.net, b.bee, b.star})
             if (g->numChildren() > 0) shown.push_back(g);
@@ -124,7 +124,7 @@ TEST_F(Hud, BoxesFillColumnsOfThreeInTheirOrder) {
 // drawn over it, so "8,800" never reads "8.800".
 TEST_F(Hud, EveryValueIsDrawnOverTheFramesItReachesInto) {
     play("4", 14);  // seven boxes: three full columns and one more
-    const bp::HudBoxes& b = game().flow.boxes;
+    const bp::HudBoxes& b = game().flow.state.boxes;
     struct Bounds {
         float x0, y0, x1, y1;
     };
@@ -152,25 +152,25 @@ TEST_F(Hud, EveryValueIsDrawnOverTheFramesItReachesInto) {
 TEST_F(Hud, ThePulpBoxReadsTheRealTotalOnceSetupHasLaidThePulp) {
     ASSERT_TRUE(level().jumpstart("3", 3));
     ASSERT_GT(status().jellynumber, 0);
-    EXPECT_EQ(value(game().flow.boxes.pulp), "0 of " + std::to_string(status().jellynumber));
+    EXPECT_EQ(value(game().flow.state.boxes.pulp), "0 of " + std::to_string(status().jellynumber));
 }
 
 TEST_F(Hud, TheClockShowsTheTimeBeforeEachTickAndPausesWithThePanel) {
     ASSERT_TRUE(level().jumpstart("3", 9));
     level().current.expires = 150;
     closeIntro();
-    const eng::GroupPtr time = game().flow.boxes.time;
-    ASSERT_TRUE(game().flow.clock);
+    const eng::GroupPtr time = game().flow.state.boxes.time;
+    ASSERT_TRUE(game().flow.state.clock);
     EXPECT_EQ(value(time), "00:00");
     advance(1000);
     EXPECT_EQ(value(time), "02:30");
     EXPECT_EQ(level().current.expires, 149);
 
-    level().pausetime();
+    game().flow.pausetime();
     advance(5000);
     EXPECT_EQ(value(time), "02:30");
     EXPECT_EQ(level().current.expires, 149);
-    level().resumetime();
+    game().flow.resumetime();
     advance(1000);
     EXPECT_EQ(value(time), "02:29");
 
@@ -186,22 +186,22 @@ TEST_F(Hud, TheClockShowsTheTimeBeforeEachTickAndPausesWithThePanel) {
     EXPECT_EQ(value(time), "Expired");
     EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_TRUE(contains(endTexts(), "You ran out of time."));
-    EXPECT_FALSE(game().flow.clock);
+    EXPECT_FALSE(game().flow.state.clock);
 }
 
 TEST_F(Hud, CountersFollowTheBoard) {
     ASSERT_TRUE(level().jumpstart("3", 14));
     level().current.movesleft = 7;
-    level().refreshMovesBox();
-    EXPECT_EQ(value(game().flow.boxes.moves), "7");
+    game().flow.refreshMovesBox();
+    EXPECT_EQ(value(game().flow.state.boxes.moves), "7");
     status().netcount = 4;
-    level().refreshNetBox();
-    EXPECT_EQ(value(game().flow.boxes.net), "4 of 9");
+    game().flow.refreshNetBox();
+    EXPECT_EQ(value(game().flow.state.boxes.net), "4 of 9");
     // A box the level does not show stays empty.
-    level().refreshStarBox();
-    level().refreshBeeBox();
-    EXPECT_EQ(game().flow.boxes.star->numChildren(), 0u);
-    EXPECT_EQ(game().flow.boxes.bee->numChildren(), 0u);
+    game().flow.refreshStarBox();
+    game().flow.refreshBeeBox();
+    EXPECT_EQ(game().flow.state.boxes.star->numChildren(), 0u);
+    EXPECT_EQ(game().flow.state.boxes.bee->numChildren(), 0u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "app/gameconfig.hpp"
 #include "app/progress_store.hpp"
 #include "engine/files.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -28,7 +28,7 @@ TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
     level().current.movesleft = 1;
     status().scorebuffer = level().current.scorecap - 100;  // a run of three reaches the target
     // Hold the score box back, as a long count-up would.
-    engine().timeline.cancel(game().flow.ticker);
+    engine().timeline.cancel(game().flow.state.ticker);
     swipeThree();
     ASSERT_TRUE(settle());
     EXPECT_EQ(status().score, 0);
@@ -41,8 +41,8 @@ TEST_F(LevelEnd, ALastSwapThatMeetsTheTargetWinsWhateverTheScoreBoxShows) {
         << banner[0];
     EXPECT_EQ(playedCount("endlevel.mp3"), 1);
     EXPECT_EQ(config().levelstarts, 1);
-    EXPECT_FALSE(game().flow.ticker);
-    EXPECT_FALSE(game().flow.hintdelay);
+    EXPECT_FALSE(game().flow.state.ticker);
+    EXPECT_FALSE(game().flow.state.hintdelay);
 }
 
 TEST_F(LevelEnd, WithBothLimitsSpentTheSwapsAreToBlame) {
@@ -62,7 +62,7 @@ TEST_F(LevelEnd, WithBothLimitsSpentTheSwapsAreToBlame) {
     EXPECT_TRUE(contains(texts, "Medium L-14"));
     EXPECT_GE(status().scorebuffer, 1384);
     EXPECT_TRUE(contains(texts, "Score : " + earned));  // the score earned, not the one still counting
-    EXPECT_EQ(value(game().flow.boxes.score), earned);
+    EXPECT_EQ(value(game().flow.state.boxes.score), earned);
     for (const char* id : {"home", "level", "restart", "fb"}) EXPECT_TRUE(find(level().layers.endpopup, id)) << id;
     EXPECT_FALSE(find(level().layers.endpopup, "nextlevel"));
     EXPECT_EQ(playedCount("gameover.mp3"), 1);
@@ -72,7 +72,7 @@ TEST_F(LevelEnd, TimeRunningOutDuringACascadeEndsTheLevelThereAndThen) {
     play("3", 9, kThree);  // a time limit only
     level().current.scorecap = 100;  // the move would reach it
     // Swipe 300 ms before the clock's next tick, with no time left.
-    advance(engine().timeline.remaining(game().flow.clock) - 300);
+    advance(engine().timeline.remaining(game().flow.state.clock) - 300);
     level().current.expires = 0;
     const std::string before = levelsFile();
     swipeThree();
@@ -164,7 +164,7 @@ TEST_F(LevelEnd, TheTallyAddsItsRowsOneByOne) {
         cur.expires = 40;
         cur.movesleft = 5;
         s.score = s.scorebuffer = 5000;
-        level().showcompletepopup();
+        game().flow.showcompletepopup();
         EXPECT_TRUE(contains(endTexts(), "5,000"));
         advance(1550);  // five steps
         const auto texts = endTexts();
@@ -253,10 +253,10 @@ TEST_F(LevelEnd, ALevelIsWonExactlyWhenItsLastObjectiveGoes) {
 
 TEST_F(LevelEnd, AnEndedLevelEndsOnce) {
     play("3", 1);
-    level().levelfailed("You ran out of swaps.");
-    level().levelfailed("You ran out of time.");
-    level().levelcompleted();
-    level().checklevelend();
+    game().flow.levelfailed("You ran out of swaps.");
+    game().flow.levelfailed("You ran out of time.");
+    game().flow.levelcompleted();
+    game().flow.checklevelend();
     advance(3000);
     EXPECT_EQ(status().status, bp::Status::Gameover);
     EXPECT_EQ(endPanels(), 1);

@@ -11,7 +11,7 @@
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "app/startup.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "flow/leveloptions.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
@@ -26,7 +26,7 @@ class Pause : public FlowTest {
 protected:
     const eng::GroupPtr& panel() { return game().leveloptions.group(); }
     bool open() { return game().leveloptions.shown(); }
-    eng::ObjectPtr settings() { return find(game().flow.boxes.settings, "settings"); }
+    eng::ObjectPtr settings() { return find(game().flow.state.boxes.settings, "settings"); }
     // The control with this id that a finger can reach (a switch has two images, one hidden).
     eng::ObjectPtr control(const std::string& id) {
         std::vector<eng::ObjectPtr> all;
@@ -62,7 +62,7 @@ protected:
         ss << in.rdbuf();
         return nlohmann::json::parse(ss.str(), nullptr, false).value(key, std::string("?"));
     }
-    double clockLeft() { return engine().timeline.remaining(game().flow.clock); }
+    double clockLeft() { return engine().timeline.remaining(game().flow.state.clock); }
 };
 
 TEST_F(Pause, TheSettingsButtonPausesTheLevelAndResumeGoesOn) {
@@ -116,13 +116,13 @@ TEST_F(Pause, TheClockStandsStillWhileThePanelIsOpen) {
     play("3", 9);  // 120 s
     ASSERT_TRUE(status().hastimer);
     advance(3500);
-    const std::string shown = value(game().flow.boxes.time);
+    const std::string shown = value(game().flow.state.boxes.time);
     const int expires = level().current.expires;
     pause();
     const double frozen = clockLeft();
-    EXPECT_TRUE(engine().timeline.isPaused(game().flow.clock));
+    EXPECT_TRUE(engine().timeline.isPaused(game().flow.state.clock));
     advance(10000);
-    EXPECT_EQ(value(game().flow.boxes.time), shown);
+    EXPECT_EQ(value(game().flow.state.boxes.time), shown);
     EXPECT_EQ(level().current.expires, expires);
     EXPECT_DOUBLE_EQ(clockLeft(), frozen);
     press("resume");
@@ -143,7 +143,7 @@ TEST_F(Pause, PausedWhileTheBoardDropsTheClockWaitsForTheResume) {
     ASSERT_TRUE(open());
     advance(10000);
     EXPECT_EQ(level().current.expires, limit);
-    ASSERT_TRUE(game().flow.clock) << "a timed level keeps its clock";
+    ASSERT_TRUE(game().flow.state.clock) << "a timed level keeps its clock";
     press("resume");
     advance(400 + 1000);
     EXPECT_EQ(level().current.expires, limit - 1);
@@ -218,10 +218,10 @@ TEST_F(Pause, BackClosesThePanelAndLeavesAnEndPopupByItsLevelButton) {
         play("4", 2);
         switch (c.open) {
             case Open::Panel: pause(); break;
-            case Open::GameOver: level().levelfailed("You ran out of swaps."); break;
+            case Open::GameOver: game().flow.levelfailed("You ran out of swaps."); break;
             case Open::WinTallying:
             case Open::Win:
-                level().levelcompleted();
+                game().flow.levelcompleted();
                 ASSERT_TRUE(waitFor([&] {
                     return c.open == Open::Win ? find(level().layers.endpopup, "level") != nullptr : endPanels() == 1;
                 }));
@@ -405,7 +405,7 @@ TEST_F(Pause, TheWaysOutLeaveTheLevel) {
         EXPECT_LT(panel()->child(1)->y, -200) << "the panel lifted first";
         EXPECT_GT(level().layers.hud->x, -250) << "the level slides after it";
         advance(300);
-        for (const eng::GroupPtr& g : level().getlevelgroups()) EXPECT_FLOAT_EQ(g->x, -500);
+        for (const eng::GroupPtr& g : game().flow.getlevelgroups()) EXPECT_FLOAT_EQ(g->x, -500);
         EXPECT_EQ(status().status, bp::Status::Options) << "until the level is torn down";
         advance(250);
         EXPECT_FALSE(open());
@@ -432,7 +432,7 @@ using flow_testing::FlowTest;
 
 class PauseFlow : public Pause {
 protected:
-    double hintLeft() { return engine().timeline.remaining(game().flow.hintdelay); }
+    double hintLeft() { return engine().timeline.remaining(game().flow.state.hintdelay); }
 };
 
 TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
@@ -449,11 +449,11 @@ TEST_F(PauseFlow, AReshuffleUnderThePanelLeavesTheLevelPaused) {
     swipe(at(1, 1), "up");
     frames(20);
     EXPECT_EQ(cell(1, 1).candy, before) << "swipes do not pass through the panel";
-    EXPECT_TRUE(game().flow.hintdelay) << "the next search is on its way";
+    EXPECT_TRUE(game().flow.state.hintdelay) << "the next search is on its way";
     press("resume");
     advance(400);
     EXPECT_EQ(status().status, bp::Status::Playing);
-    EXPECT_TRUE(game().flow.hintdelay);
+    EXPECT_TRUE(game().flow.state.hintdelay);
 }
 
 TEST_F(PauseFlow, ResumedDuringAReshuffleTheReshuffleEndsInPlay) {
@@ -467,7 +467,7 @@ TEST_F(PauseFlow, ResumedDuringAReshuffleTheReshuffleEndsInPlay) {
     EXPECT_EQ(status().status, bp::Status::Reshuffling) << "swipes still wait for the new candies";
     ASSERT_TRUE(waitFor([&] { return status().status != bp::Status::Reshuffling; }, 2000));
     EXPECT_EQ(status().status, bp::Status::Playing);
-    EXPECT_TRUE(game().flow.hintdelay);
+    EXPECT_TRUE(game().flow.state.hintdelay);
 }
 
 TEST_F(PauseFlow, AMoveThatComesToRestUnderThePanelStillGetsItsHintSearch) {
@@ -476,7 +476,7 @@ TEST_F(PauseFlow, AMoveThatComesToRestUnderThePanelStillGetsItsHintSearch) {
     key("back");
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(game().flow.hintdelay);
+    EXPECT_TRUE(game().flow.state.hintdelay);
 }
 
 TEST_F(PauseFlow, ALevelLostUnderThePanelStaysLostOnResume) {
@@ -525,7 +525,7 @@ TEST_F(PauseFlow, TeardownInTheMiddleOfAChainLeavesNothingRunning) {
         EXPECT_EQ(now, fresh);
         EXPECT_TRUE(level().cells.empty());
         // Empty groups, but for the board container's three layers and the heads-up display's box groups.
-        for (const eng::GroupPtr& g : level().getlevelgroups())
+        for (const eng::GroupPtr& g : game().flow.getlevelgroups())
             EXPECT_EQ(g->numChildren(), g == level().layers.container ? 3u : g == level().layers.hud ? 11u : 0u);
         EXPECT_FALSE(engine().key("back", eng::KeyEvent::Phase::Down)) << "no key handler is left";
     }

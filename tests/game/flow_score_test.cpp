@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/flow_fixture.hpp"
 
 namespace {
@@ -18,36 +18,36 @@ TEST_F(Score, TheTickerClosesAFifthOfTheGapRoundedUp) {
     status().scorebuffer = 50;
     std::vector<long long> seen;
     for (int k = 0; k < 20 && status().score != status().scorebuffer; ++k) {
-        level().tickscore();
+        game().flow.tickscore();
         seen.push_back(status().score);
     }
     EXPECT_EQ(seen, (std::vector<long long>{10, 18, 25, 30, 34, 38, 41, 43, 45, 46, 47, 48, 49, 50}));
-    EXPECT_EQ(value(game().flow.boxes.score), "50");
+    EXPECT_EQ(value(game().flow.state.boxes.score), "50");
 
     // Scores are grouped by thousands, and a popup's text follows too.
     auto text = std::make_shared<eng::Text>();
     status().score = 1234566;
     status().scorebuffer = 1234567;
-    level().tickscore(text);
-    EXPECT_EQ(value(game().flow.boxes.score), "1,234,567");
+    game().flow.tickscore(text);
+    EXPECT_EQ(value(game().flow.state.boxes.score), "1,234,567");
     EXPECT_EQ(text->text, "1,234,567 points.");
 
     // Once the level is lost the displayed score stays.
     status().scorebuffer += 1000;
     status().status = bp::Status::Gameover;
-    level().tickscore();
+    game().flow.tickscore();
     EXPECT_EQ(status().score, 1234567);
 }
 
 TEST_F(Score, AtTheEndOfTheTallyTheTickerRingsAndStops) {
     play("3", 1);
-    ASSERT_TRUE(game().flow.ticker);
+    ASSERT_TRUE(game().flow.state.ticker);
     status().endwatchscore = true;
     status().scorebuffer = 30;
     advance(1000);
     EXPECT_EQ(status().score, 30);
     EXPECT_EQ(playedCount("chaching.mp3"), 1);
-    EXPECT_FALSE(game().flow.ticker);
+    EXPECT_FALSE(game().flow.state.ticker);
 }
 
 TEST_F(Praise, TheMoveSizeAndTheBannerSwitchChooseThePraise) {
@@ -90,7 +90,7 @@ TEST_F(Praise, TheMoveSizeAndTheBannerSwitchChooseThePraise) {
             status().status = c.state;
             status().cascaders = c.cascaders;
             const size_t before = plays().size();
-            level().praise(c.reason);
+            game().flow.praise(c.reason);
             const auto banner = textsIn(level().layers.banner);
             const std::set<std::string>& want = c.banners ? *c.banners : reshuffling;
             if (want.empty()) {
@@ -109,7 +109,7 @@ TEST_F(Praise, TheMoveSizeAndTheBannerSwitchChooseThePraise) {
 
 TEST_F(Praise, ABannerDropsSwaysAndLeavesTakingAnyLaterOneWithIt) {
     ASSERT_TRUE(level().jumpstart("3", 1));
-    level().showbanner("first");
+    game().flow.showbanner("first");
     const eng::GroupPtr layer = level().layers.banner;
     ASSERT_EQ(layer->numChildren(), 1u);
     const eng::ObjectPtr banner = layer->child(0);
@@ -118,7 +118,7 @@ TEST_F(Praise, ABannerDropsSwaysAndLeavesTakingAnyLaterOneWithIt) {
     EXPECT_LE(std::abs(banner->rotation), 9);
     advance(310);
     EXPECT_NEAR(banner->y, 240, 0.5);
-    level().showbanner("second");
+    game().flow.showbanner("second");
     EXPECT_EQ(layer->numChildren(), 2u);
     advance(500);
     EXPECT_NEAR(banner->y, 230, 0.5);
@@ -136,7 +136,7 @@ TEST_F(Praise, EveryBannerPassesInFrontOfTheLevel) {
     play("3", 1);
     for (const char* text : {"first", "second"}) {
         SCOPED_TRACE(text);
-        level().showbanner(text);
+        game().flow.showbanner(text);
         const auto& stage = engine().display.stage()->children();
         auto drawnAt = [&](const eng::GroupPtr& g) { return std::find(stage.begin(), stage.end(), g) - stage.begin(); };
         const eng::GroupPtr& banner = level().layers.banner;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "flow/level_flow.hpp"
 #include "promo/howto_pages.hpp"
 #include "tests/game/board_fixture.hpp"
 
@@ -57,7 +58,7 @@ void HowToScenes::play(const json& scene) {
         ASSERT_TRUE(bp::layBoard(level(), boardOf(scene), &error)) << error;
     }
     const int pulpAtStart = status().jellynumber;
-    level().closeintro();
+    game().flow.closeintro();
     for (int t = 0; t < 5000 && !(level().layers.hud && level().layers.hud->alpha >= 1); t += 16) frame();
     ASSERT_TRUE(settle());
 

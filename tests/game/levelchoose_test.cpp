@@ -4,7 +4,7 @@
 #include "app/progress_store.hpp"
 #include "board/level.hpp"
 #include "board/levels.hpp"
-#include "flow/flow_state.hpp"
+#include "flow/level_flow.hpp"
 #include <filesystem>
 
 #include "engine/files.hpp"
@@ -338,7 +338,7 @@ TEST_F(LevelChooseTest, DaysAndScoresAreWrittenInThePlayersLanguage) {
     textsUnder(game().level.layers.intro, intro);
     ASSERT_FALSE(intro.empty());
     EXPECT_EQ(intro[0], "Tagesrätsel 3. Jan.");
-    textsUnder(game().flow.boxes.level, hud);
+    textsUnder(game().flow.state.boxes.level, hud);
     EXPECT_NE(std::find(hud.begin(), hud.end(), "Level 3. Jan."), hud.end()) << ::testing::PrintToString(hud);
 }
 

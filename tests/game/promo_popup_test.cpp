@@ -1,6 +1,7 @@
 // The Promotion card on the level-complete popup: built with the buttons
 // when the promotion asks for it, closed by its close part, none otherwise.
 #include "app/gameconfig.hpp"
+#include "flow/level_flow.hpp"
 #include "promo/promotions.hpp"
 #include "tests/game/flow_fixture.hpp"
 #include "tests/game/promo_fixture.hpp"
@@ -16,7 +17,7 @@ protected:
         ASSERT_TRUE(level().jumpstart("1", 1));
         status().status = bp::Status::Completed;
         status().score = status().scorebuffer = 5000;
-        level().showcompletepopup();
+        game().flow.showcompletepopup();
         advance(2300);  // every step of the tally, and the card popped in
     }
 };

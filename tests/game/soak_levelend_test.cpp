@@ -7,6 +7,7 @@
 #include "app/gameconfig.hpp"
 #include "app/progress_store.hpp"
 #include "engine/files.hpp"
+#include "flow/level_flow.hpp"
 #include "tests/game/flow_fixture.hpp"
 #include "tests/support/board_runs.hpp"
 
@@ -81,7 +82,7 @@ TEST_F(LevelEndSoak, EveryLevelWithALimitEndsWithOnePopup) {
             // a move: a hint for a swap the game refuses would keep a board
             // without a move from ever being reshuffled.
             std::vector<int> hint;
-            ASSERT_EQ(level().findhint(hint), !matching.empty())
+            ASSERT_EQ(game().flow.findhint(hint), !matching.empty())
                 << where << " move " << m << ": hint at " << (hint.empty() ? 0 : hint.back()) << ", "
                 << matching.size() << " matching swipes\n" << bp::boardText(level());
             if (matching.empty()) {

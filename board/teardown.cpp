@@ -1,23 +1,16 @@
 // Tearing a level down: everything it started is cancelled, its layers are
-// removed and made anew, and its state goes back to the initial values.
+// removed and made anew, and its state goes back to the initial values. The
+// flow tears its own part down at the first and the last step.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "app/keysound.hpp"
 #include "board/level.hpp"
-#include "flow/flow_state.hpp"
 
 namespace bp {
 
 Level::Level(Game& g) : game(g) { makeLayers(); }
 
-Level::~Level() {
-    // The keyboard play is gone already (it is built after the level and
-    // stops its own listener); the level's own listeners go here.
-    auto& in = game.engine.input;
-    if (keyListener_) in.removeKeyListener(keyListener_);
-    if (suspendListener_) in.removeSuspendListener(suspendListener_);
-    game.engine.timeline.cancel(cascadeWatcher_);
-}
+Level::~Level() { game.engine.timeline.cancel(cascadeWatcher_); }
 
 void Level::makeLayers() {
     auto& d = game.engine.display;
@@ -30,29 +23,19 @@ void Level::makeLayers() {
     layers.hud = d.newGroup();
     layers.intro = d.newGroup();
     layers.endpopup = d.newGroup();
-    makehudgroups();
-}
-
-std::vector<eng::GroupPtr> Level::getlevelgroups() const {
-    const HudBoxes& b = game.flow.boxes;
-    return {layers.frame, layers.candy, layers.pulp, layers.container, b.score, b.level, b.time, b.moves, b.icecream,
-            b.target, b.pulp, b.net, b.settings, layers.endpopup, b.bee, b.star, layers.banner, layers.hud,
-            layers.intro};
 }
 
 void Level::free() {
     auto& e = game.engine;
     auto& tl = e.timeline;
-    // 1. No key or frame handler outlives the level.
-    dropkeys();
+    // 1. No key or frame handler outlives the level; the flow drops its
+    // keys, its score ticker and its hint first.
+    hooks_->teardownstarts();
     tl.cancel(cascadeWatcher_);
     cascadeWatcher_ = {};
     // 2, 3. Timers and transitions, before anything they name goes.
     lists.effectTimers.cancelAll(tl);
-    tl.cancel(game.flow.ticker);
-    game.flow.ticker = {};
     lists.boardTransitions.cancelAll(tl);
-    stophint();
     lists.boardTimers.cancelAll(tl);
     lists.popupTransitions.cancelAll(tl);
     lists.bannerTransitions.cancelAll(tl);
@@ -76,10 +59,9 @@ void Level::free() {
     cells.clear();
 
     // 7. Every group, in order; groupClean unhooks the buttons inside them.
+    // (The heads-up boxes inside `hud` went at the first step.)
     auto& cfg = game.gameconfig;
-    const HudBoxes& b = game.flow.boxes;
-    for (const auto& g : {layers.flash, layers.frame, layers.candy, layers.pulp, layers.intro, b.level, b.score, b.time,
-                          b.moves, b.icecream, b.target, b.pulp, b.net, b.bee, b.star, b.settings, layers.hud,
+    for (const auto& g : {layers.flash, layers.frame, layers.candy, layers.pulp, layers.intro, layers.hud,
                           layers.container, layers.endpopup, layers.banner})
         cfg.groupClean(g);
     layers = LevelLayers{};
@@ -89,9 +71,9 @@ void Level::free() {
     layout.mysteryitems = {"1", "L", "w", "LOCK", "CRATE", "PIE", "DROPITEM", "WORM"};
     status = LevelStatus{};
 
-    // 10, 11. Empty groups and lists, no timers, and nothing kept of the last board.
-    stoptimers();
-    game.flow = FlowState{};
+    // 10, 11. Empty groups and lists, no timers, and nothing kept of the last
+    // board; the flow's state goes back to its initial values and puts its
+    // heads-up groups into the new layers.
     makeLayers();
     lists = LevelLists{};
     cells.clear();
@@ -100,6 +82,7 @@ void Level::free() {
     swapSecond_.reset();
     touched_.reset();
     keyholeparts = KeyholeParts{};
+    hooks_->torndown();
 }
 
 }  // namespace bp
