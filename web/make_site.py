@@ -9,7 +9,8 @@ assets.json gives each asset its size, a picture its width and height, and
 when the page fetches it: "first" before the first frame (the data, the
 fonts, and what the splash and the main menu show), "later" while the splash
 plays (the sounds among them), or "open" when the game first opens it (the
-how-to pages); a font, a catalog or a picture of one language ("language",
+how-to pages; kept for offline play in the background once the rest has
+come); a font, a catalog or a picture of one language ("language",
 with its "lang") comes first where the player may play in that language and
 later elsewhere. A page fetches the pictures of one density only, the one
 its screen uses. A file the site carries in another form (a picture as WebP,
@@ -45,7 +46,7 @@ FIRST_PICTURES = {
     "bar2.png", "candya.png", "candyb.png", "candyf.png", "exit.png", "fb.png", "playbtn.png",
     "speakoff.png", "speakon.png",
 }
-OPENED = ("images/inspage",)  # the how-to pages
+OPENED = "inspage"  # the how-to pages (a language's own too, under images/CODE/)
 # A font, a catalog or a picture of one language.
 LANGUAGE_FILE = re.compile(r"(?:fonts/(?:text|title)-([A-Za-z_]+)\.[ot]tf|locale/([A-Za-z_]+)/.*|images/([A-Za-z_]+)/.*)$")
 
@@ -70,7 +71,7 @@ def picture_size(data: bytes):
 
 def when_fetched(name: str) -> str:
     base = name.rsplit("/", 1)[-1].replace("@2x", "")
-    if name.startswith(OPENED):
+    if name.startswith("images/") and base.startswith(OPENED):
         return "open"
     if LANGUAGE_FILE.match(name):
         return "language"  # first where the player's language needs it, else later
@@ -88,7 +89,7 @@ def asset_entry(root: Path, site_assets: Path, name: str, src: str) -> dict:
     entry = {"name": name, "size": (site_assets / (src or name)).stat().st_size, "when": when_fetched(name)}
     if src:
         entry["src"] = src
-    if entry["when"] == "language":
+    if LANGUAGE_FILE.match(name):
         entry["lang"] = next(g for g in LANGUAGE_FILE.match(name).groups() if g)
     size = picture_size(data) if name.startswith("images/") else None
     if size:
@@ -123,7 +124,8 @@ def main(build: Path, site: Path) -> int:
     entries = [asset_entry(ROOT / "assets", site / "assets", n, as_webp.get(n)) for n in assets]
     (site / "assets.json").write_text(json.dumps({"version": version, "files": entries}, indent=0) + "\n")
     # The worker keeps the page's shell itself; the assets are kept as the page fetches them.
-    shell = ["./"] + [f for f in files if not f.startswith("assets/")] + ["assets.json"]
+    # The page itself once, as "./" (the answer to every navigation).
+    shell = ["./"] + [f for f in files if not f.startswith("assets/") and f != "index.html"] + ["assets.json"]
     worker = (ROOT / "web" / "sw.js").read_text()
     worker = worker.replace("@VERSION@", version)
     worker = worker.replace("@FILES@", json.dumps(shell))

@@ -45,9 +45,13 @@
     // Every file is in and kept: the service worker now keeps the page's
     // shell beside them and answers from them offline.
     keepOffline: offline,
+    // Then, once it keeps them, the pages the game fetches when it opens
+    // them come too, while the page is idle.
     onLoaded: function () {
       if (!offline) return;
-      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline play: ' + e); });
+      navigator.serviceWorker.register('sw.js').then(function () { return navigator.serviceWorker.ready; })
+        .then(function () { return BP.keepForOffline(); })
+        .catch(function (e) { console.warn('no offline play: ' + e); });
     },
     onWaiting: function () { say('Brindlepop is open in another tab: taking it over…'); },
     // Another tab took the saved files over; this one starts afresh when touched.

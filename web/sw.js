@@ -4,8 +4,9 @@
 // assets of its screen's density) and registers this worker once they are
 // in; the worker adds the page's shell (checking with the server only what
 // is not kept yet, so nothing is downloaded twice) and keeps any other asset
-// of the site as it is first fetched (a how-to page opened). Files are
-// answered from the cache first. A new build (another version below) is
+// of the site as it is first fetched. The page then fetches the how-to
+// pages of its density in the background, so that they are here offline
+// too. Files are answered from the cache first. A new build (another version below) is
 // taken at the next launch: it starts a cache of its own and drops the old
 // one; the saved files, in IndexedDB, stay as they are.
 'use strict';

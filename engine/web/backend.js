@@ -45,6 +45,9 @@ var BP = {
   laterFiles: [],      // fetched once the first frame is drawn (or a scripted run waits for them)
   laterStarted: false,
   languageFiles: [],   // fonts, catalogs and pictures of one language each
+  openFiles: [],       // fetched when the game first opens them (the how-to pages), or kept for offline play
+  languages: [],       // the languages the player may play in (loosely: "pt", "zh_cn")
+  keptForOffline: false, // every file the game may open is in this version's cache
   arriving: {},        // asset path -> who waits for it (pictures and sounds asked for before it came)
   waitingFiles: 0,     // pictures waiting for their file: a scripted run waits for them, play does not
   keeping: [],         // copies being put in the cache
@@ -61,10 +64,10 @@ var BP = {
   // a failed one is asked again, after 0.25, 0.5 and 1 s, and only the
   // fourth failure is an error, which names the file.
   // `use` turns the answer into what is wanted (by default its bytes).
-  fetchFile: function (url, use) {
+  fetchFile: function (url, use, options) {
     var waits = [250, 500, 1000];
     function attempt(tries) {
-      return fetch(url).then(function (r) {
+      return fetch(url, options).then(function (r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return use ? use(r) : r.arrayBuffer();
       }).catch(function (e) {
@@ -102,6 +105,7 @@ var BP = {
       var first = chosen.filter(function (f) { return f.when === 'first'; });
       BP.laterFiles = chosen.filter(function (f) { return f.when === 'later'; });
       BP.languageFiles = chosen.filter(function (f) { return f.when === 'language'; });
+      BP.openFiles = chosen.filter(function (f) { return f.when === 'open'; });
       var total = first.reduce(function (n, f) { return n + f.size; }, 0), got = 0;
       return Promise.all(first.map(function (f) {
         return BP.fetchAsset(f).then(function () {
@@ -116,13 +120,15 @@ var BP = {
   // in (the browser's, the one chosen in the saved settings, one given with
   // --lang) come before the first frame, the others with the rest: the game
   // takes its language's files as it starts.
+  // Compared loosely ("pt-BR", "pt_BR": "pt"; any Chinese: "zh_cn"): a
+  // file fetched first that the game then does not use costs little.
+  looseLanguage: function (l) {
+    l = String(l).toLowerCase();
+    return l.indexOf('zh') === 0 ? 'zh_cn' : l.substring(0, 2);
+  },
+
   fetchLanguageFiles: function () {
-    // Compared loosely ("pt-BR", "pt_BR": "pt"; any Chinese: "zh_cn"): a
-    // file fetched first that the game then does not use costs little.
-    function loose(l) {
-      l = String(l).toLowerCase();
-      return l.indexOf('zh') === 0 ? 'zh_cn' : l.substring(0, 2);
-    }
+    var loose = BP.looseLanguage;
     var wanted = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''])
       .map(loose);
     try {
@@ -131,6 +137,7 @@ var BP = {
     } catch (e) {}
     var args = Module.arguments || [];
     for (var i = 0; i + 1 < args.length; ++i) if (args[i] === '--lang') wanted.push(loose(args[i + 1]));
+    BP.languages = wanted;
     var now = BP.languageFiles.filter(function (f) { return wanted.indexOf(loose(f.lang)) >= 0; });
     BP.laterFiles = BP.laterFiles.concat(BP.languageFiles.filter(function (f) { return now.indexOf(f) < 0; }));
     return Promise.all(now.map(BP.fetchAsset));
@@ -174,9 +181,14 @@ var BP = {
     // The site may carry the file in a smaller form ("src": a WebP picture);
     // the game reads it under its own name.
     var url = 'assets/' + (f.src || f.name);
-    f.promise = BP.fetchFile(url, function (r) {
-      BP.keep(url, r);
-      return r.arrayBuffer();
+    // A file already kept for offline play is read from the cache, whether
+    // or not the service worker answers for this page yet.
+    var kept = f.kept ? f.kept.then(function () { return BP.cached(url); }) : Promise.resolve(null);
+    f.promise = kept.then(function (hit) {
+      return hit ? hit.arrayBuffer() : BP.fetchFile(url, function (r) {
+        BP.keep(url, r);
+        return r.arrayBuffer();
+      });
     }).then(function (buf) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       var bytes = new Uint8Array(buf);
@@ -188,6 +200,50 @@ var BP = {
       if (/\.(ttf|otf)$/i.test(f.name)) return BP.addFont(path, bytes);
     });
     return f.promise;
+  },
+
+  // Once every other file has come and the service worker keeps the site,
+  // the files the game fetches only when it opens them (the how-to pages of
+  // this density, and of the player's languages where they have their own)
+  // come too, one at a time while the page is idle and at low priority,
+  // into this version's cache alone (not into memory): an offline player
+  // has them, and a page opened later is read from there. A file kept at
+  // an earlier launch is not fetched again.
+  keepForOffline: function () {
+    if (!Module.keepOffline || !self.caches || BP.keptStarted) return Promise.resolve();
+    BP.keptStarted = true;
+    var queue = BP.openFiles.filter(function (f) {
+      return !f.lang || BP.languages.indexOf(BP.looseLanguage(f.lang)) >= 0;
+    });
+    var idle = self.requestIdleCallback || function (go) { setTimeout(go, 50); };
+    function next() {
+      var f = queue.shift();
+      if (!f) return Promise.resolve();
+      if (f.promise) return next();  // opened meanwhile
+      var url = 'assets/' + (f.src || f.name);
+      f.kept = BP.cached(url).then(function (hit) {
+        if (hit) return;
+        return new Promise(function (go) { idle(go, {timeout: 2000}); }).then(function () {
+          return BP.fetchFile(url, function (r) {
+            return BP.versionReady.then(function (version) { return caches.open('brindlepop-' + version); })
+              .then(function (cache) { return cache.put(url, r); });
+          }, {priority: 'low'});
+        });
+      }).catch(function (e) { BP.log('not kept for offline play: ' + e); });
+      return f.kept.then(next);
+    }
+    return next().then(function () {
+      BP.keptForOffline = true;
+      BP.log('every how-to page is kept for offline play');
+    });
+  },
+
+  // A file's answer in this version's cache, or null.
+  cached: function (url) {
+    if (!Module.keepOffline || !self.caches) return Promise.resolve(null);
+    return BP.versionReady.then(function (version) { return caches.open('brindlepop-' + version); })
+      .then(function (cache) { return cache.match(url); })
+      .then(function (hit) { return hit && hit.ok ? hit : null; }, function () { return null; });
   },
 
   // A copy of an answer in this version's cache, which the service worker

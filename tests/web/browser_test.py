@@ -44,10 +44,12 @@ A browser whose languages are German first (its Accept-Language and
 navigator.languages, set over DevTools) starts the game in German.
 
 Then the offline check: the page is opened plainly (fetching each file
-once, pictures of one density and no how-to page), its service worker
-keeps the site, the server stops, and a reload still starts the game, with
-the saved settings read back from IndexedDB; on it, a touch and a key play
-as they should.
+once and pictures of one density, the how-to pages in the background once
+the rest has come), its service worker keeps the site, the server stops,
+and a reload still starts the game, with the saved settings read back from
+IndexedDB and every how-to page there; on it, the book opens on its first
+page as the native run shows it, and a touch and a key play as they
+should.
 
 Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
@@ -77,6 +79,10 @@ MAX_BLOCK = 72
 # here under 3.5%, a mean under 6, blocks under 150); a page picture not
 # fetched leaves most of the panel black, far above.
 LOOSER = {"promo": (0.06, 10.0, 140), "howto": (0.06, 10.0, 170)}
+# The how-to book opened offline, in real time: its mean difference from
+# the native shot of its first page (here under 6; with the page's picture
+# missing the panel is black, over 60).
+OFFLINE_HOWTO = 10.0
 
 RUNS = {
     "menu": ([], ["at 1500 shot {splash}", "at 7000 shot {menu}", "at 7100 quit"]),
@@ -413,9 +419,36 @@ def language_check(browser, server):
     print(f"browser test: a browser asking for {asked} plays in German")
 
 
-def offline_check(browser, server, out):
-    """Opens the page plainly, lets the service worker keep the site, stops
-    the server and reloads: the game must still draw its first frame."""
+def how_to_pages(site):
+    """The site's how-to pages at one device pixel per CSS pixel."""
+    files = json.loads((site / "assets.json").read_text())["files"]
+    return sorted("/assets/" + f.get("src", f["name"]) for f in files
+                  if f["when"] == "open" and "@2x" not in f["name"] and "lang" not in f)
+
+
+def until_menu(browser, out, native_menu, name):
+    """Waits (up to 15 s) for the page to show the main menu, within a loose
+    bound of the native one (its windmill turns in real time here), and for
+    its entrance to end."""
+    deadline = time.monotonic() + 15
+    while True:
+        data = browser.screenshot(WIDTH, HEIGHT)
+        (out / f"browser-{name}.png").write_bytes(data)
+        if png.compare(png.read(data), native_menu, THRESHOLD)[1] < 14:
+            break
+        if time.monotonic() > deadline:
+            fail(f"the main menu did not show (see {out}/browser-{name}.png)")
+        time.sleep(0.3)
+    time.sleep(2)
+
+
+def offline_check(browser, site, out, native_menu):
+    """Opens the page plainly on an origin of its own (a first visit), turns
+    the sound off and on again on the menu (a save of the settings), lets
+    the service worker keep the site, stops the server and reloads: the game
+    must still draw its first frame, read the settings back, and have every
+    how-to page."""
+    server = chromium.SiteServer(site)
     browser.set_scale(WIDTH, HEIGHT, 1)
     mark = len(server.requests)
     browser.navigate(page_url(server, ["--seed", SEED]))
@@ -432,6 +465,10 @@ def offline_check(browser, server, out):
             first = s["first"]
             break
         time.sleep(0.1)
+    until_menu(browser, out, native_menu, "first-visit-menu")
+    for _ in range(2):
+        browser.tap(70, 22)  # the speaker
+        time.sleep(0.7)
     # The saved files reached IndexedDB whole: the settings the game saved
     # are there, and no temporary file of an atomic save.
     keys = browser.evaluate("""new Promise(done => {
@@ -442,13 +479,22 @@ def offline_check(browser, server, out):
     names = sorted(k.rsplit("/", 1)[-1] for k in keys or [])
     if "settings.json" not in names or any(".tmp-" in n for n in names):
         fail(f"the browser's storage holds {names}, not the saved files alone")
+    # Once idle, the page keeps the how-to pages too, for offline play.
+    deadline = time.monotonic() + 60
+    while not browser.evaluate("BP.keptForOffline"):
+        if time.monotonic() > deadline:
+            fail("the page did not keep the how-to pages for offline play within a minute")
+        time.sleep(0.2)
     # A first visit fetches each file once (the service worker keeps what
-    # the page fetched), the pictures of one density, and no how-to page.
+    # the page fetched), the pictures of one density, and every how-to page
+    # of it (in the background, once the rest has come).
     fetched = [path for path, code in server.requests[mark:] if code == 200]
     twice = sorted({p for p in fetched if fetched.count(p) > 1})
-    unwanted = [p for p in fetched if "@2x" in p or "/inspage" in p]
-    if twice or unwanted:
-        fail(f"a first visit fetched {twice} twice and {unwanted[:5]} it does not show")
+    unwanted = [p for p in fetched if "@2x" in p]
+    pages = how_to_pages(site)
+    if twice or unwanted or not set(pages) <= set(fetched):
+        fail(f"a first visit fetched {twice} twice, {unwanted[:5]} it does not show, and not "
+             f"{sorted(set(pages) - set(fetched))[:5]}")
     server.stop()
     browser.reload()
     deadline = time.monotonic() + 60
@@ -464,6 +510,10 @@ def offline_check(browser, server, out):
     kept = browser.evaluate("FS.readdir('/documents')")
     if "settings.json" not in kept:
         fail(f"the saved files were not read back from the browser's storage: {kept}")
+    here = browser.evaluate("Promise.all(%s.map(u => fetch(u.substring(1)).then(r => r.ok, () => false)))"
+                            % json.dumps(pages))
+    if not all(here):
+        fail(f"offline, the how-to pages {[p for p, ok in zip(pages, here) if not ok][:5]} are missing")
     time.sleep(1.5)
     shot = out / "browser-offline.png"
     shot.write_bytes(browser.screenshot(WIDTH, HEIGHT))
@@ -472,6 +522,21 @@ def offline_check(browser, server, out):
     if lit < WIDTH * HEIGHT // 50:
         fail(f"the page reloaded offline but drew almost nothing (see {shot})")
     return first
+
+
+def offline_how_to_check(browser, out, native_menu, native_howto):
+    """Offline, the how-to book (never opened online) shows its first page."""
+    until_menu(browser, out, native_menu, "offline-menu")
+    browser.tap(160, 415)
+    time.sleep(2)
+    data = browser.screenshot(WIDTH, HEIGHT)
+    (out / "browser-offline-howto.png").write_bytes(data)
+    gap = png.compare(png.read(data), native_howto, THRESHOLD)[1]
+    print(f"browser test: offline, the how-to book's first page differs from the native one by {gap:.1f}")
+    if gap > OFFLINE_HOWTO:
+        fail(f"offline, the how-to book did not show its first page (a mean difference of {gap:.1f}; "
+             f"see {out}/browser-offline-howto.png)")
+    browser.key("Escape", "Escape", 27)
 
 
 def input_check(browser, out, native_menu):
@@ -586,8 +651,10 @@ def main():
         windmill_check(browser, server, out)
         partial_frames_check(browser, server, out)
         language_check(browser, server)
-        first = offline_check(browser, server, out)
+        first = offline_check(browser, site, out, png.read(Path(native["menu"]).read_bytes()))
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
+        offline_how_to_check(browser, out, png.read(Path(native["menu"]).read_bytes()),
+                             png.read(Path(native["howto"]).read_bytes()))
         input_check(browser, out, png.read(Path(native["menu"]).read_bytes()))
     except Exception:
         if browser:
