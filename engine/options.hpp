@@ -15,7 +15,8 @@
 //                         or its last line)
 //   --help, --version     print the usage or the name and version, and exit 0
 // A value may also follow its option after "=" (--size=640x960), and "--"
-// ends the options.
+// ends the options. The words an option takes are its values as they stand,
+// even ones that start with "--".
 // Options it does not know are left in `rest`, in order, for the game.
 // Every value is checked for form and range: a value that is not what its
 // option takes leaves one line in `error`, and the executable exits with 2
