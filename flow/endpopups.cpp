@@ -6,6 +6,7 @@
 #include "app/keysound.hpp"
 #include "board/level.hpp"
 #include "flow/level_flow.hpp"
+#include "levelgen/maker.hpp"
 #include "promo/promotions.hpp"
 #include "ui/controls.hpp"
 
@@ -58,8 +59,12 @@ void LevelFlow::showgameoverpopup(const std::string& reason) {
     popupText(d, g, font, reason, 135);
     greyRule(d, g, 165);
     const eng::Catalog& words = game.engine.catalog;
-    popupText(d, g, font,
-              eng::fill(words.tr("%1$s L-%2$d"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)}), 197);
+    // A daily puzzle by its day, as its intro names it; any other level by its position.
+    const std::string name =
+        LevelMaker::isDaily(level.status.levelid)
+            ? eng::fill(words.tr("Daily %s"), {LevelMaker::shownName(words, level.status.levelid, level.status.levelcaption)})
+            : eng::fill(words.tr("%1$s L-%2$d"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)});
+    popupText(d, g, font, name, 197);
     popupText(d, g, font, eng::fill(words.tr("Score : %s"), {words.number(level.status.scorebuffer)}), 232);
     greyRule(d, g, 270);
     const char* buttons[][2] = {
@@ -83,9 +88,11 @@ void LevelFlow::showcompletepopup() {
     panel->setFillColor(0, 0, 0);
     panel->alpha = 0.9f;
     const eng::Catalog& words = game.engine.catalog;
-    popupText(d, g, font,
-              eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)}),
-              42);
+    const std::string title =
+        LevelMaker::isDaily(level.status.levelid)
+            ? eng::fill(words.tr("Daily %s completed !"), {LevelMaker::shownName(words, level.status.levelid, level.status.levelcaption)})
+            : eng::fill(words.tr("%1$s L-%2$d completed !"), {words.tr(level.status.levelmodelabel.c_str()), std::to_string(level.status.levelid)});
+    popupText(d, g, font, title, 42);
     greyRule(d, g, 68);
     state.popupscore = popupText(d, g, font, game.engine.catalog.number(level.status.score), 98);
     state.tallyy = 98;

@@ -340,6 +340,11 @@ TEST_F(LevelChooseTest, DaysAndScoresAreWrittenInThePlayersLanguage) {
     EXPECT_EQ(intro[0], "Tagesrätsel 3. Jan.");
     textsUnder(game().flow.state.boxes.level, hud);
     EXPECT_NE(std::find(hud.begin(), hud.end(), "Level 3. Jan."), hud.end()) << ::testing::PrintToString(hud);
+    // The end popups name it by its day too, not by its position among the days.
+    game().flow.showgameoverpopup("Keine Züge mehr.");
+    std::vector<std::string> popup;
+    textsUnder(game().level.layers.endpopup, popup);
+    EXPECT_NE(std::find(popup.begin(), popup.end(), "Tagesrätsel 3. Jan."), popup.end()) << ::testing::PrintToString(popup);
 }
 
 }  // namespace
