@@ -454,17 +454,88 @@ var BP = {
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
   },
 
-  // The canvas fills the page, in device pixels, so "@2x" pictures are used
-  // on dense screens; the engine letterboxes the content inside it.
+  // ---- the page around the game -----------------------------------------
+  // The canvas covers the game's 320 x 480 area only, in whole device pixels
+  // and two by three of them at a time, so that the engine's letterbox
+  // leaves no bar inside it, no scaling pass is needed, and the canvas the
+  // browser copies out with each frame is no larger than the game. The bars
+  // around it show the game's backdrop picture where the game draws it, as
+  // opaque as it is drawn (it fades in with the splash), and beyond that
+  // picture's edge a blurred copy of it filling the page; nothing else the
+  // game draws outside its area (the menu's stripes) reaches them.
   fitCanvas: function () {
-    var c = BP.canvas;
+    var c = BP.canvas, page = document.documentElement;
     var dpr = window.devicePixelRatio || 1;
-    var w = Math.max(1, Math.round(c.clientWidth * dpr)), h = Math.max(1, Math.round(c.clientHeight * dpr));
+    var pw = Math.max(2, Math.round(page.clientWidth * dpr)), ph = Math.max(3, Math.round(page.clientHeight * dpr));
+    var k = Math.floor(Math.min(pw / 2, ph / 3));
+    var w = 2 * k, h = 3 * k;
+    var style = c.style;
+    style.left = Math.floor((pw - w) / 2) / dpr + 'px';
+    style.top = Math.floor((ph - h) / 2) / dpr + 'px';
+    style.width = w / dpr + 'px';
+    style.height = h / dpr + 'px';
     if (c.width !== w || c.height !== h) {
       c.width = w;
       c.height = h;
       BP.events.push({type: 7});  // Exposed
     }
+    BP.placeBackdrop();
+  },
+
+  // The picture that lies behind every screen of the game (app/startup.cpp).
+  backdropName: /\/images\/bg2(@2x)?\.[a-z]+$/,
+  backdrop: {element: null, url: null, blurred: null, rect: null, alpha: 0},
+
+  // The picture's file, once: as it is, and blurred small for beyond its edge.
+  makeBackdrop: function (bytes) {
+    var b = BP.backdrop;
+    if (b.url) return;
+    var blob = new Blob([bytes], {type: BP.pictureType(bytes)});
+    b.url = URL.createObjectURL(blob);
+    b.element = document.createElement('div');
+    b.element.id = 'backdrop';
+    document.body.insertBefore(b.element, document.body.firstChild);
+    createImageBitmap(blob).then(function (picture) {
+      var small = document.createElement('canvas');
+      small.width = 48;
+      small.height = 76;
+      var ctx = small.getContext('2d');
+      ctx.filter = 'blur(3px) brightness(0.8)';
+      ctx.drawImage(picture, -6, -6, 60, 88);  // past the edges, which a blur would fade
+      if (picture.close) picture.close();
+      small.toBlob(function (png) {
+        b.blurred = URL.createObjectURL(png);
+        BP.placeBackdrop();
+      });
+    }).catch(function (e) { BP.log('the backdrop cannot be blurred: ' + e); });
+  },
+
+  // The backdrop was drawn (`first` and `count`: its vertices in this frame's).
+  drewBackdrop: function (vertices, first, count) {
+    var v = HEAPF32.subarray((vertices >> 2) + first * 8, (vertices >> 2) + (first + count) * 8);
+    var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (var i = 0; i < v.length; i += 8) {
+      x0 = Math.min(x0, v[i]);
+      x1 = Math.max(x1, v[i]);
+      y0 = Math.min(y0, v[i + 1]);
+      y1 = Math.max(y1, v[i + 1]);
+    }
+    var b = BP.backdrop, rect = [x0, y0, x1 - x0, y1 - y0];
+    if (b.rect && b.alpha === v[5] && rect.every(function (q, j) { return q === b.rect[j]; })) return;
+    b.rect = rect;
+    b.alpha = v[5];
+    BP.placeBackdrop();
+  },
+
+  placeBackdrop: function () {
+    var b = BP.backdrop, c = BP.canvas;
+    if (!b.element || !b.rect) return;
+    var box = c.getBoundingClientRect(), k = box.width / c.width;  // CSS pixels a canvas pixel
+    var style = b.element.style;
+    style.backgroundImage = 'url("' + b.url + '")' + (b.blurred ? ', url("' + b.blurred + '")' : '');
+    style.backgroundSize = b.rect[2] * k + 'px ' + b.rect[3] * k + 'px, cover';
+    style.backgroundPosition = box.left + b.rect[0] * k + 'px ' + (box.top + b.rect[1] * k) + 'px, center';
+    style.opacity = Math.max(0, Math.min(1, b.alpha));
   },
 
   newTexture: function () {
@@ -533,12 +604,13 @@ var BP = {
       if (!size || size[0] <= 0 || size[1] <= 0) { BP.log('cannot read the image ' + path); return 0; }
     }
     if (size[0] > maxSide || size[1] > maxSide) { BP.log('image refused: ' + path + ' is larger than ' + maxSide + ' a side'); return 0; }
-    var entry = {tex: null, w: size[0], h: size[1]};
+    var entry = {tex: null, w: size[0], h: size[1], backdrop: BP.backdropName.test(path)};
     entry.remake = function () {
       var gl = BP.gl;
       entry.tex = BP.newTexture();
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
       if (bytes) BP.decodeInto(entry, bytes, path, false);
+      if (bytes && entry.backdrop) BP.makeBackdrop(bytes);
     };
     entry.remake();
     // A JPEG has no clear texels; any other picture is measured when asked.
@@ -552,6 +624,7 @@ var BP = {
       BP.waitingFiles++;
       (BP.arriving[path] = BP.arriving[path] || []).push(function (came) {
         bytes = came;
+        if (entry.backdrop) BP.makeBackdrop(bytes);
         if (BP.textures[id] === entry && !BP.contextLost) BP.decodeInto(entry, bytes, path, true);
         else BP.waitingFiles--;
       });
@@ -566,13 +639,17 @@ var BP = {
     return id;
   },
 
+  pictureType: function (bytes) {
+    return bytes[0] === 0x89 ? 'image/png' : bytes[0] === 0xff ? 'image/jpeg' : 'image/webp';
+  },
+
   // The browser decodes the picture into the entry's texture. The frame
   // loop waits for the pictures there at start; one that came later
   // (`late`) is waited for only by a scripted run, so play goes on.
   decodeInto: function (entry, bytes, path, late) {
     var gl = BP.gl, tex = entry.tex;
     if (!late) BP.decoding++;
-    var type = bytes[0] === 0x89 ? 'image/png' : bytes[0] === 0xff ? 'image/jpeg' : 'image/webp';
+    var type = BP.pictureType(bytes);
     createImageBitmap(new Blob([bytes], {type: type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
       .then(function (bitmap) {
         // What the decoder made, not what the header said, decides the upload.
@@ -753,6 +830,7 @@ var BP = {
           gl.bindTexture(gl.TEXTURE_2D, e ? e.tex : BP.white);
           bound = id;
         }
+        if (e && e.backdrop) BP.drewBackdrop(vertices, c[i + 2], c[i + 3]);
         gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
         BP.drawCalls++;
       }

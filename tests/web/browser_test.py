@@ -33,6 +33,9 @@ The GPU taken away from the page and given back (as a phone does with a
 tab in the background): nothing is drawn meanwhile, and then the menu is
 drawn as before.
 
+On a page taller or wider than the game, the canvas covers the game's
+area alone, and the bars around it show the backdrop once it has faded in.
+
 A frame redraws only what changed: the main menu kept from the partial
 frames of its turning windmill (only the circle its sails sweep) equals it
 drawn whole at the same moment; on a level in real time, once the
@@ -283,6 +286,40 @@ def lost_context_check(browser, server, native_menu, out):
         fail(f"the menu drawn after the WebGL context came back differs from the native one ({share * 100:.1f}% of "
              f"pixels, mean {mean:.1f}; see {out}/browser-context-restored.png)")
     print("browser test: a lost WebGL context stops the drawing; once restored the menu is drawn as before")
+
+
+def bars_check(browser, server, out):
+    """On a page of another shape than the game's, the canvas covers the
+    game's area alone, centred, in whole device pixels, two by three at a
+    time (no scaling, no bar inside it; nothing the game draws outside its
+    area, like the menu's stripes, shows); the bars around it are black
+    while the splash's captions show and then filled with the backdrop."""
+    script = "at 300 shot captions\nat 6000 shot menu\nat 6100 quit\n"
+    for width, height, scale in ((320, 600, 1), (600, 320, 2)):
+        browser.set_scale(width, height, scale)
+        browser.navigate(page_url(server, ["--headless", "--seed", SEED], script, hold=True, extra=[("nosw", "1")]))
+        pw, ph = width * scale, height * scale
+        k = min(pw // 2, ph // 3)
+        want = [(pw - 2 * k) // 2, (ph - 3 * k) // 2, 2 * k, 3 * k]
+        for shot, black in (("captions", True), ("menu", False)):
+            wait_for(browser, lambda s: s["shot"] == shot, f"the run at {width}x{height} did not reach its {shot} shot")
+            box = browser.evaluate("(() => { const r = BP.canvas.getBoundingClientRect(); "
+                                   "return [r.left, r.top, r.width, r.height, BP.canvas.width, BP.canvas.height]; })()")
+            if [round(v * scale, 3) for v in box[:4]] != want or box[4:] != want[2:]:
+                fail(f"at {width}x{height}@{scale}x the canvas is {box} (CSS pixels, then its own), not {want} "
+                     f"in device pixels")
+            data = browser.screenshot(width, height)
+            (out / f"browser-bars-{width}x{height}-{shot}.png").write_bytes(data)
+            shot_width, _, rows = png.read(data)
+            x0, y0, x1, y1 = (round(v * shot_width / pw) for v in (want[0], want[1], want[0] + want[2], want[1] + want[3]))
+            bars = [max(row[3 * x:3 * x + 3]) for y, row in enumerate(rows) for x in range(shot_width)
+                    if not (x0 <= x < x1 and y0 <= y < y1)]
+            dark = sum(1 for v in bars if v < 24) / len(bars)
+            if (dark < 0.95) if black else (dark > 0.02):
+                fail(f"at {width}x{height} the bars are {dark * 100:.0f}% black at the {shot} shot "
+                     f"(see {out}/browser-bars-*.png)")
+            browser.evaluate("BP.resume()")
+    print("browser test: the canvas covers the game's area alone; the bars show the backdrop as it fades in")
 
 
 def windmill_check(browser, server, out):
@@ -648,6 +685,7 @@ def main():
         two_tabs_check(browser, site, root)
         dropped_requests_check(browser, site)
         lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
+        bars_check(browser, server, out)
         windmill_check(browser, server, out)
         partial_frames_check(browser, server, out)
         language_check(browser, server)

@@ -106,10 +106,16 @@ def children(pid):
     return out
 
 
-def cpu_seconds(browser):
+def family(browser):
+    """Chromium's processes. Finding them reads all of /proc, which on a busy
+    machine takes a second: a span finds them once, before it starts."""
+    return [browser.proc.pid] + [p for p, _ in children(browser.proc.pid)]
+
+
+def cpu_seconds(browser, pids=None):
     """User and system CPU time of Chromium and all its processes so far."""
     total = 0
-    for pid in [browser.proc.pid] + [p for p, _ in children(browser.proc.pid)]:
+    for pid in pids or family(browser):
         try:
             stat = Path(f"/proc/{pid}/stat").read_text()
             fields = stat[stat.rindex(")") + 2:].split()
@@ -140,11 +146,12 @@ def counters(browser):
 
 def drawn_over(browser, seconds):
     """Frames drawn, the share of the canvas each drew and draw calls each, over a while."""
+    pids = family(browser)
+    c0, t0 = cpu_seconds(browser, pids), time.monotonic()
     a = counters(browser)
-    c0, t0 = cpu_seconds(browser), time.monotonic()
     time.sleep(seconds)
     b = counters(browser)
-    cpu = (cpu_seconds(browser) - c0) / (time.monotonic() - t0)
+    cpu = (cpu_seconds(browser, pids) - c0) / (time.monotonic() - t0)
     frames = b[0] - a[0]
     return {"frames": frames / seconds, "share": (b[1] - a[1]) / max(1, frames) / b[3],
             "pixels": (b[1] - a[1]) / max(1, frames), "calls": (b[2] - a[2]) / max(1, frames), "cpu": cpu}
@@ -225,11 +232,13 @@ def measure(site, width, height, scale, reference_dir):
             viewport, size = browser.evaluate("[gl.getParameter(gl.VIEWPORT).join(' '), `0 0 ${c.width} ${c.height}`]")
             if viewport != size:
                 raise RuntimeError(f"the reference page draws {viewport}, not its whole canvas ({size})")
-            f0, c0, t0 = browser.evaluate("framesDrawn"), cpu_seconds(browser), time.monotonic()
+            pids = family(browser)
+            c0, t0, f0 = cpu_seconds(browser, pids), time.monotonic(), browser.evaluate("framesDrawn")
             time.sleep(5)
+            frames = browser.evaluate("framesDrawn") - f0
+            cpu = cpu_seconds(browser, pids) - c0
             elapsed = time.monotonic() - t0
-            references.append({"frames": (browser.evaluate("framesDrawn") - f0) / elapsed,
-                               "cpu": (cpu_seconds(browser) - c0) / elapsed})
+            references.append({"frames": frames / elapsed, "cpu": cpu / elapsed})
         r["menu"], r["reference"] = mean(menus), mean(references)
         # The windmill's square (150 units a side) in device pixels.
         r["windmill"] = (150 * min(width * scale / 320, height * scale / 480)) ** 2
