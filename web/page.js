@@ -71,4 +71,43 @@
       clearInterval(watch);
     }
   }, 50);
+
+  // A version published since the last launch is taken before the game
+  // starts: the service worker of this one is asked whether the site has
+  // another; if it has, the new worker keeps the new version's shell, takes
+  // over, and the page loads again from it. Offline, or when the server
+  // says nothing within UPDATE_WAIT, the game starts as kept, and a new
+  // version that comes meanwhile waits for the next launch.
+  var UPDATE_WAIT = 5000;
+  function later(ms) { return new Promise(function (done) { setTimeout(done, ms, null); }); }
+  function installed(worker) {
+    return new Promise(function (done) {
+      (function look() {
+        if (worker.state === 'installed' || worker.state === 'activated') done(worker);
+        else if (worker.state === 'redundant') done(null);
+        else worker.addEventListener('statechange', look, {once: true});
+      })();
+    });
+  }
+  function newVersion() {
+    if (!offline || !navigator.serviceWorker.controller) return Promise.resolve(null);
+    return navigator.serviceWorker.getRegistration().then(function (reg) {
+      if (!reg) return null;
+      var found = reg.waiting ? Promise.resolve(reg.waiting)
+        : reg.update().then(function () { return reg.installing || reg.waiting; });
+      return Promise.race([found.then(function (w) { return w && installed(w); }), later(UPDATE_WAIT)]);
+    }).catch(function () { return null; });
+  }
+  newVersion().then(function (worker) {
+    if (!worker) {
+      var s = document.createElement('script');
+      s.src = 'brindlepop.js';
+      document.body.appendChild(s);
+      return;
+    }
+    console.log('Brindlepop: a new version is here; taking it');
+    navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); }, {once: true});
+    worker.postMessage('take over');
+    later(UPDATE_WAIT).then(function () { location.reload(); });
+  });
 })();

@@ -6,9 +6,13 @@
 // is not kept yet, so nothing is downloaded twice) and keeps any other asset
 // of the site as it is first fetched. The page then fetches the how-to
 // pages of its density in the background, so that they are here offline
-// too. Files are answered from the cache first. A new build (another version below) is
-// taken at the next launch: it starts a cache of its own and drops the old
-// one; the saved files, in IndexedDB, stay as they are.
+// too. Files are answered from the cache first.
+//
+// A new build (another version below) is taken at the next launch: its
+// worker keeps the new shell in a cache of its own and waits; the page,
+// before it starts the game, asks it to take over and loads again from it,
+// so that no page runs one version's script with another's module. Then
+// the old cache is dropped; the saved files, in IndexedDB, stay as they are.
 'use strict';
 var VERSION = '@VERSION@';
 var SHELL = @FILES@;
@@ -22,7 +26,12 @@ self.addEventListener('install', function (event) {
         return hit || cache.add(new Request(f, {cache: 'no-cache'}));
       });
     }));
-  }).then(function () { return self.skipWaiting(); }));
+  }));
+});
+
+// The page asks, before it starts the game (see page.js).
+self.addEventListener('message', function (event) {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {

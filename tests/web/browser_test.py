@@ -46,6 +46,10 @@ draws only a small part of the canvas.
 A browser whose languages are German first (its Accept-Language and
 navigator.languages, set over DevTools) starts the game in German.
 
+An update: a win saved on one version of the site, the next is published,
+and the player's next launch runs it (the page may load itself again
+once), with the win kept and the old version's cache dropped.
+
 Then the offline check: the page is opened plainly (fetching each file
 once and pictures of one density, the how-to pages in the background once
 the rest has come), its service worker keeps the site, the server stops,
@@ -58,6 +62,7 @@ Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
 import json
 import base64
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -456,6 +461,62 @@ def language_check(browser, server):
     print(f"browser test: a browser asking for {asked} plays in German")
 
 
+def site_version(folder, version, marker):
+    """A copy of the site made into another version: its build id in the
+    asset list and the service worker changed, and a mark on its page."""
+    old = json.loads((folder / "assets.json").read_text())["version"]
+    for name in ("assets.json", "sw.js"):
+        (folder / name).write_text((folder / name).read_text().replace(old, version))
+    page = (folder / "index.html").read_text()
+    (folder / "index.html").write_text(page.replace("<head>", f'<head>\n<meta name="build" content="{marker}">', 1))
+
+
+def update_check(browser, site, root, work):
+    """A player wins a level on version A of the site, which its service
+    worker keeps; B is published; the player's next launch runs B (the page
+    may load itself again once), with the win still saved and A's cache gone."""
+    served = work / "served"
+    shutil.copytree(site, served)
+    server = chromium.SiteServer(served)  # an origin of its own
+    try:
+        browser.set_scale(WIDTH, HEIGHT, 1)
+        board = (root / "tests" / "game" / "scripts" / "win_in_one.txt").read_text()
+        browser.navigate(page_url(server, ["--headless", "--seed", SEED, "--level", "2", "1"], "\n".join(WIN[1:]) + "\n",
+                                  extra=[("board", board)]))
+        wait_for(browser, lambda s: s["status"] == "ended", "version A's win did not end")
+        deadline = time.monotonic() + 60
+        while not browser.evaluate("BP.keptForOffline && !!navigator.serviceWorker.controller"):
+            if time.monotonic() > deadline:
+                fail("version A was not kept by its service worker within a minute")
+            time.sleep(0.2)
+        before = (stored_levels(browser) or {}).get("2", {}).get("1", {}).get("score", 0)
+        if not before:
+            fail("version A's win was not saved")
+        a = browser.evaluate("BP.version")
+        b = a[::-1]
+        shutil.rmtree(served)
+        shutil.copytree(site, served)
+        site_version(served, b, "B")
+        browser.navigate(page_url(server, ["--seed", SEED]))
+        deadline = time.monotonic() + 60
+        while True:
+            running = browser.evaluate("""window.BP && BP.firstFrameMs !== null ?
+                [BP.version, (document.querySelector('meta[name=build]') || {}).content || 'A'] : null""")
+            if running and running[0] == b and running[1] == "B":
+                break
+            if time.monotonic() > deadline:
+                fail(f"the launch after version B was published runs {running} (version, page), not B")
+            time.sleep(0.2)
+        game = json.loads(browser.evaluate("new TextDecoder().decode(FS.readFile('/documents/levels.json'))"))
+        after = game.get("2", {}).get("1", {}).get("score", 0)
+        kept = browser.evaluate("caches.keys()")
+        if after != before or kept != ["brindlepop-" + b]:
+            fail(f"after the update the game reads level 1's score {after} (saved: {before}); caches {kept}")
+    finally:
+        server.stop()
+    print("browser test: an update is taken at the next launch, the saved win kept and the old version's files dropped")
+
+
 def how_to_pages(site):
     """The site's how-to pages at one device pixel per CSS pixel."""
     files = json.loads((site / "assets.json").read_text())["files"]
@@ -688,6 +749,8 @@ def main():
         bars_check(browser, server, out)
         windmill_check(browser, server, out)
         partial_frames_check(browser, server, out)
+        with tempfile.TemporaryDirectory(prefix="brindlepop-update-") as work:
+            update_check(browser, site, root, Path(work))
         language_check(browser, server)
         first = offline_check(browser, site, out, png.read(Path(native["menu"]).read_bytes()))
         print(f"browser test: offline reload works; first frame {first:.0f} ms after navigation (online)")
