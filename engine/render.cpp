@@ -548,7 +548,7 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
         return;
     }
     const uint64_t state = leafState(o, t, alpha, vp_.scale);
-    Kept& kept = kept_[&o];
+    Kept& kept = keptOf(o);
     kept.frame = frame_;
     if (kept.final && kept.state == state && reuse(o, kept)) return;
     const size_t first = vertices_.size();
@@ -556,6 +556,13 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     itemSteady_ = true;
     drawLeaf(o, t, alpha);
     endItem(o, first, kept, state);
+}
+
+Renderer::Kept& Renderer::keptOf(const DisplayObject& o) {
+    Kept* k = walkAt_ < walked_.size() && walked_[walkAt_].first == &o ? walked_[walkAt_].second : &kept_[&o];
+    ++walkAt_;
+    walkedNext_.push_back({&o, k});
+    return *k;
 }
 
 bool Renderer::reuse(const DisplayObject& o, const Kept& kept) {
@@ -645,7 +652,10 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     made_ = 0;
     builtFrame_ = frame_;
     const Transform toPixels{vp_.scale, 0, 0, vp_.scale, vp_.offsetX, vp_.offsetY};
+    walkAt_ = 0;
+    walkedNext_.clear();
     for (const auto& r : roots) visit(*r, toPixels, 1);
+    walked_.swap(walkedNext_);
     // An object is drawn once a frame, so each appears once.
     std::sort(drawnSizesNext_.begin(), drawnSizesNext_.end());
     drawnSizes_.swap(drawnSizesNext_);

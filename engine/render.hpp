@@ -53,7 +53,7 @@ public:
     // Font names the game uses, mapped to files in the resource folder.
     void setFont(const std::string& name, const std::string& fullPath) {
         fonts_[name] = fullPath;
-        kept_.clear();
+        forgetKept();
     }
     std::string fontPath(const std::string& name) const;
     const std::map<std::string, std::string>& fonts() const { return fonts_; }
@@ -61,7 +61,7 @@ public:
     void setImageFolder(const std::string& folder) {
         imageFolder_ = folder;
         lookups_.clear();
-        kept_.clear();
+        forgetKept();
     }
     // A subfolder of that one whose pictures stand in for those of the same
     // name (a language's pictures with words); "" for none. A picture it
@@ -71,7 +71,7 @@ public:
     void setImageVariant(const std::string& variant) {
         variant_ = variant;
         lookups_.clear();
-        kept_.clear();
+        forgetKept();
     }
 
     Viewport viewport() const;
@@ -200,6 +200,16 @@ private:
     PixelRect itemReach_;
     bool itemSteady_ = true;  // no image in the item was drawn at a size it did not have in the last frame
     std::unordered_map<const DisplayObject*, Kept> kept_;
+    // The leaves of the last frame built in the order they were walked, with
+    // their entries of kept_: a frame walks mostly the same leaves in the
+    // same order, and finds each one's entry here without a look-up.
+    std::vector<std::pair<const DisplayObject*, Kept*>> walked_, walkedNext_;
+    size_t walkAt_ = 0;
+    Kept& keptOf(const DisplayObject& o);
+    void forgetKept() {
+        kept_.clear();
+        walked_.clear();
+    }
     size_t made_ = 0;
     uint64_t builtFrame_ = 0;  // the last frame whose scene was walked to build it
     DamageTracker tracker_;
