@@ -568,9 +568,8 @@ Renderer::Kept& Renderer::keptOf(const DisplayObject& o) {
 bool Renderer::reuse(const DisplayObject& o, const Kept& kept) {
     if (kept.image) drawnSizesNext_.push_back({&o, kept.w, kept.h});
     if (kept.vertices.empty()) return true;
-    const int first = static_cast<int>(vertices_.size());
-    vertices_.insert(vertices_.end(), kept.vertices.begin(), kept.vertices.end());
-    items_.push_back({&o, kept.texture, first, static_cast<int>(kept.vertices.size()), kept.look, kept.box});
+    items_.push_back({&o, kept.texture, kept.vertices.data(), static_cast<int>(kept.vertices.size()), kept.look, kept.box});
+    vertexCount_ += kept.vertices.size();
     return true;
 }
 
@@ -589,7 +588,9 @@ void Renderer::endItem(const DisplayObject& o, size_t first, Kept& kept, uint64_
     if (!itemReach_.empty()) box = intersect(box, itemReach_);
     kept.look = lookOf(itemTexture_, v, count);
     kept.box = box;
-    items_.push_back({&o, itemTexture_, static_cast<int>(first), count, kept.look, box});
+    items_.push_back({&o, itemTexture_, kept.vertices.data(), count, kept.look, box});
+    vertexCount_ += kept.vertices.size();
+    vertices_.resize(first);  // made, and now kept
 }
 
 void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha) {
@@ -648,6 +649,7 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     lastHash_ = h.h;
     vertices_.clear();
     items_.clear();
+    vertexCount_ = 0;
     drawnSizesNext_.clear();
     made_ = 0;
     builtFrame_ = frame_;
@@ -681,13 +683,15 @@ void Renderer::drawItems(const PixelRect* clip, size_t from, size_t to) {
             ++i;
             continue;
         }
-        int count = it.count;
         size_t j = i + 1;
-        while (j < to && items_[j].texture == it.texture && (!clip || overlaps(*clip, items_[j].box))) {
-            count += items_[j].count;
-            ++j;
+        while (j < to && items_[j].texture == it.texture && (!clip || overlaps(*clip, items_[j].box))) ++j;
+        if (j == i + 1) {
+            graphics_->drawTriangles(it.texture, it.vertices, it.count);
+        } else {
+            batch_.clear();
+            for (size_t k = i; k < j; ++k) batch_.insert(batch_.end(), items_[k].vertices, items_[k].vertices + items_[k].count);
+            graphics_->drawTriangles(it.texture, batch_.data(), static_cast<int>(batch_.size()));
         }
-        graphics_->drawTriangles(it.texture, vertices_.data() + it.first, count);
         i = j;
     }
 }

@@ -91,7 +91,7 @@ public:
 
     Vec2 measure(const Text& text) override;
 
-    size_t vertexCount() const { return vertices_.size(); }
+    size_t vertexCount() const { return vertexCount_; }
     // The objects whose triangles the last build() made anew (the others kept theirs).
     size_t objectsMade() const { return made_; }
     // The rectangles the last build() found damaged (the whole output after
@@ -104,11 +104,13 @@ public:
     void trimTextCache();
 
 private:
-    // What one scene object drew: a run of vertices with one texture.
+    // What one scene object drew: a run of vertices with one texture, those
+    // its entry of kept_ holds (valid until the next build).
     struct Item {
         const DisplayObject* object;
         TextureId texture;
-        int first, count;
+        const Vertex* vertices;
+        int count;
         uint64_t look;  // a fingerprint of texture and triangles: equal looks draw equal pixels
         PixelRect box;  // every pixel it may touch
     };
@@ -194,8 +196,10 @@ private:
     // As drawn in the last frame built, sorted by object; and this frame's, in drawing order.
     std::vector<DrawnSize> drawnSizes_, drawnSizesNext_;
     std::map<OutlineKey, std::vector<Vec2>> outlines_;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;  // where a leaf's triangles are made, before its entry of kept_ takes them
     std::vector<Item> items_;
+    size_t vertexCount_ = 0;         // of all items
+    std::vector<Vertex> batch_;     // consecutive items of one texture, joined for one call
     TextureId itemTexture_ = 0;
     PixelRect itemReach_;
     bool itemSteady_ = true;  // no image in the item was drawn at a size it did not have in the last frame
