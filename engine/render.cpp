@@ -550,6 +550,7 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     const uint64_t state = leafState(o, t, alpha, vp_.scale);
     Kept& kept = keptOf(o);
     kept.frame = frame_;
+    if (kept.state != state) changedLeaves_ = true;
     if (kept.final && kept.state == state && reuse(o, kept)) return;
     const size_t first = vertices_.size();
     itemReach_ = {};
@@ -628,25 +629,39 @@ void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha)
     }
 }
 
-bool Renderer::build(const std::vector<GroupPtr>& roots) {
-    ++frame_;
-    vp_ = viewport();
-    // A cheap walk first: when nothing that shows has changed, the frame on
-    // screen is still right and no geometry is made at all.
+uint64_t Renderer::sceneHash(const std::vector<GroupPtr>& roots) const {
     SceneHash h;
     h.pair(vp_.scale, vp_.offsetX), h.pair(vp_.offsetY, 0);
     for (const auto& r : roots) hashObject(*r, h);
+    return h.h;
+}
+
+bool Renderer::build(const std::vector<GroupPtr>& roots) {
+    ++frame_;
+    vp_ = viewport();
     const bool forced = forceDraw_;
     forceDraw_ = false;
-    if (!forced && h.h == lastHash_) {
-        damage_.clear();
-        return false;
+    // While things move, frame after frame changes, and the cheap walk
+    // would only find that out: after two frames that changed it is skipped.
+    const bool hashed = !forced && !moving_;
+    if (hashed) {
+        // When nothing that shows has changed, the frame on screen is still
+        // right and no geometry is made at all.
+        const uint64_t h = sceneHash(roots);
+        if (h == lastHash_) {
+            damage_.clear();
+            changedBefore_ = false;
+            return false;
+        }
+        lastHash_ = h;
+    } else {
+        lastHash_ = kNoHash;
     }
+    changedLeaves_ = false;
     if (forced) {
         wholeNext_ = true;
         tracker_.reset();
     }
-    lastHash_ = h.h;
     vertices_.clear();
     items_.clear();
     vertexCount_ = 0;
@@ -672,6 +687,11 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
     split_ = 0;
     if (forced || !graphics_ || !graphics_->keepsUnder()) under_.reset();
     else split_ = under_.plan(tracker_.items(), tracker_.previous(), damage_, output);
+    // Once no leaf changes what it draws, the scene is hashed (unless it was
+    // already) for the next build's walk.
+    moving_ = changedLeaves_ && changedBefore_;
+    changedBefore_ = changedLeaves_;
+    if (!moving_ && !hashed) lastHash_ = sceneHash(roots);
     return !damage_.empty() || forced;
 }
 

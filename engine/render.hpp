@@ -225,6 +225,11 @@ private:
     bool forceDraw_ = true;  // the next build reports a change
     bool wholeNext_ = true;  // the next submit draws the whole output
     uint64_t lastHash_ = 0;
+    static constexpr uint64_t kNoHash = 0x5bd1e9955bd1e995ULL;  // the scene was not hashed
+    bool moving_ = false;         // the last two builds found a leaf changed: the next one skips the hashing walk
+    bool changedLeaves_ = false;  // in this build
+    bool changedBefore_ = false;  // in the last build
+    uint64_t sceneHash(const std::vector<GroupPtr>& roots) const;
 };
 
 }  // namespace eng

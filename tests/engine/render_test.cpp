@@ -304,6 +304,40 @@ TEST(Renderer, RedrawsOnEveryChangeThatShows) {
     }
 }
 
+// While something changes frame after frame the scene is not hashed; once
+// it rests, a look it had at any time before, during the motion or not, is
+// a change like any other, however soon after the motion it comes back.
+TEST(Renderer, ALookSeenBeforeAMotionEndedIsDrawnAgain) {
+    RecordingGraphics g;
+    g.files = {{"/r/0/a.png", 1}};
+    Renderer r(&g, [](BaseDir b, const std::string& n) { return "/r/" + std::to_string(static_cast<int>(b)) + "/" + n; });
+    Display d;
+    auto candy = d.newImage(nullptr, "a.png", 16, 16);
+    for (int back = 0; back <= 6; ++back) {
+        for (int still = 1; still <= 3; ++still) {
+            candy->x = -1;  // at rest before the slide
+            for (int k = 0; k < 3; ++k) {
+                r.build({d.stage()});
+                r.submit();
+            }
+            for (int x = 0; x <= 6; ++x) {  // a slide, one step a frame
+                candy->x = static_cast<float>(x);
+                r.build({d.stage()});
+                r.submit();
+            }
+            for (int k = 0; k < still; ++k) {
+                r.build({d.stage()});
+                r.submit();
+            }
+            candy->x = static_cast<float>(back);
+            EXPECT_EQ(r.build({d.stage()}), back != 6) << "back at " << back << " after " << still << " still frames";
+            r.submit();
+            EXPECT_FALSE(r.build({d.stage()})) << "at rest at " << back;
+            r.submit();
+        }
+    }
+}
+
 // A frame where one object changed makes that object's triangles only; a
 // group that moves makes those of everything in it.
 TEST(Renderer, MakesAnewOnlyTheTrianglesOfWhatChanged) {
