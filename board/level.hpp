@@ -66,6 +66,9 @@ public:
     // A new candy for cell i at (x, y). A cell without a kind draws one that
     // (unless allowRuns) makes no run; the candy's fields start empty.
     CandyPtr newcandy(int i, float x, float y, const NewCandy& what = {});
+    // The reshuffle's: cell i's candy gives way to a new plain one, of a kind
+    // that makes no run with the kinds standing now.
+    CandyPtr renewcandy(int i);
     void buildpatterns();
     void placeholes();
     void pulplook(PulpTile& tile);
@@ -113,6 +116,9 @@ public:
     // ---- Specials (specials.cpp) ----
     // Sets off every special whose cell is marked "x", sweeping until none is left.
     void chainit();
+    // A won level's encore: every special left is marked to go off in the
+    // next pass (a vacuum candy explodes now). False when none is left.
+    bool markspecialsleft();
     void clearrow(int i);
     // Marks the cells of a row or column, in order, as a line clear does.
     void blastline(const std::vector<int>& line, const std::string& outtype);

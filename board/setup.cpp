@@ -197,6 +197,23 @@ void Level::placeLayers() {
     layers.frame->toBack();
 }
 
+CandyPtr Level::renewcandy(int i) {
+    Cell& c = cell(i);
+    destroycandy(c.candy);
+    c.candy.reset();
+    c.ctypeid.clear();
+    CandyPtr fresh = newcandy(i, c.x, c.y);
+    c.candy = fresh;
+    c.special = Special::None;
+    c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
+    c.isworm = 0;
+    c.isBlackhole = false;
+    fresh->index = i;
+    fresh->origx = c.x;
+    fresh->origy = c.y;
+    return fresh;
+}
+
 CandyPtr Level::newcandy(int i, float x, float y, const NewCandy& what) {
     const Special special = what.special;
     auto& e = game.engine;

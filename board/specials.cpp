@@ -52,6 +52,20 @@ void Level::chainit() {
     }
 }
 
+bool Level::markspecialsleft() {
+    bool any = false;
+    for (int i = 1; i <= grid().count(); ++i) {
+        Cell& c = cell(i);
+        if (!c.candy || c.candy->special == Special::None) continue;
+        any = true;
+        marks[static_cast<size_t>(i)] = Mark::Gone;
+        c.candy->wasspecial = wentOff(c.candy->special);
+        if (c.ctypeid == code::vacuum) wrapit(i);
+        c.ctypeid.clear();
+    }
+    return any;
+}
+
 void Level::blastline(const std::vector<int>& line, const std::string& outtype) {
     bool met = false;  // only the first crate or icing along the line breaks
     for (int j : line) {

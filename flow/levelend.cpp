@@ -76,17 +76,7 @@ void LevelFlow::checklevelend() {
     if (won || level.status.status == Status::Encore) {
         stoptimers();
         level.status.status = Status::Encore;
-        bool any = false;
-        for (int i = 1; i <= level.grid().count(); ++i) {
-            Cell& c = level.cell(i);
-            if (!c.candy || c.candy->special == Special::None) continue;
-            any = true;
-            level.marks[static_cast<size_t>(i)] = Mark::Gone;
-            c.candy->wasspecial = wentOff(c.candy->special);
-            if (c.ctypeid == code::vacuum) level.wrapit(i);
-            c.ctypeid.clear();
-        }
-        if (!any) {
+        if (!level.markspecialsleft()) {
             levelcompleted();
             praise();
             return;

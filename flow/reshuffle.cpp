@@ -43,21 +43,8 @@ void LevelFlow::reshuffleboard() {
         if (!plainCandy(level.cell(i))) continue;
         const CandyPtr old = level.cell(i).candy;
         level.lists.boardTransitions.add(tl.to(old->group, kShrinkMs, {.xScale = 0.01f, .yScale = 0.01f}, [this, i, old, finish] {
-            Cell& c = level.cell(i);
-            if (c.candy != old) return finish();
-            level.destroycandy(old);
-            c.candy.reset();
-            c.ctypeid.clear();
-            // The new kind avoids lines with the kinds standing at this moment.
-            CandyPtr fresh = level.newcandy(i, c.x, c.y);
-            c.candy = fresh;
-            c.special = Special::None;
-            c.eng = c.istwirl = c.isicing = c.islock = c.iskey = c.iskeyhole = c.ismystery = "";
-            c.isworm = 0;
-            c.isBlackhole = false;
-            fresh->index = i;
-            fresh->origx = c.x;
-            fresh->origy = c.y;
+            if (level.cell(i).candy != old) return finish();
+            const CandyPtr fresh = level.renewcandy(i);
             fresh->group->scale(0.01f);
             level.starburst(fresh, "star", 70);
             level.lists.boardTransitions.add(
