@@ -254,8 +254,9 @@ void Renderer::drawImage(const Image& img, const Transform& t, float alpha) {
     const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     const int w = static_cast<int>(std::lround(sx * img.w)), h = static_cast<int>(std::lround(sy * img.h));
     const auto last = std::lower_bound(drawnSizes_.begin(), drawnSizes_.end(), DrawnSize{&img});
-    const bool steady = last != drawnSizes_.end() && last->object == &img && last->w == w && last->h == h;
-    drawnSizesNext_.push_back({&img, w, h});
+    const bool steady = last != drawnSizes_.end() && last->object == &img && last->made == img.made() &&
+                        last->w == w && last->h == h;
+    drawnSizesNext_.push_back({&img, img.made(), w, h});
     if (!steady) itemSteady_ = false;
     TextureId id = 0;
     if (steady && w > 0 && h > 0) id = w == tex->size.w && h == tex->size.h ? tex->id : scaled(tex->id, w, h);
@@ -549,6 +550,7 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     }
     const uint64_t state = leafState(o, t, alpha, vp_.scale);
     Kept& kept = keptOf(o);
+    if (kept.made != o.made()) kept = Kept{}, kept.made = o.made();
     kept.frame = frame_;
     if (kept.state != state) changedLeaves_ = true;
     if (kept.final && kept.state == state && reuse(o, kept)) return;
@@ -567,7 +569,7 @@ Renderer::Kept& Renderer::keptOf(const DisplayObject& o) {
 }
 
 bool Renderer::reuse(const DisplayObject& o, const Kept& kept) {
-    if (kept.image) drawnSizesNext_.push_back({&o, kept.w, kept.h});
+    if (kept.image) drawnSizesNext_.push_back({&o, o.made(), kept.w, kept.h});
     if (kept.vertices.empty()) return true;
     items_.push_back({&o, kept.texture, kept.vertices.data(), static_cast<int>(kept.vertices.size()), kept.look, kept.box});
     vertexCount_ += kept.vertices.size();

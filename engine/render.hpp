@@ -116,6 +116,7 @@ private:
     };
     // What one object drew in the last frame built, kept while it stays as it was.
     struct Kept {
+        uint64_t made = 0;   // the object's serial: a new object at a freed one's address starts afresh
         uint64_t state = 0;  // a hash of what its drawing reads: its fields, transform and opacity
         uint64_t frame = 0;  // the last frame built that used it
         TextureId texture = 0;
@@ -142,6 +143,7 @@ private:
     };
     struct DrawnSize {
         const DisplayObject* object = nullptr;
+        uint64_t made = 0;  // with the address, tells a new object from a freed one it replaced
         int w = 0, h = 0;
         bool operator<(const DrawnSize& o) const { return object < o.object; }
     };

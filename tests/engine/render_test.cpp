@@ -372,3 +372,34 @@ TEST(Renderer, MakesAnewOnlyTheTrianglesOfWhatChanged) {
         EXPECT_EQ(r.objectsMade(), c.made) << c.what;
     }
 }
+
+// A picture made where a freed one lay (the allocator hands the same address
+// back) is a new object: its first frame is drawn as any new picture's is,
+// not from the copy kept at the old one's size.
+TEST(Renderer, TakesANewObjectAtAFreedOnesAddressForNew) {
+    class ScalingGraphics : public RecordingGraphics {
+    public:
+        TextureId scaledTexture(TextureId, int w, int h) override { return 7000 + static_cast<TextureId>(w * 100 + h); }
+    };
+    ScalingGraphics g;
+    g.files = {{"/r/0/a.png", 1}};
+    auto resolve = [](BaseDir b, const std::string& n) { return "/r/" + std::to_string(static_cast<int>(b)) + "/" + n; };
+    Renderer r(&g, resolve);
+    Display d;
+    auto place = [](Image& img) { img.x = 40.3f, img.y = 60.6f, img.scale(1.5f); };
+    auto image = d.newImage(nullptr, "a.png", 16, 16);
+    place(*image);
+    for (int k = 0; k < 2; ++k) r.invalidate(), r.build({d.stage()}), r.submit();  // drawn from its copy now
+    const void* old = image.get();
+    image->removeSelf();
+    image.reset();
+    image = d.newImage(nullptr, "a.png", 16, 16);
+    place(*image);
+    if (image.get() != old) GTEST_SKIP() << "the allocator gave the new picture another address";
+    r.invalidate(), r.build({d.stage()}), r.submit();
+    ScalingGraphics f;
+    f.files = g.files;
+    Renderer other(&f, resolve);
+    other.build({d.stage()}), other.submit();
+    EXPECT_EQ(g.frame, f.frame);
+}
