@@ -222,6 +222,10 @@ int Engine::run(double maxMs) {
     return 0;
 }
 
+void Engine::logRunStats() {
+    if (stats_) logLine(stats_->total() + memoryLine());
+}
+
 bool Engine::loadScript(const std::string& text, std::string* error) {
     ScriptParse p = parseScript(text);
     if (!p.error.empty()) {

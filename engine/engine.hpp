@@ -85,6 +85,8 @@ public:
     // Runs until exit is requested: in real time with a window, else as fast
     // as frames go, ending at `maxMs` of virtual time when no script quits first.
     int run(double maxMs = 0);
+    // The --stats line of the whole run, for a loop other than run()'s (the page's).
+    void logRunStats();
 
     // Delivers a touch at a content position now (tests and scripts).
     bool touch(TouchEvent::Phase phase, long id, float x, float y);

@@ -14,9 +14,13 @@
 namespace eng {
 
 double processCpuSeconds() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
     timespec ts{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0;
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return -1;
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+#endif
 }
 
 double wallSeconds() {
@@ -32,6 +36,7 @@ void FrameStats::Span::add(double ms, bool d, long long px) {
     ++frames;
     if (d) ++drawn;
     pixels += px;
+    workMs += ms;
     worst = std::max(worst, ms);
     const size_t bucket = std::min(histogram.size() - 1, static_cast<size_t>(std::max(0.0, ms * 10)));
     ++histogram[bucket];
@@ -50,12 +55,14 @@ std::string FrameStats::Span::line(const char* what, double wallNow, double cpuN
         }
     }
     const double wall = std::max(1e-9, wallNow - wallStart);
-    char buf[320];
+    char cpu[40] = "";
+    if (cpuNow >= 0) std::snprintf(cpu, sizeof cpu, "CPU %.1f ms/s, ", (cpuNow - cpuStart) * 1000 / wall);
+    char buf[360];
     std::snprintf(buf, sizeof buf,
                   "stats (%s, %.1f s): %ld frames, %ld drawn, %lld pixels drawn (%.0f a drawn frame), "
-                  "CPU %.1f ms/s, worst frame %.2f ms, 99th percentile %.2f ms",
-                  what, wall, frames, drawn, pixels, drawn ? static_cast<double>(pixels) / drawn : 0.0,
-                  (cpuNow - cpuStart) * 1000 / wall, worst, p99);
+                  "%sframe work %.1f ms/s, worst frame %.2f ms, 99th percentile %.2f ms",
+                  what, wall, frames, drawn, pixels, drawn ? static_cast<double>(pixels) / drawn : 0.0, cpu,
+                  workMs / wall, worst, p99);
     return buf;
 }
 
@@ -94,7 +101,12 @@ size_t residentBytes() {
 std::string memoryFigures(size_t textures, size_t textureBytes, size_t decodedSoundBytes) {
     constexpr double kMiB = 1024.0 * 1024.0;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "; memory: resident %.1f MiB, %zu textures %.1f MiB, decoded sound %.1f MiB",
+#ifdef __EMSCRIPTEN__
+    const char* held = "wasm heap";
+#else
+    const char* held = "resident";
+#endif
+    std::snprintf(buf, sizeof buf, "; memory: %s %.1f MiB, %zu textures %.1f MiB, decoded sound %.1f MiB", held,
                   static_cast<double>(residentBytes()) / kMiB, textures, static_cast<double>(textureBytes) / kMiB,
                   static_cast<double>(decodedSoundBytes) / kMiB);
     return buf;

@@ -1,8 +1,11 @@
 #pragma once
 // The `--stats` figures: frames drawn, pixels drawn, CPU of the process per
-// second of wall time, and the worst and 99th-percentile frame times (a frame
-// being everything one turn of the loop does: input, timers, drawing).
-// Printed every ten seconds for those ten seconds, and for the whole run at exit.
+// second of wall time, the frames' own work per second, and the worst and
+// 99th-percentile frame times (a frame being everything one turn of the loop
+// does: input, timers, drawing). A page cannot read its CPU time: there the
+// frames' work (the game's code and its drawing calls, timed by the page)
+// stands for it. Printed every ten seconds for those ten seconds, and for the
+// whole run at exit.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +27,7 @@ private:
     struct Span {
         long frames = 0, drawn = 0;
         long long pixels = 0;
-        double worst = 0;
+        double worst = 0, workMs = 0;
         std::array<uint32_t, 2000> histogram{};  // 0.1 ms buckets; the last holds the rest
         double wallStart = 0, cpuStart = 0;
         void add(double ms, bool d, long long px);
@@ -33,7 +36,8 @@ private:
     Span run_, span_;
 };
 
-// Seconds of CPU used by this process so far (all threads), and of a steady wall clock.
+// Seconds of CPU used by this process so far (all threads; negative where it
+// cannot be read, as in a browser), and of a steady wall clock.
 double processCpuSeconds();
 double wallSeconds();
 // The process's resident memory in bytes (0 where the system does not tell).

@@ -38,6 +38,7 @@ Loop* loop = nullptr;  // lives as long as the page
 
 void finish(int code, const char* why) {
     emscripten_cancel_main_loop();
+    loop->engine->logRunStats();
     bp_ended(code, why);
 }
 

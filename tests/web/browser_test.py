@@ -35,6 +35,7 @@ drawn as before.
 
 On a page taller or wider than the game, the canvas covers the game's
 area alone, and the bars around it show the backdrop once it has faded in.
+--stats reports the frames' work, pixels drawn and memory.
 
 A frame redraws only what changed: the main menu kept from the partial
 frames of its turning windmill (only the circle its sails sweep) equals it
@@ -62,6 +63,7 @@ Usage: browser_test.py SITE_DIR NATIVE_EXECUTABLE [OUT_DIR]
 """
 import json
 import base64
+import re
 import shutil
 import subprocess
 import sys
@@ -325,6 +327,22 @@ def bars_check(browser, server, out):
                      f"(see {out}/browser-bars-*.png)")
             browser.evaluate("BP.resume()")
     print("browser test: the canvas covers the game's area alone; the bars show the backdrop as it fades in")
+
+
+def stats_check(browser, server, out):
+    """--stats in the page: a page cannot read its CPU time, so the frames'
+    own work a second stands for it, beside the pixels drawn, the wasm heap,
+    the textures and the decoded sound."""
+    browser.set_scale(WIDTH, HEIGHT, 1)
+    browser.console.clear()
+    browser.navigate(page_url(server, ["--headless", "--seed", SEED, "--stats"], "at 6500 quit\n", extra=[("nosw", "1")]))
+    wait_for(browser, lambda s: s["status"] == "ended", "the run with --stats did not end")
+    line = next((line for line in browser.console if "stats (whole run" in line), "")
+    found = re.search(r"([0-9]+) pixels drawn .* frame work ([0-9.]+) ms/s.*wasm heap ([0-9.]+) MiB, ([0-9]+) textures "
+                      r"([0-9.]+) MiB, decoded sound ([0-9.]+) MiB", line)
+    if not found or "CPU" in line or min(float(v) for v in found.groups()[:5]) <= 0:
+        fail(f"--stats in the page reports no frame work, pixels or memory: '{line}'")
+    print(f"browser test: --stats in the page: {line[line.index('stats'):]}")
 
 
 def windmill_check(browser, server, out):
@@ -748,6 +766,7 @@ def main():
         lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
         bars_check(browser, server, out)
         windmill_check(browser, server, out)
+        stats_check(browser, server, out)
         partial_frames_check(browser, server, out)
         with tempfile.TemporaryDirectory(prefix="brindlepop-update-") as work:
             update_check(browser, site, root, Path(work))
