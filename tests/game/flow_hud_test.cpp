@@ -189,6 +189,36 @@ TEST_F(Hud, TheClockShowsTheTimeBeforeEachTickAndPausesWithThePanel) {
     EXPECT_FALSE(game().flow.state.clock);
 }
 
+// The board's own operations change the counts: its boxes follow at once.
+TEST_F(Hud, TheMovesBoxCountsASwapThatMadeARun) {
+    play("3", 1, "a a . a");
+    ASSERT_TRUE(status().hasmovesleft);
+    const int before = level().current.movesleft;
+    EXPECT_EQ(value(game().flow.state.boxes.moves), std::to_string(before));
+    swipe(at(4, 1), "left");
+    ASSERT_TRUE(waitFor([this] { return atRest(); }));
+    EXPECT_EQ(level().current.movesleft, before - 1);
+    EXPECT_EQ(value(game().flow.state.boxes.moves), std::to_string(before - 1));
+}
+
+TEST_F(Hud, TheIceCreamAndStarBoxesFollowTheBoard) {
+    play("3", 17, "a a a\n* . .");  // a level with ice creams and keys
+    const eng::GroupPtr ice = game().flow.state.boxes.icecream, star = game().flow.state.boxes.star;
+    ASSERT_GT(ice->numChildren(), 0u);
+    ASSERT_GT(star->numChildren(), 0u);
+    const size_t wanted = level().current.ing.size();
+    EXPECT_EQ(value(ice), "0 of " + std::to_string(wanted));
+    // The run's pass collects the ice cream under it.
+    status().nocurrentmove = true;
+    level().matchit(false);
+    ASSERT_EQ(status().ingdone, 1);
+    EXPECT_EQ(value(ice), "1 of " + std::to_string(wanted));
+    // The star candy leaves the board: its objective is met.
+    status().keyholecount = 1;
+    level().closestar();
+    EXPECT_EQ(value(star), "1 of 1");
+}
+
 TEST_F(Hud, CountersFollowTheBoard) {
     ASSERT_TRUE(level().jumpstart("3", 14));
     level().current.movesleft = 7;
