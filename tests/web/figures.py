@@ -168,14 +168,23 @@ def to_page(width, height, x, y):
     return (width - 320 * s) / 2 + x * s, (height - 480 * s) / 2 + y * s
 
 
+# What a first visit fetches, by kind, for the breakdown of the first frame's bytes.
+KINDS = (("module", (".wasm", ".js")), ("fonts", (".ttf", ".otf")), ("pictures", (".webp", ".png", ".jpg")),
+         ("sounds", (".mp3",)))
+
+
 def first_visit(site, width, height, scale):
-    """A fresh profile opens the page plainly (service worker and all)."""
+    """A fresh profile opens the page plainly (service worker and all). The
+    bytes are the files' own, as a server that does not compress sends them
+    (headers aside); the first frame's are those of the requests the page
+    started before it drew (from the page's resource timing)."""
     server = chromium.SiteServer(site)
     browser = chromium.Browser(chromium.find_chromium(), width, height, scale=scale)
     try:
         browser.navigate(server.url(""))
         wait_first_frame(browser)
-        upto = list(server.requests)
+        before = browser.evaluate("""[location.pathname].concat(performance.getEntriesByType('resource')
+            .filter(e => e.startTime <= BP.firstFrameMs).map(e => new URL(e.name).pathname))""")
         time.sleep(20)
         later = list(server.requests)
     finally:
@@ -183,15 +192,15 @@ def first_visit(site, width, height, scale):
         server.stop()
     packed = {}
 
-    def size(requests, gzipped=False):
-        """Bytes of the answers with a body (a 304 sends none); gzipped as a
-        server compressing text, the module and fonts would send them."""
+    def file_of(path):
+        f = site / urllib.parse.unquote(path.lstrip("/"))
+        return f / "index.html" if f.is_dir() else f
+
+    def size(files, gzipped=False):
+        """Bytes of the files; gzipped as a server compressing text, the
+        module and fonts would send them."""
         total = 0
-        for path, code in requests:
-            f = site / urllib.parse.unquote(path.lstrip("/"))
-            f = f / "index.html" if f.is_dir() else f
-            if code != 200 or not f.exists():
-                continue
+        for f in files:
             if gzipped and f.suffix in (".js", ".wasm", ".json", ".ttf", ".otf", ".mo", ".css", ".html", ".svg",
                                         ".webmanifest"):
                 packed.setdefault(f, len(gzip.compress(f.read_bytes(), 6)))
@@ -199,9 +208,13 @@ def first_visit(site, width, height, scale):
             else:
                 total += f.stat().st_size
         return total
-    bodies = [p for p, code in later if code == 200]
-    return {"first_bytes": size(upto), "first_gzipped": size(upto, True), "first_requests": len(upto),
-            "bytes": size(later), "gzipped": size(later, True), "requests": len(later),
+    # Answers with a body (a 304 sends none).
+    bodies = [file_of(p) for p, code in later if code == 200 and file_of(p).exists()]
+    first = [file_of(p) for p in before if file_of(p).exists()]
+    kinds = {name: size(f for f in first if f.suffix in suffixes) for name, suffixes in KINDS}
+    kinds["other"] = size(first) - sum(kinds.values())
+    return {"first_bytes": size(first), "first_gzipped": size(first, True), "first_requests": len(before),
+            "first_kinds": kinds, "bytes": size(bodies), "gzipped": size(bodies, True), "requests": len(later),
             "twice": len(bodies) - len(set(bodies))}
 
 
@@ -310,6 +323,9 @@ def main():
     row("canvas (device pixels)", lambda r, v, s: f"{r['canvas'][0]} x {r['canvas'][1]}")
     row("first visit, until the first frame: MB (gzipped) / requests",
         lambda r, v, _: f"{v['first_bytes'] / 1e6:.2f} ({v['first_gzipped'] / 1e6:.2f}) / {v['first_requests']}")
+    row("  of which module / fonts / pictures / sounds / other (kB)",
+        lambda r, v, _: "/".join(f"{v['first_kinds'][k] / 1e3:.0f}" for k in ("module", "fonts", "pictures", "sounds",
+                                                                                 "other")))
     row("first visit, in 20 s: MB (gzipped) / requests",
         lambda r, v, _: f"{v['bytes'] / 1e6:.2f} ({v['gzipped'] / 1e6:.2f}) / {v['requests']}")
     row("first visit, in 20 s: files downloaded twice", lambda r, v, _: f"{v['twice']}")
