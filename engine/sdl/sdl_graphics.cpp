@@ -3,6 +3,7 @@
 #include "engine/sdl/soft_blit.hpp"
 #include "engine/sdl/soft_fill.hpp"
 #include "engine/files.hpp"
+#include "engine/line_break.hpp"
 #include "engine/picture.hpp"
 
 #include <SDL.h>
@@ -63,6 +64,39 @@ size_t utf8Prefix(const std::string& text, size_t bytes) {
     if (text.size() <= bytes) return text.size();
     while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
     return bytes;
+}
+
+// Japanese and Chinese text wrapped by the game's own line-break rule: the
+// font library breaks at spaces only, or else inside a word wherever the
+// line is full, which would end a line with "（" or start one with "。".
+// The lines are drawn as they are (breaking at '\n' only) into a surface as
+// wide as the wrap width, aligned in it as the library aligns wrapped text.
+// Text that breaks at spaces only is left to the library, whose breaks
+// there are the rule's too.
+SDL_Surface* renderOwnLines(TTF_Font* f, const std::string& text, int wrapWidth, TextAlign align) {
+    const auto fits = [&](std::string_view line) {
+        const std::string s(line);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(f, s.c_str(), wrapWidth, &extent, &count) != 0) return false;
+        int chars = 0;
+        for (unsigned char b : s) chars += (b & 0xC0) != 0x80;
+        return count >= chars;
+    };
+    std::string lines;
+    for (const std::string& line : wrapLines(text, fits)) lines += (lines.empty() ? "" : "\n") + (line.empty() ? " " : line);
+    TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!drawn || drawn->w >= wrapWidth) return drawn;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, wrapWidth, drawn->h, 32, drawn->format->format);
+    if (out) {
+        SDL_FillRect(out, nullptr, 0);
+        SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+        const int room = wrapWidth - drawn->w;
+        SDL_Rect at{align == TextAlign::Center ? room / 2 : align == TextAlign::Right ? room : 0, 0, drawn->w, drawn->h};
+        SDL_BlitSurface(drawn, nullptr, out, &at);
+    }
+    SDL_FreeSurface(drawn);
+    return out;
 }
 
 // The top-left part of a surface that fits w x h; frees the original.
@@ -552,7 +586,9 @@ TextureId SdlGraphics::renderText(const TextRequest& request, TextureSize* size)
     const size_t keep = utf8Prefix(request.text, kMaxTextBytes);
     const std::string text = request.text.substr(0, keep);
     // A wrap length of 0 breaks at '\n' only; the plain call would draw '\n' as a glyph.
-    if (request.wrapWidth > 0 || text.find('\n') != std::string::npos) {
+    if (request.wrapWidth > 0 && breaksBetweenCharacters(text)) {
+        surface = renderOwnLines(f, text, std::min(request.wrapWidth, kTextTextureLimit), request.align);
+    } else if (request.wrapWidth > 0 || text.find('\n') != std::string::npos) {
         TTF_SetFontWrappedAlign(f, wrappedAlign(request.align));
         surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
                                                  static_cast<Uint32>(std::clamp(request.wrapWidth, 0, kTextTextureLimit)));

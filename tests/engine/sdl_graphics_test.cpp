@@ -199,6 +199,49 @@ TEST_F(SdlGraphicsTest, TextHasSizeWrapsAndIsWhite) {
     expectNear(brightest, {255, 255, 255, 255}, 2, "the glyphs' solid core");
 }
 
+// Japanese wraps by the game's line-break rule, not where the line is full:
+// "。" never starts a line, so "か" goes down with it. The wrapped text is
+// as wide as its wrap width and draws as its lines written out would.
+TEST_F(SdlGraphicsTest, JapaneseWrapsByTheLineBreakRule) {
+    auto gfx = eng::makeOffscreenGraphics(256, 128);
+    ASSERT_NE(gfx, nullptr);
+    auto render = [&](const std::string& text, int wrap) {
+        eng::TextRequest req;
+        req.fontPath = std::string(BRINDLEPOP_SOURCE_ASSETS) + "/fonts/text-ja.otf";
+        req.pixelSize = 20;
+        req.text = text;
+        req.wrapWidth = wrap;
+        eng::TextureSize size;
+        const eng::TextureId id = gfx->renderText(req, &size);
+        EXPECT_NE(id, 0) << text;
+        return std::make_pair(id, size);
+    };
+    const int full = render("あいうえおか", 0).second.w;
+    const auto [wrapped, wrappedSize] = render("あいうえおか。きく", full);
+    const auto [lines, linesSize] = render("あいうえお\nか。きく", 0);
+    EXPECT_EQ(wrappedSize.w, full);
+    ASSERT_EQ(wrappedSize.h, linesSize.h);
+    ASSERT_LE(wrappedSize.h, 64);
+    const auto wrappedQuad = quad(0, 0, static_cast<float>(wrappedSize.w), static_cast<float>(wrappedSize.h),
+                                  eng::Color{1, 1, 1, 1});
+    const auto linesQuad = quad(0, 64, static_cast<float>(linesSize.w), static_cast<float>(64 + linesSize.h),
+                                eng::Color{1, 1, 1, 1});
+    gfx->beginFrame(kBlack);
+    gfx->drawTriangles(wrapped, wrappedQuad.data(), static_cast<int>(wrappedQuad.size()));
+    gfx->drawTriangles(lines, linesQuad.data(), static_cast<int>(linesQuad.size()));
+    gfx->endFrame();
+    ASSERT_TRUE(gfx->savePng(path("ja.png")));
+    Image png(path("ja.png"));
+    ASSERT_TRUE(png.ok());
+    int differing = 0;
+    for (int y = 0; y < linesSize.h; ++y)
+        for (int x = 0; x < std::min(linesSize.w, 256); ++x) {
+            const Rgba a = png.at(x, y), b = png.at(x, 64 + y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SdlGraphicsTest, TextPastTheTextureLimitIsCutNotFailedAndSaysSo) {
     std::vector<std::string> log;
     eng::setLogSink([&log](const std::string& line) { log.push_back(line); });
