@@ -663,7 +663,11 @@ var BP = {
       .then(function () {
         if (late) BP.waitingFiles--;
         else BP.decoding--;
-        BP.events.push({type: 7});  // draw again with the pixels
+        // Drawn blank meanwhile, it is drawn again with its pixels (the
+        // whole frame, Exposed: the engine knows no damage by texture); one
+        // not drawn yet has them when it is. Pictures coming in while a
+        // screen stands still would otherwise redraw it whole each time.
+        if (entry.drawn) BP.events.push({type: 7});
       });
   },
 
@@ -830,6 +834,7 @@ var BP = {
           gl.bindTexture(gl.TEXTURE_2D, e ? e.tex : BP.white);
           bound = id;
         }
+        if (e) e.drawn = true;
         if (e && e.backdrop) BP.drewBackdrop(vertices, c[i + 2], c[i + 3]);
         gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
         BP.drawCalls++;

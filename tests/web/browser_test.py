@@ -329,6 +329,33 @@ def bars_check(browser, server, out):
     print("browser test: the canvas covers the game's area alone; the bars show the backdrop as it fades in")
 
 
+def late_picture_check(browser, site, out):
+    """Level 1 in real time with the intro's play button slow to come (its
+    first three requests dropped): drawn blank meanwhile, it is drawn once
+    it has come, so the intro kept from partial frames equals it drawn whole."""
+    server = chromium.SiteServer(site, failing={site_path(site, "images/btnnext.png"): 3})
+    try:
+        browser.set_scale(WIDTH, HEIGHT, 1)
+        browser.navigate(page_url(server, ["--seed", SEED, "--level", "1", "1"], extra=[("nosw", "1")]))
+        wait_for(browser, lambda s: s["first"] is not None, "the level did not start")
+        wait_for(browser, lambda s: browser.evaluate("!!BP.manifest['/assets/images/btnnext.png'].here"),
+                 "the play button never came", 20)
+        time.sleep(1.0)
+        kept = browser.screenshot(WIDTH, HEIGHT)
+        browser.evaluate("BP.events.push({type: 7})")  # drawn whole
+        time.sleep(0.3)
+        whole = browser.screenshot(WIDTH, HEIGHT)
+    finally:
+        server.stop()
+    (out / "browser-late-kept.png").write_bytes(kept)
+    (out / "browser-late-whole.png").write_bytes(whole)
+    share, _ = png.compare(png.read(kept), png.read(whole), 8)
+    if share > 0.001:
+        fail(f"a picture that came late was not drawn once it came: {share * 100:.2f}% of pixels differ "
+             f"(see {out}/browser-late-*.png)")
+    print("browser test: a picture drawn before it came is drawn again once it has")
+
+
 def stats_check(browser, server, out):
     """--stats in the page: a page cannot read its CPU time, so the frames'
     own work a second stands for it, beside the pixels drawn, the wasm heap,
@@ -767,6 +794,7 @@ def main():
         bars_check(browser, server, out)
         windmill_check(browser, server, out)
         stats_check(browser, server, out)
+        late_picture_check(browser, site, out)
         partial_frames_check(browser, server, out)
         with tempfile.TemporaryDirectory(prefix="brindlepop-update-") as work:
             update_check(browser, site, root, Path(work))

@@ -11,12 +11,21 @@ device pixels per CSS pixel, side by side:
 - a still level: frames drawn before its hint shows, and then the share of
   the canvas each hint frame draws;
 - the main menu with its windmill turning: the share of the canvas a frame
-  draws and the CPU the browser spends a second (every Chromium process:
-  the page's and the GPU process that rasterises its WebGL in software),
-  beside a plain full-page WebGL reference page that redraws its whole
-  canvas every frame at the same size;
+  draws (and its pixels beside the windmill's 150-unit square) and the CPU
+  the browser spends a second (every Chromium process: the page's and the
+  GPU process that rasterises its WebGL in software), beside a plain
+  full-page WebGL reference page that redraws its whole canvas every frame
+  at the same page size, the two measured in turn twice;
 - the tab's memory (the renderer and GPU processes, resident set; the wasm
-  heap; the JS heap).
+  heap; the JS heap);
+- then the goals, met or not, at both scales: the menu drawing no more than
+  the windmill's square at no more than half the reference page's cost a
+  frame, 60 frames a second through the combination, no frame on the still
+  level before its hint and only the pulsing cells after it.
+
+On software WebGL a frame's cost is its fragments (about the same for any
+shader, texture or blending) plus copying the whole canvas out to the
+page's compositor, which is why the game's canvas covers its own area only.
 
 Usage: figures.py SITE_DIR [WIDTH HEIGHT]   (default 390 844)
 """
