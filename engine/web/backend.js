@@ -717,8 +717,9 @@ var BP = {
 
   // Text in opaque white on transparent, laid out as the desktop's font
   // library does: lines `lineskip` apart, one line `height` tall, a wrapped
-  // text as wide as its wrap width and a plain one as its widest line;
-  // wrapping at spaces.
+  // text as wide as its wrap width and a plain one as its widest line. The
+  // engine has broken a wrapped text into lines (its line-break rule, by
+  // the widths textWidth gives): here lines end at '\n' only.
   renderText: function (fontPath, px, text, wrapWidth, align, sizeOut) {
     var entry = BP.textTexture(fontPath, px, text, wrapWidth, align);
     if (!entry) return 0;
@@ -728,13 +729,16 @@ var BP = {
     return BP.addTexture(entry);
   },
 
-  textTexture: function (fontPath, px, text, wrapWidth, align) {
+  // A line's width as textTexture draws it, in pixels.
+  textWidth: function (fontPath, px, text) {
+    var m = BP.measurer(fontPath, px);
+    return m ? m.width(text) : 0;
+  },
+
+  // The text canvas set to a font and size, with the advances of its glyphs.
+  measurer: function (fontPath, px) {
     var f = BP.fonts[fontPath];
     if (!f) return null;
-    var scale = px / f.upm;
-    var ascent = Math.ceil(f.asc * scale), descent = Math.ceil(f.desc * scale);
-    var height = Math.ceil((f.asc - f.desc) * scale);
-    var lineskip = Math.ceil((f.asc - f.desc + f.gap) * scale);
     var c = BP.textCanvas || (BP.textCanvas = document.createElement('canvas'));
     // Kept in main memory: its pixels go to a WebGL texture at once, which
     // from a canvas drawn on the GPU is a read back that waits for the GPU.
@@ -753,23 +757,20 @@ var BP = {
       for (var ch of line) w += advance(ch);
       return w;
     }
-    var lines = [];
-    text.split('\n').forEach(function (para) {
-      if (wrapWidth <= 0) { lines.push(para); return; }
-      var words = para.split(' ');
-      var line = '';
-      words.forEach(function (word) {
-        var candidate = line === '' ? word : line + ' ' + word;
-        if (line !== '' && width(candidate) > wrapWidth) {
-          lines.push(line);
-          line = word;
-        } else {
-          line = candidate;
-        }
-      });
-      lines.push(line);
-    });
-    var widths = lines.map(width);
+    return {font: f, advance: advance, width: width};
+  },
+
+  textTexture: function (fontPath, px, text, wrapWidth, align) {
+    var m = BP.measurer(fontPath, px);
+    if (!m) return null;
+    var f = m.font, advance = m.advance;
+    var scale = px / f.upm;
+    var ascent = Math.ceil(f.asc * scale), descent = Math.ceil(f.desc * scale);
+    var height = Math.ceil((f.asc - f.desc) * scale);
+    var lineskip = Math.ceil((f.asc - f.desc + f.gap) * scale);
+    var c = BP.textCanvas;
+    var lines = text.split('\n');
+    var widths = lines.map(m.width);
     // Wrapped text fills its box's width, lines aligned within it.
     var w = wrapWidth > 0 ? wrapWidth : Math.max(1, Math.max.apply(null, widths));
     var h = text === '' ? height : height + (lines.length - 1) * lineskip;
@@ -777,7 +778,7 @@ var BP = {
     var entry = {tex: BP.newTexture(), w: text === '' ? 0 : w, h: h};
     c.width = Math.min(w, 8192);
     c.height = Math.max(1, Math.min(h, 8192));
-    ctx = c.getContext('2d', {willReadFrequently: true});
+    var ctx = c.getContext('2d', {willReadFrequently: true});
     ctx.clearRect(0, 0, c.width, c.height);
     ctx.font = px + 'px ' + f.family;
     ctx.fillStyle = '#fff';

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/files.hpp"
+#include "engine/line_break.hpp"
 #include "engine/log.hpp"
 #include "engine/picture.hpp"
 
@@ -14,6 +15,9 @@ EM_JS(int, bp_gl_available, (), { return BP.gl ? 1 : 0; });
 EM_JS(int, bp_load_image, (const char* path, int* size, int maxSide), { return BP.loadImage(UTF8ToString(path), size, maxSide); });
 EM_JS(int, bp_render_text, (const char* font, int px, const char* text, int wrap, int align, int* size), {
     return BP.renderText(UTF8ToString(font), px, UTF8ToString(text), wrap, align, size);
+});
+EM_JS(int, bp_text_width, (const char* font, int px, const char* text), {
+    return BP.textWidth(UTF8ToString(font), px, UTF8ToString(text));
 });
 EM_JS(void, bp_free_texture, (int id), { BP.freeTexture(id); });
 EM_JS(float, bp_content_reach, (int id), { return BP.contentReach(id); });
@@ -73,9 +77,20 @@ TextureId WebGraphics::loadImage(const std::string& path, TextureSize* size) {
 
 TextureId WebGraphics::renderText(const TextRequest& r, TextureSize* size) {
     int wh[2] = {0, 0};
-    const std::string text = r.text.substr(0, utf8Prefix(r.text, kMaxTextBytes));
+    std::string text = r.text.substr(0, utf8Prefix(r.text, kMaxTextBytes));
+    const int px = std::max(1, r.pixelSize);
+    if (r.wrapWidth > 0) {
+        // Broken into lines here, by the rule the desktop wraps by, on the
+        // widths the backend draws them at.
+        const auto fits = [&](std::string_view line) {
+            return bp_text_width(r.fontPath.c_str(), px, std::string(line).c_str()) <= r.wrapWidth;
+        };
+        std::string lines;
+        for (const std::string& line : wrapLines(text, fits)) lines += (lines.empty() ? "" : "\n") + line;
+        text = std::move(lines);
+    }
     const int align = r.align == TextAlign::Center ? 1 : r.align == TextAlign::Right ? 2 : 0;
-    const TextureId id = bp_render_text(r.fontPath.c_str(), std::max(1, r.pixelSize), text.c_str(), r.wrapWidth, align, wh);
+    const TextureId id = bp_render_text(r.fontPath.c_str(), px, text.c_str(), r.wrapWidth, align, wh);
     if (size) *size = id ? TextureSize{wh[0], wh[1]} : TextureSize{};
     if (id) textures_[id] = static_cast<size_t>(wh[0]) * wh[1] * 4;
     return id;

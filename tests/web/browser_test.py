@@ -7,8 +7,10 @@ the script (the page holds its frame loop there until the screenshot is
 taken). The same script and seed run on the native headless game, and each
 pair of pictures must agree: the splash, the main menu, the first level
 after a swap that makes a line candy, and the main menu with the promotion
-card fetched from the test's server and the engine's Update alert, and the
-first how-to page (a picture fetched only when the book is opened).
+card fetched from the test's server and the engine's Update alert, the
+first how-to page (a picture fetched only when the book is opened), and
+the second in Chinese (its caption broken into lines as on the desktop,
+no "（" ending one; unbroken it runs off the panel).
 
 Tolerance: a pixel counts as different when a colour channel differs by more
 than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
@@ -107,13 +109,16 @@ RUNS = {
               ["at 5600 network", "at 10400 shot {promo}", "at 10500 quit"]),
     # The how-to book's first page, a picture the page fetches only then.
     "howto": ([], ["at 7000 tap 160 415", "at 8500 shot {howto}", "at 8600 quit"]),
+    # The second how-to page in Chinese: its caption wrapped between characters.
+    "howto_zh": (["--lang", "zh_CN"], ["at 7000 tap 160 415", "at 8500 tap 270 455", "at 9500 shot {howto_zh}",
+                                       "at 9600 quit"]),
     # The same board on a screen of two device pixels per CSS pixel: the
     # "@2x" pictures, text rasterised at twice the size (the native run
     # shoots at 640x960).
     "level2x": (["--level", "1", "1"],
                 ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board2x}", "at 4600 quit"]),
 }
-SHOTS = ("splash", "menu", "board", "promo", "howto", "board2x")
+SHOTS = ("splash", "menu", "board", "promo", "howto", "howto_zh", "board2x")
 SCALE = {"level2x": 2}
 
 
