@@ -122,7 +122,9 @@ def main(build: Path, site: Path) -> int:
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
     version = digest.hexdigest()[:16]
     entries = [asset_entry(ROOT / "assets", site / "assets", n, as_webp.get(n)) for n in assets]
-    (site / "assets.json").write_text(json.dumps({"version": version, "files": entries}, indent=0) + "\n")
+    # One file a line, without spaces: the list comes before the first frame.
+    lines = ",\n".join(json.dumps(e, separators=(",", ":")) for e in entries)
+    (site / "assets.json").write_text(f'{{"version":"{version}","files":[\n{lines}\n]}}\n')
     # The worker keeps the page's shell itself; the assets are kept as the page fetches them.
     # The page itself once, as "./" (the answer to every navigation).
     shell = ["./"] + [f for f in files if not f.startswith("assets/") and f != "index.html"] + ["assets.json"]
