@@ -1,6 +1,7 @@
 #include "engine/line_break.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -114,9 +115,16 @@ void wrapParagraph(std::string_view para, const LineFits& fits, std::vector<std:
     const auto line = [&](size_t from, size_t chance) { return trimSpaces(para.substr(from, starts[chance] - from)); };
     size_t from = 0, next = 0;  // the line's start, and the first chance after it
     do {
-        // The furthest chance up to which the line fits; the first if none does.
-        size_t last = next;
-        while (last + 1 < starts.size() && fits(line(from, last + 1))) ++last;
+        // The furthest chance up to which the line fits; the first if none
+        // does. Found in steps that double, then halve, so a long paragraph
+        // on a wide line is measured a few times a line, not once a character.
+        size_t last = next, step = 1, over = starts.size();
+        while (last + step < over && fits(line(from, last + step))) last += std::exchange(step, step * 2);
+        over = std::min(over, last + step);
+        while (over - last > 1) {
+            const size_t mid = last + (over - last) / 2;
+            (fits(line(from, mid)) ? last : over) = mid;
+        }
         // Where the text puts a space (a phrase apart, "音楽 オン／オフ"), the
         // line ends there rather than inside the next word, unless that
         // leaves it less than half full.
