@@ -10,6 +10,14 @@
 // clang-format off
 EM_JS(int, bp_online, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(double, bp_seed, (), { return Math.floor(Math.random() * 4294967296) + Date.now(); });
+// A file of the site counts as there before it is fetched: pictures come
+// when first drawn (a how-to page when it opens), and asking the file
+// system alone would take a language's own picture for missing for good.
+EM_JS(int, bp_file_known, (const char* path), {
+    var p = UTF8ToString(path);
+    if (BP.manifest[p]) return 1;
+    try { return FS.isFile(FS.stat(p).mode) ? 1 : 0; } catch (e) { return 0; }
+});
 // clang-format on
 
 namespace eng {
@@ -32,6 +40,7 @@ std::unique_ptr<Engine> makeWebEngine(const Options& o, WebGraphics** graphics) 
     auto engine = std::make_unique<Engine>(std::move(s));
     // A page opens no sockets: the probe asks the browser whether it is online.
     engine->net.setProbeAnswer([](const std::string&, int) { return bp_online() != 0; });
+    engine->renderer().setFileCheck([](const std::string& path) { return bp_file_known(path.c_str()) != 0; });
     return engine;
 }
 

@@ -90,7 +90,11 @@ MAX_BLOCK = 72
 # The how-to page is lettered by the game too (five lines of its caption;
 # here under 3.5%, a mean under 6, blocks under 150); a page picture not
 # fetched leaves most of the panel black, far above.
-LOOSER = {"promo": (0.06, 10.0, 140), "howto": (0.06, 10.0, 170)}
+LOOSER = {"promo": (0.06, 10.0, 140), "howto": (0.06, 10.0, 170), "howto_ja": (0.04, 6.0, 130)}
+# A part of a shot with no text the game draws, which must match the native
+# shot closely: the Japanese page's own picture (its banner lettered
+# "シャッフル中"); the English picture there differs by a mean of about 9.
+PICTURE_PART = {"howto_ja": ((168, 118, 302, 285), 1.0)}
 # The how-to book opened offline, in real time: its mean difference from
 # the native shot of its first page (here under 6; with the page's picture
 # missing the panel is black, over 60).
@@ -112,13 +116,17 @@ RUNS = {
     # The second how-to page in Chinese: its caption wrapped between characters.
     "howto_zh": (["--lang", "zh_CN"], ["at 7000 tap 160 415", "at 8500 tap 270 455", "at 9500 shot {howto_zh}",
                                        "at 9600 quit"]),
+    # Page 17 in Japanese: a picture lettered in the language, which comes
+    # only when the page opens (the English one is the wrong picture).
+    "howto_ja": (["--lang", "ja"], ["at 7000 tap 160 415"] + [f"at {8500 + 500 * i} tap 270 455" for i in range(16)] +
+                 ["at 17500 shot {howto_ja}", "at 17600 quit"]),
     # The same board on a screen of two device pixels per CSS pixel: the
     # "@2x" pictures, text rasterised at twice the size (the native run
     # shoots at 640x960).
     "level2x": (["--level", "1", "1"],
                 ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board2x}", "at 4600 quit"]),
 }
-SHOTS = ("splash", "menu", "board", "promo", "howto", "howto_zh", "board2x")
+SHOTS = ("splash", "menu", "board", "promo", "howto", "howto_zh", "howto_ja", "board2x")
 SCALE = {"level2x": 2}
 
 
@@ -781,6 +789,11 @@ def main():
             block = png.worst_block(a, b)
             max_share, max_mean, max_block = LOOSER.get(name, (MAX_SHARE, MAX_MEAN, MAX_BLOCK))
             ok = share <= max_share and mean <= max_mean and block <= max_block
+            if name in PICTURE_PART:
+                box, max_part = PICTURE_PART[name]
+                part = png.compare(png.crop(a, *box), png.crop(b, *box), THRESHOLD)[1]
+                print(f"browser test: {name}: its picture's part differs by a mean of {part:.2f}")
+                ok = ok and part <= max_part
             print(f"browser test: {name}: {share * 100:.2f}% of pixels differ by more than {THRESHOLD}, "
                   f"mean difference {mean:.2f}, worst 4x4 block {block:.0f} ({'ok' if ok else 'too different'})")
             if not ok:

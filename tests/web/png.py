@@ -73,6 +73,11 @@ def compare(a, b, threshold):
     return off / (wa * ha), total / (wa * ha * 3)
 
 
+def crop(a, x0, y0, x1, y1):
+    """The part of a picture from (x0, y0) up to (x1, y1)."""
+    return x1 - x0, y1 - y0, [row[x0 * 3:x1 * 3] for row in a[2][y0:y1]]
+
+
 def worst_block(a, b, size=4):
     """The largest difference of any colour channel between the averages of
     two pictures over size x size blocks: a shift or blur of an edge by a
