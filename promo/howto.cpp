@@ -21,6 +21,10 @@ constexpr float kPictureTop = kCy - kPictureH / 2;
 constexpr float kHeadingY = kPictureTop + 28, kHeadingW = 280, kHeadingH = 44;
 constexpr float kCaptionY = kPictureTop + 340, kCaptionW = 272, kCaptionH = 106;
 constexpr double kCloseMs = 200;
+// The words on the panel where the picture lies, shown once a page has
+// been open this long (a picture on its way covers them before).
+constexpr float kNotHereY = kCy - 30, kNotHereW = 240;
+constexpr double kNotHereMs = 1000;
 // The close button on the panel's top-right corner, drawn inside the screen's edges.
 constexpr float kCloseW = 25, kCloseH = 27;
 constexpr float kCloseX = kCx + kPanelW / 2 - kCloseW / 2 - 2, kCloseY = kTop + kCloseH / 2 + 2;
@@ -43,6 +47,16 @@ void HowTo::show() {
     panel->setFillColor(0, 0, 0);
     // The panel takes the touches that miss its controls, so the menu under it is never pressed.
     panel->setTouchHandler([](const eng::TouchEvent&) { return true; });
+    eng::TextOptions notHere;
+    notHere.x = kCx;
+    notHere.y = kNotHereY;
+    notHere.font = font;
+    notHere.fontSize = 16;
+    notHere.width = kNotHereW;
+    notHere.text = game_.engine.catalog.tr("This page has not arrived yet. It shows here once you are online.");
+    notHere_ = d.newText(group_.get(), notHere);
+    notHere_->fill = kWhite;
+    notHere_->id = "not-here";
     title_ = caption(d, group_.get(), "", kCx, kTop + 15, font, 16, kWhite, false);
     title_->fitWidth = kPanelW - 2 * kCloseW - 10;
     heading_ = caption(d, group_.get(), "", kCx, kHeadingY, cfg.getfont()[0], 20, kWhite, false);
@@ -91,8 +105,13 @@ void HowTo::showPage(int page) {
     picture_ = game_.engine.display.newImage(group_.get(), pageFile(page), kPictureW, kPictureH);
     picture_->x = kCx;
     picture_->y = kCy;
-    // Under the title and the controls, over the black panel.
-    group_->insertAt(1, picture_);
+    // Under the title and the controls, over the black panel and the words
+    // that say the picture has not come.
+    group_->insertAt(2, picture_);
+    auto& timeline = game_.engine.timeline;
+    timeline.cancelTransitionsOf(notHere_.get());
+    notHere_->alpha = 0;
+    transitions_.add(timeline.to(notHere_, 0, {.alpha = 1}, nullptr, kNotHereMs));
     next_->isVisible = page < kPages;
     previous_->isVisible = page >= 2;
 }
@@ -126,6 +145,7 @@ void HowTo::free() {
     title_.reset();
     heading_.reset();
     text_.reset();
+    notHere_.reset();
     picture_.reset();
     next_.reset();
     previous_.reset();

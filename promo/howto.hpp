@@ -6,6 +6,11 @@
 // picture in the player's language (promo/howto_pages.hpp). While it is open `modaled` is true (and
 // `modaledwindow` "howto"), so the main menu and its back key do nothing;
 // the close button is the only way out.
+//
+// A page's picture may not be here yet (the browser fetches it when the
+// page opens, and an offline player may lack it): the panel under it then
+// says so, a moment after the page opens, and the picture covers those
+// words whenever it comes.
 #include <string>
 
 #include "engine/display.hpp"
@@ -40,7 +45,7 @@ private:
 
     Game& game_;
     eng::GroupPtr group_;
-    std::shared_ptr<eng::Text> title_, heading_, text_;
+    std::shared_ptr<eng::Text> title_, heading_, text_, notHere_;
     eng::ObjectPtr picture_, next_, previous_;
     eng::TrackedList transitions_;
     int page_ = 0;

@@ -153,8 +153,7 @@ var BP = {
       if (!f) return Promise.resolve();
       return BP.fetchAsset(f).catch(function (e) {
         BP.log(String(e));
-        (BP.arriving['/assets/' + f.name] || []).forEach(function () { BP.waitingFiles--; });
-        delete BP.arriving['/assets/' + f.name];
+        BP.notCome(f);
       }).then(next);
     }
     var lanes = [];
@@ -189,6 +188,9 @@ var BP = {
         BP.keep(url, r);
         return r.arrayBuffer();
       });
+    }).catch(function (e) {
+      f.promise = null;  // asked again when wanted again
+      throw e;
     }).then(function (buf) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       var bytes = new Uint8Array(buf);
@@ -200,6 +202,37 @@ var BP = {
       if (/\.(ttf|otf)$/i.test(f.name)) return BP.addFont(path, bytes);
     });
     return f.promise;
+  },
+
+  // A file that did not come: who waits for a picture stops holding a
+  // scripted run for it. A how-to page, which the game shows while it is
+  // not here (see promo/howto.hpp), is asked for again while it is still
+  // shown: as soon as the browser says it is online, and meanwhile 2, 4,
+  // 8 ... at most 30 s apart; it then appears where it is awaited.
+  notCome: function (f) {
+    var path = '/assets/' + f.name;
+    (BP.arriving[path] || []).forEach(function (tell) { if (tell.failed) tell.failed(); });
+    if (f.when !== 'open') delete BP.arriving[path];
+    else if (!f.again) {
+      f.againMs = Math.min(30000, (f.againMs || 1000) * 2);
+      var go = function () {
+        window.removeEventListener('online', go);
+        clearTimeout(f.again);
+        f.again = null;
+        var wanted = (BP.arriving[path] || []).filter(function (tell) { return !tell.wanted || tell.wanted(); });
+        if (!wanted.length) {
+          delete BP.arriving[path];
+          f.againMs = 0;
+          return;
+        }
+        BP.fetchAsset(f).then(function () { f.againMs = 0; }, function (e) {
+          BP.log(String(e));
+          BP.notCome(f);
+        });
+      };
+      f.again = setTimeout(go, f.againMs);
+      window.addEventListener('online', go);
+    }
   },
 
   // Once every other file has come and the service worker keeps the site,
@@ -621,17 +654,28 @@ var BP = {
     };
     var id = BP.addTexture(entry);
     if (!bytes) {
+      // Counted in waitingFiles until its pixels are in, or until its file
+      // is known not to come (it may still come later).
+      var counted = true;
       BP.waitingFiles++;
-      (BP.arriving[path] = BP.arriving[path] || []).push(function (came) {
+      var tell = function (came) {
         bytes = came;
         if (entry.backdrop) BP.makeBackdrop(bytes);
-        if (BP.textures[id] === entry && !BP.contextLost) BP.decodeInto(entry, bytes, path, true);
-        else BP.waitingFiles--;
-      });
+        if (!counted) BP.waitingFiles++;
+        counted = true;
+        if (tell.wanted() && !BP.contextLost) BP.decodeInto(entry, bytes, path, true);
+        else tell.failed();
+      };
+      tell.wanted = function () { return BP.textures[id] === entry; };
+      tell.failed = function () {
+        if (counted) BP.waitingFiles--;
+        counted = false;
+      };
+      (BP.arriving[path] = BP.arriving[path] || []).push(tell);
       // A how-to page is fetched now; the rest comes after the first frame.
       if (f.when === 'open' || BP.laterStarted) BP.fetchAsset(f).catch(function (e) {
-        BP.waitingFiles--;
         BP.log(String(e));
+        BP.notCome(f);
       });
     }
     HEAP32[sizeOut >> 2] = size[0];

@@ -160,4 +160,44 @@ TEST_F(HowToTest, EveryPageIsLetteredInThePlayersLanguageClearOfItsPicturesAndCo
     }
 }
 
+// In the browser a page's picture comes when the page opens, and offline it
+// may not come: the panel then says so where the picture lies, a moment
+// after the page opens (a picture on its way is there before), between the
+// page's heading and its words, and under the picture, which covers it as
+// soon as it is drawn (on the desktop, always).
+TEST_F(HowToTest, ThePanelSaysAPictureHasNotComeUnderWhereItLies) {
+    for (const char* code : {"en", "de", "ru", "ja", "pseudo"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(bp::useLanguage(game(), code));
+        if (!game().howto.shown()) {
+            toMenu();
+            open();
+        } else {
+            game().howto.show();
+            advance(700);
+        }
+        for (int page : {1, 2}) {
+            if (page == 2) tap(*part("next"));
+            auto& words = static_cast<eng::Text&>(*part("not-here"));
+            EXPECT_LE(words.alpha, eng::kUnseenAlpha) << "page " << page << ", at once";
+            advance(1100);
+            EXPECT_EQ(words.alpha, 1.0f) << "page " << page << ", a second on";
+            const auto& children = game().howto.group()->children();
+            const auto at = [&](const eng::DisplayObject* o) {
+                return std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == o; }) -
+                       children.begin();
+            };
+            const auto picture = std::find_if(children.begin(), children.end(), [](const auto& c) {
+                return c->kind() == eng::ObjectKind::Image && static_cast<eng::Image&>(*c).file.rfind("inspage", 0) == 0;
+            });
+            ASSERT_NE(picture, children.end());
+            EXPECT_LT(at(&words), picture - children.begin()) << "drawn over the picture";
+            const float h = engine().renderer().measure(words).y;
+            const float top = eng::kContentHeight / 2 - 200;  // the picture's top
+            EXPECT_GE(words.localToContent(0, -h / 2).y, top + 50) << words.text;
+            EXPECT_LE(words.localToContent(0, h / 2).y, top + 282) << words.text;
+        }
+    }
+}
+
 }  // namespace

@@ -369,6 +369,49 @@ def late_picture_check(browser, site, out):
     print("browser test: a picture drawn before it came is drawn again once it has")
 
 
+# Where the how-to panel says that its page has not come (the middle of
+# the picture's place), and a part of the page's picture with no words on it.
+NOT_HERE_BAND = (40, 170, 280, 250)
+PAGE_PART = (30, 110, 290, 300)
+
+
+def missing_page_check(browser, site, out, native_howto):
+    """The how-to book opened in real time while its first page does not
+    come (every try of one fetch dropped, as offline before the background
+    fetch has kept it): the panel says so where the picture lies, instead
+    of staying black; the page is asked for again, and once it comes it
+    shows as the native run shows it."""
+    page = site_path(site, "images/inspage1.jpg")
+    server = chromium.SiteServer(site, failing={page: 4})
+    try:
+        browser.set_scale(WIDTH, HEIGHT, 1)
+        browser.navigate(page_url(server, ["--seed", SEED], extra=[("nosw", "1")]))
+        wait_for(browser, lambda s: s["first"] is not None, "the page did not start")
+        time.sleep(7)  # the splash, and the menu's entrance
+        browser.tap(160, 415)
+        entry = "BP.manifest['/assets/images/inspage1.jpg']"
+        wait_for(browser, lambda s: browser.evaluate(f"!!{entry}.again"), "the page's fetch did not fail", 20)
+        time.sleep(0.3)
+        missing = browser.screenshot(WIDTH, HEIGHT)
+        (out / "browser-page-missing.png").write_bytes(missing)
+        wait_for(browser, lambda s: browser.evaluate(f"!!{entry}.here"), "the page was not asked for again", 20)
+        time.sleep(1.0)
+        came = browser.screenshot(WIDTH, HEIGHT)
+        (out / "browser-page-came.png").write_bytes(came)
+    finally:
+        server.stop()
+    missing, came = png.read(missing), png.read(came)
+    _, _, rows = png.crop(missing, *NOT_HERE_BAND)
+    lit = sum(1 for row in rows for x in range(0, len(row), 3) if min(row[x:x + 3]) > 160)
+    part = png.compare(png.crop(came, *PAGE_PART), png.crop(native_howto, *PAGE_PART), THRESHOLD)[1]
+    print(f"browser test: a how-to page not come: {lit} lit pixels where it lies; once come, it differs by {part:.2f}")
+    if lit < 300:
+        fail("a how-to page that did not come left its place on the panel without a word (see "
+             f"{out}/browser-page-missing.png)")
+    if part > 3.0:
+        fail(f"a how-to page that came late did not show (its picture's part differs by a mean of {part:.1f})")
+
+
 def stats_check(browser, server, out):
     """--stats in the page: a page cannot read its CPU time, so the frames'
     own work a second stands for it, beside the pixels drawn, the wasm heap,
@@ -813,6 +856,7 @@ def main():
         windmill_check(browser, server, out)
         stats_check(browser, server, out)
         late_picture_check(browser, site, out)
+        missing_page_check(browser, site, out, png.read(Path(native["howto"]).read_bytes()))
         partial_frames_check(browser, server, out)
         with tempfile.TemporaryDirectory(prefix="brindlepop-update-") as work:
             update_check(browser, site, root, Path(work))
