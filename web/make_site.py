@@ -15,7 +15,8 @@ with its "lang") comes first where the player may play in that language and
 later elsewhere. A page fetches the pictures of one density only, the one
 its screen uses. A file the site carries in another form (a picture as WebP,
 see pack_assets.py) has its site name in "src"; a sound has its length in
-ms. Needs cwebp and fontTools (tools/setup.sh --web installs them)."""
+ms. The service worker gets the site's version, its shell, and each
+file's content hash. Needs cwebp and fontTools (tools/setup.sh --web installs them)."""
 import gzip
 import hashlib
 import json
@@ -49,6 +50,11 @@ FIRST_PICTURES = {
 OPENED = "inspage"  # the how-to pages (a language's own too, under images/CODE/)
 # A font, a catalog or a picture of one language.
 LANGUAGE_FILE = re.compile(r"(?:fonts/(?:text|title)-([A-Za-z_]+)\.[ot]tf|locale/([A-Za-z_]+)/.*|images/([A-Za-z_]+)/.*)$")
+
+
+def content_hash(data: bytes) -> str:
+    """What names a file's content in the service worker's list."""
+    return hashlib.sha256(data).hexdigest()[:12]
 
 
 def picture_size(data: bytes):
@@ -128,9 +134,14 @@ def main(build: Path, site: Path) -> int:
     # The worker keeps the page's shell itself; the assets are kept as the page fetches them.
     # The page itself once, as "./" (the answer to every navigation).
     shell = ["./"] + [f for f in files if not f.startswith("assets/") and f != "index.html"] + ["assets.json"]
+    # Each file's content, so that a new version's worker keeps what an
+    # older version's cache holds unchanged instead of fetching it again.
+    contents = {("./" if f == "index.html" else f): content_hash((site / f).read_bytes())
+                for f in files + ["assets.json"]}
     worker = (ROOT / "web" / "sw.js").read_text()
     worker = worker.replace("@VERSION@", version)
     worker = worker.replace("@FILES@", json.dumps(shell))
+    worker = worker.replace("@CONTENTS@", json.dumps(contents, separators=(",", ":")))
     (site / "sw.js").write_text(worker)
 
     files += ["assets.json", "sw.js"]

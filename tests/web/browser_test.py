@@ -562,20 +562,36 @@ def language_check(browser, server):
     print(f"browser test: a browser asking for {asked} plays in German")
 
 
+# The file an update changes beside the page (read before the first frame).
+CHANGED = "assets/fonts/languages.json"
+
+
 def site_version(folder, version, marker):
     """A copy of the site made into another version: its build id in the
-    asset list and the service worker changed, and a mark on its page."""
+    asset list and the service worker changed, a mark on its page, and
+    CHANGED changed (a line more), each with its new content hash in the
+    worker's list as make_site.py writes it."""
+    sys.path.insert(0, str(Path(__file__).resolve().parent.parent.parent / "web"))
+    import make_site  # noqa: E402 (web/, for the content hash)
     old = json.loads((folder / "assets.json").read_text())["version"]
     for name in ("assets.json", "sw.js"):
         (folder / name).write_text((folder / name).read_text().replace(old, version))
     page = (folder / "index.html").read_text()
     (folder / "index.html").write_text(page.replace("<head>", f'<head>\n<meta name="build" content="{marker}">', 1))
+    (folder / CHANGED).write_text((folder / CHANGED).read_text() + "\n")
+    worker = (folder / "sw.js").read_text()
+    for key, name in (("./", "index.html"), (CHANGED, CHANGED), ("assets.json", "assets.json")):
+        worker = re.sub(f'"{re.escape(key)}":"[0-9a-f]+"',
+                        f'"{key}":"{make_site.content_hash((folder / name).read_bytes())}"', worker)
+    (folder / "sw.js").write_text(worker)
 
 
 def update_check(browser, site, root, work):
     """A player wins a level on version A of the site, which its service
     worker keeps; B is published; the player's next launch runs B (the page
-    may load itself again once), with the win still saved and A's cache gone."""
+    may load itself again once), with the win still saved and A's cache gone,
+    having fetched again only what B changed: a file whose content is the
+    same in both comes from A's cache."""
     served = work / "served"
     shutil.copytree(site, served)
     server = chromium.SiteServer(served)  # an origin of its own
@@ -598,6 +614,8 @@ def update_check(browser, site, root, work):
         shutil.rmtree(served)
         shutil.copytree(site, served)
         site_version(served, b, "B")
+        kept_a = {p for p, code in server.requests if code == 200}
+        mark = len(server.requests)
         browser.navigate(page_url(server, ["--seed", SEED]))
         deadline = time.monotonic() + 60
         while True:
@@ -608,14 +626,28 @@ def update_check(browser, site, root, work):
             if time.monotonic() > deadline:
                 fail(f"the launch after version B was published runs {running} (version, page), not B")
             time.sleep(0.2)
+        deadline = time.monotonic() + 60
+        while not browser.evaluate("BP.keptForOffline"):  # everything B may open, kept too
+            if time.monotonic() > deadline:
+                fail("version B did not keep the how-to pages for offline play within a minute")
+            time.sleep(0.2)
         game = json.loads(browser.evaluate("new TextDecoder().decode(FS.readFile('/documents/levels.json'))"))
         after = game.get("2", {}).get("1", {}).get("score", 0)
         kept = browser.evaluate("caches.keys()")
         if after != before or kept != ["brindlepop-" + b]:
             fail(f"after the update the game reads level 1's score {after} (saved: {before}); caches {kept}")
+        # Asked of the server at all (answered whole, or "not modified"
+        # from the browser's own copy).
+        fetched_b = {p for p, code in server.requests[mark:] if code in (200, 304)}
+        changed = {"/", "/index.html", "/sw.js", "/assets.json", "/" + CHANGED}
+        again = sorted((fetched_b & kept_a) - changed)
+        if again or "/" + CHANGED not in fetched_b:
+            fail(f"the update fetched again {len(again)} files it kept unchanged ({again[:5]}); the file it changed "
+                 f"{'was' if '/' + CHANGED in fetched_b else 'was not'} fetched")
     finally:
         server.stop()
-    print("browser test: an update is taken at the next launch, the saved win kept and the old version's files dropped")
+    print(f"browser test: an update is taken at the next launch, the saved win kept and the old version's files "
+          f"dropped; it asked for {len(fetched_b)} files ({len(fetched_b & kept_a)} of the {len(kept_a)} version A fetched)")
 
 
 def how_to_pages(site):
