@@ -17,6 +17,7 @@
 
 #include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
+#include "engine/sdl/sdl_limiter.hpp"
 
 namespace eng {
 namespace {
@@ -87,81 +88,13 @@ int toMix(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
 // Headroom: the mixer adds its channels and clamps the sum, so three match
 // sounds in phase used to clip (a click on every move). Every channel and
-// the music are mixed at an eighth of their level, so that eight full-scale
-// sounds in phase still fit; the limiter after the mix gives each sound its
-// own level back and holds any peak of the sum under kCeiling.
-constexpr float kHeadroom = 1.0f / 8;
-constexpr float kCeiling = 0.94f;   // of full scale
-constexpr double kReleaseMs = 80;   // how fast the gain comes back after a peak
+// the music are mixed at an eighth of their level; the limiter after the mix
+// (sdl_limiter.hpp) gives each sound its own level back.
+constexpr float kHeadroom = SdlLimiter::kHeadroom;
 // A channel's mixer volume with the headroom; a volume above 0 stays audible.
 int toChannel(float v) {
     const int m = static_cast<int>(std::lround(v * kHeadroom * MIX_MAX_VOLUME));
     return v > 0 ? std::max(m, 1) : 0;
-}
-
-// The gain after the mix: the headroom made up, with a look-ahead peak
-// limiter. The sound is delayed by kLookAhead frames (1.5 ms) so that the
-// gain can glide down before a peak arrives instead of flattening it: the
-// gain at a frame is the average, over the look-ahead, of the lowest gain any
-// frame within the look-ahead needs, so it never exceeds what that frame
-// needs and never steps; it comes back up smoothly. State lives across
-// buffers, on the mixer's thread only.
-class Limiter {
-public:
-    static constexpr int kLookAhead = 64;
-    static constexpr int kMaxChannels = 8;
-
-    Limiter() {
-        std::fill(std::begin(needed_), std::end(needed_), 1.0);
-        std::fill(std::begin(lows_), std::end(lows_), 1.0);
-    }
-    void setRate(int frequency) { recover_ = 1 - std::exp(-1000.0 / (kReleaseMs * std::max(frequency, 1))); }
-    // Limits interleaved samples of full scale 1, `channels` to a frame:
-    // load(i) reads sample i as the mixer left it, store(i, v) writes it back.
-    template <typename Load, typename Store>
-    void run(size_t frames, int channels, Load load, Store store) {
-        channels = std::min(channels, kMaxChannels);
-        for (size_t f = 0; f < frames; ++f) {
-            const int slot = at_;
-            double peak = 0;
-            for (int c = 0; c < channels; ++c) {
-                const double v = load(f * channels + c) / kHeadroom;
-                delayed_[slot][c] = v;
-                peak = std::max(peak, std::fabs(v));
-            }
-            const double need = peak > kCeiling ? kCeiling / peak : 1.0;
-            lowered_ += static_cast<int>(need < 1.0) - static_cast<int>(needed_[slot] < 1.0);
-            needed_[slot] = need;
-            at_ = (at_ + 1) % kLookAhead;
-            // The oldest frame goes out now; every frame still held is ahead of it.
-            // Mostly no frame held needs the gain lowered, and the search is skipped.
-            double lowest = 1;
-            if (lowered_ > 0)
-                for (const double n : needed_) lowest = std::min(lowest, n);
-            lowSum_ += lowest - lows_[slot];
-            lows_[slot] = lowest;
-            gain_ = std::min(lowSum_ / kLookAhead, gain_ + (1 - gain_) * recover_);
-            for (int c = 0; c < channels; ++c) store(f * channels + c, delayed_[at_][c] * gain_);
-        }
-    }
-
-private:
-    double delayed_[kLookAhead][kMaxChannels] = {};
-    double needed_[kLookAhead] = {};
-    double lows_[kLookAhead] = {};
-    int lowered_ = 0;  // frames held whose needed_ is below 1
-    double lowSum_ = kLookAhead;
-    double gain_ = 1;
-    double recover_ = 0.0003;
-    int at_ = 0;
-};
-
-// A sample of full scale 1 as 16 bits, rounded half away from zero as lround
-// does, without the library call (every sample played comes through here).
-// The limiter holds |v| under kCeiling, so the result fits.
-Sint16 toSample16(double v) {
-    const double x = v * 32768.0;
-    return static_cast<Sint16>(x >= 0 ? static_cast<int>(x + 0.5) : -static_cast<int>(0.5 - x));
 }
 
 // Linear interpolation between neighbouring frames: pitch 2 reads every
@@ -235,7 +168,7 @@ private:
     void applyMusicVolume() { Mix_VolumeMusic(toChannel(musicVolume_ * master_)); }
     // The mixer's post-mix hook: the limiter, then the listener if any.
     static void SDLCALL postMix(void* self, Uint8* stream, int len);
-    Limiter limiter_;
+    SdlLimiter limiter_;
     std::vector<float> heard_;  // the listener's copy, on the mixer's thread
     bool inUse(const Mix_Chunk* chunk) const;
     void evict();
@@ -298,11 +231,9 @@ void SDLCALL SdlAudio::postMix(void* self, Uint8* stream, int len) {
     } else if (a->format_ == AUDIO_S16SYS) {
         auto* s = reinterpret_cast<Sint16*>(stream);
         const size_t n = static_cast<size_t>(len) / sizeof(Sint16);
-        a->limiter_.run(n / channels, channels, [s](size_t i) { return s[i] / 32768.0; },
-                        [s, &heard, listening](size_t i, double v) {
-                            s[i] = toSample16(v);
-                            if (listening) heard.push_back(static_cast<float>(s[i] / 32768.0));
-                        });
+        a->limiter_.runS16(s, n / channels, channels);
+        if (listening)
+            for (size_t i = 0; i < n; ++i) heard.push_back(static_cast<float>(s[i] / 32768.0));
     }
     if (!listening) return;
     std::lock_guard<std::mutex> lock(a->shared_.listenM);
