@@ -37,6 +37,13 @@ std::array<std::string, 3> fontFiles(const eng::Files& files, const std::string&
     return out;
 }
 
+std::vector<std::string> languageFiles(const eng::Files& files, const std::string& code) {
+    const std::array<std::string, 3> fonts = fontFiles(files, code);
+    std::vector<std::string> out(fonts.begin(), fonts.end());
+    if (code != "en") out.push_back("locale/" + code + "/LC_MESSAGES/brindlepop.mo");
+    return out;
+}
+
 bool useLanguage(Game& game, const std::string& code) {
     eng::Engine& e = game.engine;
     e.catalog.bind(e.files.path(eng::BaseDir::Resource, "locale"), "brindlepop");

@@ -35,6 +35,9 @@ bool useLanguage(Game& game, const std::string& code);
 // The font files (title, text, numbers) in the resource folder that show
 // `code`'s script, as assets/fonts/languages.json names them.
 std::array<std::string, 3> fontFiles(const eng::Files& files, const std::string& code);
+// What the game reads as it takes `code` (its fonts and its catalog): the
+// resource files to have here first (see eng::whenHere).
+std::vector<std::string> languageFiles(const eng::Files& files, const std::string& code);
 // The --lang CODE of a command line's leftover options, "" when none.
 std::string langOption(const std::vector<std::string>& rest);
 

@@ -4,8 +4,10 @@
 // to a folder; a name that is absolute or climbs out with ".." is refused, so
 // no outside input can make the game read or write elsewhere.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display.hpp"
 #include "engine/json.hpp"
@@ -55,6 +57,16 @@ public:
     // Copies a resource file into the documents folder (atomically).
     bool copyResource(const std::string& name, const std::string& toName) const;
 
+    // Where resource files come only when asked for (the browser fetches
+    // some when first needed, see engine/when_here.hpp): starts fetching the
+    // named ones not here yet and returns whether any is still coming. By
+    // default (the desktop) every file is here: it returns null.
+    using Fetch = std::function<std::function<bool()>(const std::vector<std::string>& names)>;
+    void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
+    std::function<bool()> fetch(const std::vector<std::string>& names) const {
+        return fetch_ ? fetch_(names) : nullptr;
+    }
+
     static bool isSafeName(const std::string& name);
     // Whole-file helpers on full paths, for the engine's own use.
     // Reads the file at `path` whole when it is a regular file of at most
@@ -73,6 +85,7 @@ public:
 
 private:
     std::string resourceDir_, documentsDir_;
+    Fetch fetch_;
 };
 
 }  // namespace eng

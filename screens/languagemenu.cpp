@@ -5,6 +5,7 @@
 #include "app/keysound.hpp"
 #include "app/language.hpp"
 #include "ui/controls.hpp"
+#include "engine/when_here.hpp"
 #include "screens/mainscreen.hpp"
 
 namespace bp {
@@ -66,6 +67,8 @@ void LanguageMenu::display() {
 
 void LanguageMenu::free() {
     transitions_.cancelAll(game_.engine.timeline);
+    game_.engine.timeline.cancel(waiting_);
+    waiting_ = {};
     if (group_) {
         AppConfig& app = game_.gameconfig.getAppConfig();
         app.modaled = false;
@@ -85,13 +88,20 @@ bool LanguageMenu::touch(const eng::TouchEvent& e) {
 }
 
 void LanguageMenu::choose(const std::string& code) {
-    if (code != game_.engine.catalog.language()) {
-        useLanguage(game_, code);
-        game_.gameconfig.saveLanguage(code);
-    }
-    free();
-    // The menu again, lettered in the new language.
-    game_.mainscreen.show();
+    auto& e = game_.engine;
+    e.timeline.cancel(waiting_);
+    // The browser fetches a language's fonts only when it is chosen: the
+    // panel stays until they are in (on the desktop, not at all).
+    waiting_ = eng::whenHere(e.timeline, e.files, languageFiles(e.files, code), [this, code] {
+        waiting_ = {};
+        if (code != game_.engine.catalog.language()) {
+            useLanguage(game_, code);
+            game_.gameconfig.saveLanguage(code);
+        }
+        free();
+        // The menu again, lettered in the new language.
+        game_.mainscreen.show();
+    });
 }
 
 void LanguageMenu::close() {

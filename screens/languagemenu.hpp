@@ -1,7 +1,8 @@
 #pragma once
 // The language choice: a modal panel over the main menu that lists the
 // game's languages, each written in itself (and in its own script's font).
-// Choosing one switches the texts, fonts and pictures at once, keeps the
+// Choosing one switches the texts, fonts and pictures (once its files are
+// here: the browser fetches a language's fonts when it is chosen), keeps the
 // choice in settings.json and draws the menu again in it. While it is open
 // `modaled` is true (and `modaledwindow` "language"); its close button and
 // the back key close it.
@@ -32,6 +33,7 @@ private:
     Game& game_;
     eng::GroupPtr group_;
     eng::TrackedList transitions_;
+    eng::Handle waiting_;  // for the chosen language's files
 };
 
 }  // namespace bp

@@ -12,7 +12,10 @@ plays (the sounds among them), or "open" when the game first opens it (the
 how-to pages; kept for offline play in the background once the rest has
 come); a font, a catalog or a picture of one language ("language",
 with its "lang") comes first where the player may play in that language and
-later elsewhere. A page fetches the pictures of one density only, the one
+later elsewhere, but a font of one language's own only when the game asks
+for it (the player takes the language): until then the language choice
+draws the language's name with a stand-in cut to those glyphs ("names",
+its site name and size; see pack_assets.py). A page fetches the pictures of one density only, the one
 its screen uses. A file the site carries in another form (a picture as WebP,
 see pack_assets.py) has its site name in "src"; a sound has its length in
 ms. The service worker gets the site's version, its shell, and each
@@ -120,7 +123,7 @@ def main(build: Path, site: Path) -> int:
     assets = sorted(p.relative_to(ROOT / "assets").as_posix() for p in (ROOT / "assets").rglob("*") if p.is_file()
                     and p.suffix not in (".md", ".txt"))
     shutil.copytree(ROOT / "assets", site / "assets")
-    as_webp = pack_assets.pack(site / "assets", assets, build / "packed-assets")
+    as_webp, stand_ins = pack_assets.pack(site / "assets", assets, build / "packed-assets")
 
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
     digest = hashlib.sha256()
@@ -128,6 +131,9 @@ def main(build: Path, site: Path) -> int:
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
     version = digest.hexdigest()[:16]
     entries = [asset_entry(ROOT / "assets", site / "assets", n, as_webp.get(n)) for n in assets]
+    for e in entries:
+        if e["name"] in stand_ins:
+            e["names"] = {"src": stand_ins[e["name"]], "size": (site / "assets" / stand_ins[e["name"]]).stat().st_size}
     # One file a line, without spaces: the list comes before the first frame.
     lines = ",\n".join(json.dumps(e, separators=(",", ":")) for e in entries)
     (site / "assets.json").write_text(f'{{"version":"{version}","files":[\n{lines}\n]}}\n')

@@ -90,30 +90,60 @@ def catalog_characters(assets: Path) -> set:
 
 def fonts(site_assets: Path, cache: Path):
     """Cuts the Latin fonts on the site down to what the game's languages write."""
-    from fontTools import subset  # Debian's python3-fonttools
-
     wanted = catalog_characters(site_assets)
     for low, high in FONT_RANGES:
         wanted |= set(range(low, high + 1))
     text = "".join(chr(c) for c in sorted(wanted)).encode()
 
     def cut(source: bytes) -> bytes:
-        import io
-        options = subset.Options()
-        options.layout_features = []
-        options.drop_tables += ["kern", "GPOS", "GSUB", "GDEF", "FFTM"]
-        options.name_IDs = ["*"]
-        font = subset.load_font(io.BytesIO(source), options)
-        s = subset.Subsetter(options)
-        s.populate(unicodes=wanted)
-        s.subset(font)
-        out = io.BytesIO()
-        subset.save_font(font, out, options)
-        return out.getvalue()
+        return cut_font(source, wanted)
     digest = hashlib.sha256(text).hexdigest()[:12]
     for name in LATIN_FONTS:
         path = site_assets / name
         path.write_bytes(cached(cache, path.read_bytes(), f"font-{digest}", cut))
+
+
+def cut_font(source: bytes, unicodes, notdef_outline=False) -> bytes:
+    """A font with only the given characters' glyphs, without the kerning and
+    ligature tables; outlines, hinting and metrics unchanged."""
+    import io
+    from fontTools import subset  # Debian's python3-fonttools
+    options = subset.Options()
+    options.layout_features = []
+    options.drop_tables += ["kern", "GPOS", "GSUB", "GDEF", "FFTM"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = notdef_outline
+    font = subset.load_font(io.BytesIO(source), options)
+    s = subset.Subsetter(options)
+    s.populate(unicodes=unicodes)
+    s.subset(font)
+    out = io.BytesIO()
+    subset.save_font(font, out, options)
+    return out.getvalue()
+
+
+def name_fonts(site_assets: Path, cache: Path) -> dict:
+    """The language choice writes each language's name in its own text font:
+    where that font is one language's own (the Cyrillic and CJK ones, which
+    the page fetches only when the player takes the language), the site
+    carries a stand-in beside it with the glyphs of those names alone, a few
+    kB, drawn until the font itself comes. Returns font name -> its
+    stand-in's name (fonts/text-ja.otf -> fonts/text-ja.names.otf)."""
+    import json
+    table = json.loads((site_assets / "fonts" / "languages.json").read_text())
+    names = {}
+    for code, roles in table["languages"].items():
+        if roles[1] not in LATIN_FONTS and code in table["names"]:
+            names[roles[1]] = names.get(roles[1], "") + table["names"][code]
+    out = {}
+    for font, text in sorted(names.items()):
+        wanted = {ord(c) for c in text} | {0x20}
+        digest = hashlib.sha256("".join(sorted(text)).encode()).hexdigest()[:12]
+        made = cached(cache, (site_assets / font).read_bytes(), f"names-{digest}", lambda b: cut_font(b, wanted, True))
+        stand_in = font.rsplit(".", 1)[0] + ".names." + font.rsplit(".", 1)[1]
+        (site_assets / stand_in).write_bytes(made)
+        out[font] = stand_in
+    return out
 
 
 def mp3_length_ms(b: bytes) -> float:
@@ -198,9 +228,10 @@ def jobs() -> int:
     return max(1, int(os.environ.get("BRINDLEPOP_JOBS", "0")) or min(6, os.cpu_count() or 1))
 
 
-def pack(site_assets: Path, names, cache: Path) -> dict:
-    """Packs the site's copy of the assets in place; returns picture name -> WebP name."""
+def pack(site_assets: Path, names, cache: Path):
+    """Packs the site's copy of the assets in place; returns picture name ->
+    WebP name, and font name -> the stand-in for its language names."""
     if not shutil.which("cwebp"):
         raise RuntimeError("cwebp is missing (Debian's webp package; tools/setup.sh --web installs it)")
     fonts(site_assets, cache)
-    return pictures(site_assets, names, cache, jobs())
+    return pictures(site_assets, names, cache, jobs()), name_fonts(site_assets, cache)

@@ -118,8 +118,8 @@ var BP = {
 
   // The fonts, catalogs and pictures of the languages the player may play
   // in (the browser's, the one chosen in the saved settings, one given with
-  // --lang) come before the first frame, the others with the rest: the game
-  // takes its language's files as it starts.
+  // --lang) come before the first frame, the game takes its language's
+  // files as it starts; the others' as below.
   // Compared loosely ("pt-BR", "pt_BR": "pt"; any Chinese: "zh_cn"): a
   // file fetched first that the game then does not use costs little.
   looseLanguage: function (l) {
@@ -139,8 +139,46 @@ var BP = {
     for (var i = 0; i + 1 < args.length; ++i) if (args[i] === '--lang') wanted.push(loose(args[i + 1]));
     BP.languages = wanted;
     var now = BP.languageFiles.filter(function (f) { return wanted.indexOf(loose(f.lang)) >= 0; });
-    BP.laterFiles = BP.laterFiles.concat(BP.languageFiles.filter(function (f) { return now.indexOf(f) < 0; }));
+    // The other languages' catalogs and pictures come with the rest; their
+    // own fonts (the Cyrillic and CJK ones, the largest files of the site)
+    // only when the game asks for them, as the player takes the language.
+    // The language choice writes each language's name in its own font:
+    // until that font is here, a stand-in with those names' glyphs alone,
+    // a few kB, first of the rest (a scripted run waits for them, so that
+    // its shots are the same each time).
+    BP.languageFiles.forEach(function (f) {
+      if (now.indexOf(f) >= 0) return;
+      if (!BP.isFont(f.name)) BP.laterFiles.push(f);
+      else if (f.names) {
+        BP.laterFiles.unshift({name: f.names.src, size: f.names.size, when: 'later', standsFor: f.name, counted: true});
+        BP.waitingFiles++;
+      }
+    });
     return Promise.all(now.map(BP.fetchAsset));
+  },
+
+  isFont: function (name) { return /\.(ttf|otf)$/i.test(name); },
+
+  // The game asks for resource files before it uses them (a language's
+  // fonts and catalog as the player takes it; engine/when_here.hpp): those
+  // not here are fetched. Returns a ticket (0: all are here) that stays in
+  // `tickets` while any of them is still coming; a scripted run waits too.
+  tickets: {},
+  ticketCount: 0,
+  fetchResources: function (names) {
+    var missing = names.map(function (n) { return BP.manifest['/assets/' + n]; })
+      .filter(function (f, i, all) { return f && !f.ready && all.indexOf(f) === i; });
+    if (!missing.length) return 0;
+    var ticket = ++BP.ticketCount;
+    BP.tickets[ticket] = true;
+    BP.waitingFiles++;
+    Promise.all(missing.map(function (f) {
+      return BP.fetchAsset(f).catch(function (e) { BP.log(String(e)); });
+    })).then(function () {
+      delete BP.tickets[ticket];
+      BP.waitingFiles--;
+    });
+    return ticket;
   },
 
   // The rest, a few at a time, once the game has started.
@@ -154,7 +192,11 @@ var BP = {
       return BP.fetchAsset(f).catch(function (e) {
         BP.log(String(e));
         BP.notCome(f);
-      }).then(next);
+      }).then(function () {
+        if (f.counted) BP.waitingFiles--;
+        f.counted = false;
+        return next();
+      });
     }
     var lanes = [];
     for (var i = 0; i < 4; ++i) lanes.push(next());
@@ -199,8 +241,8 @@ var BP = {
       var waiting = BP.arriving[path] || [];
       delete BP.arriving[path];
       waiting.forEach(function (tell) { tell(bytes); });
-      if (/\.(ttf|otf)$/i.test(f.name)) return BP.addFont(path, bytes);
-    });
+      if (BP.isFont(f.name)) return BP.addFont(f.standsFor ? '/assets/' + f.standsFor : path, bytes, !!f.standsFor);
+    }).then(function () { f.ready = true; });  // in the file system, and a font loaded
     return f.promise;
   },
 
@@ -293,10 +335,15 @@ var BP = {
   // A font file becomes a web font of its own family; its metrics are read
   // from its tables so that text boxes get the height and line spacing that
   // the desktop's font library gives them.
-  addFont: function (path, bytes) {
-    var family = 'bpfont' + Object.keys(BP.fonts).length;
+  // A stand-in (`standIn`: a few glyphs of the font, with its metrics)
+  // serves until the font itself has come, and never after.
+  fontCount: 0,
+  addFont: function (path, bytes, standIn) {
+    if (standIn && BP.fonts[path]) return Promise.resolve();
+    var family = 'bpfont' + BP.fontCount++;
     var face = new FontFace(family, bytes);
     return face.load().then(function (loaded) {
+      if (standIn && BP.fonts[path]) return;
       document.fonts.add(loaded);
       var m = BP.fontMetrics(bytes);
       m.family = family;

@@ -18,6 +18,9 @@ EM_JS(int, bp_file_known, (const char* path), {
     if (BP.manifest[p]) return 1;
     try { return FS.isFile(FS.stat(p).mode) ? 1 : 0; } catch (e) { return 0; }
 });
+// The game's wait for resource files (engine/when_here.hpp): a ticket, 0 when all are here.
+EM_JS(int, bp_fetch_resources, (const char* names), { return BP.fetchResources(UTF8ToString(names).split('\n')); });
+EM_JS(int, bp_resources_coming, (int ticket), { return BP.tickets[ticket] ? 1 : 0; });
 // clang-format on
 
 namespace eng {
@@ -40,6 +43,14 @@ std::unique_ptr<Engine> makeWebEngine(const Options& o, WebGraphics** graphics) 
     auto engine = std::make_unique<Engine>(std::move(s));
     // A page opens no sockets: the probe asks the browser whether it is online.
     engine->net.setProbeAnswer([](const std::string&, int) { return bp_online() != 0; });
+    // Some files come only when the game asks for them (another language's fonts).
+    engine->files.setFetch([](const std::vector<std::string>& names) -> std::function<bool()> {
+        std::string joined;
+        for (const std::string& n : names) joined += (joined.empty() ? "" : "\n") + n;
+        const int ticket = bp_fetch_resources(joined.c_str());
+        if (!ticket) return nullptr;
+        return [ticket] { return bp_resources_coming(ticket) != 0; };
+    });
     engine->renderer().setFileCheck([](const std::string& path) { return bp_file_known(path.c_str()) != 0; });
     return engine;
 }

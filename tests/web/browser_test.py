@@ -10,7 +10,9 @@ after a swap that makes a line candy, and the main menu with the promotion
 card fetched from the test's server and the engine's Update alert, the
 first how-to page (a picture fetched only when the book is opened), and
 the second in Chinese (its caption broken into lines as on the desktop,
-no "（" ending one; unbroken it runs off the panel).
+no "（" ending one; unbroken it runs off the panel), and on a first visit
+the language choice (each language's name in its own script) and the menu
+once Japanese is chosen (its fonts fetched only then).
 
 Tolerance: a pixel counts as different when a colour channel differs by more
 than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
@@ -90,7 +92,10 @@ MAX_BLOCK = 72
 # The how-to page is lettered by the game too (five lines of its caption;
 # here under 3.5%, a mean under 6, blocks under 150); a page picture not
 # fetched leaves most of the panel black, far above.
-LOOSER = {"promo": (0.06, 10.0, 140), "howto": (0.06, 10.0, 170), "howto_ja": (0.04, 6.0, 130)}
+# The language choice is text in four scripts (here 1%, a mean of 2.3,
+# blocks of 100); with the names not drawn, 7%, a mean of 8.4.
+LOOSER = {"promo": (0.06, 10.0, 140), "howto": (0.06, 10.0, 170), "howto_ja": (0.04, 6.0, 130),
+          "languages": (0.03, 4.0, 140)}
 # A part of a shot with no text the game draws, which must match the native
 # shot closely: the Japanese page's own picture (its banner lettered
 # "シャッフル中"); the English picture there differs by a mean of about 9.
@@ -120,13 +125,18 @@ RUNS = {
     # only when the page opens (the English one is the wrong picture).
     "howto_ja": (["--lang", "ja"], ["at 7000 tap 160 415"] + [f"at {8500 + 500 * i} tap 270 455" for i in range(16)] +
                  ["at 17500 shot {howto_ja}", "at 17600 quit"]),
+    # The language choice on a first visit (an origin of its own, so that
+    # the choice stays there): each language's name in its own font, then
+    # the menu in Japanese, whose fonts come only once it is chosen.
+    "language": ([], ["at 7000 tap 175 24", "at 8000 shot {languages}", "at 8100 tap 160 340",
+                      "at 11000 shot {menu_ja}", "at 11100 quit"]),
     # The same board on a screen of two device pixels per CSS pixel: the
     # "@2x" pictures, text rasterised at twice the size (the native run
     # shoots at 640x960).
     "level2x": (["--level", "1", "1"],
                 ["at 700 tap 160 432", "at 2500 swipe 92 148 92 114", "at 4500 shot {board2x}", "at 4600 quit"]),
 }
-SHOTS = ("splash", "menu", "board", "promo", "howto", "howto_zh", "howto_ja", "board2x")
+SHOTS = ("splash", "menu", "board", "promo", "howto", "howto_zh", "howto_ja", "board2x", "languages", "menu_ja")
 SCALE = {"level2x": 2}
 
 
@@ -198,6 +208,29 @@ def browser_run(browser, server, run, out):
             return shots
         time.sleep(0.05)
     fail(f"the scripted run '{run}' did not end within two minutes")
+
+
+def language_fonts(site):
+    """Site path -> language of the fonts of one language's own (the
+    Cyrillic and CJK ones)."""
+    files = json.loads((site / "assets.json").read_text())["files"]
+    return {"/assets/" + f["name"]: f["lang"] for f in files if "lang" in f and f["name"].startswith("fonts/")}
+
+
+def language_choice_run(browser, site, out):
+    """The "language" run on a first visit: it must also fetch no
+    language's own font before the player takes the language, and then
+    only that language's."""
+    server = chromium.SiteServer(site)
+    try:
+        shots = browser_run(browser, server, "language", out)
+    finally:
+        server.stop()
+    fetched = [lang for path, lang in language_fonts(site).items() if (path, 200) in server.requests]
+    print(f"browser test: choosing Japanese fetched the fonts of {sorted(set(fetched))}")
+    if set(fetched) != {"ja"}:
+        fail(f"choosing Japanese on a first visit fetched the fonts of {sorted(set(fetched))}, not those of ja alone")
+    return shots
 
 
 def published_check(browser, server):
@@ -717,11 +750,12 @@ def offline_check(browser, site, out, native_menu):
             fail("the page did not keep the how-to pages for offline play within a minute")
         time.sleep(0.2)
     # A first visit fetches each file once (the service worker keeps what
-    # the page fetched), the pictures of one density, and every how-to page
-    # of it (in the background, once the rest has come).
+    # the page fetched), the pictures of one density, no font of another
+    # language's own, and every how-to page of it (in the background, once
+    # the rest has come).
     fetched = [path for path, code in server.requests[mark:] if code == 200]
     twice = sorted({p for p in fetched if fetched.count(p) > 1})
-    unwanted = [p for p in fetched if "@2x" in p]
+    unwanted = [p for p in fetched if "@2x" in p or p in language_fonts(site)]
     pages = how_to_pages(site)
     if twice or unwanted or not set(pages) <= set(fetched):
         fail(f"a first visit fetched {twice} twice, {unwanted[:5]} it does not show, and not "
@@ -855,7 +889,10 @@ def main():
         browser = chromium.Browser(executable, WIDTH, HEIGHT)
         shots = {}
         for run in RUNS:
-            shots.update(browser_run(browser, server, run, out))
+            if run == "language":
+                shots.update(language_choice_run(browser, site, out))
+            else:
+                shots.update(browser_run(browser, server, run, out))
         for name in SHOTS:
             if name not in shots:
                 fail(f"the browser took no '{name}' shot")
