@@ -161,13 +161,14 @@ var BP = {
 
   // The game asks for resource files before it uses them (a language's
   // fonts and catalog as the player takes it; engine/when_here.hpp): those
-  // not here are fetched. Returns a ticket (0: all are here) that stays in
+  // not here are fetched, and the language's how-to pages kept offline. Returns a ticket (0: all are here) that stays in
   // `tickets` while any of them is still coming; a scripted run waits too.
   tickets: {},
   ticketCount: 0,
   fetchResources: function (names) {
-    var missing = names.map(function (n) { return BP.manifest['/assets/' + n]; })
-      .filter(function (f, i, all) { return f && !f.ready && all.indexOf(f) === i; });
+    var asked = names.map(function (n) { return BP.manifest['/assets/' + n]; }).filter(Boolean);
+    asked.forEach(function (f) { if (f.lang) BP.wantLanguage(f.lang); });
+    var missing = asked.filter(function (f, i) { return !f.ready && asked.indexOf(f) === i; });
     if (!missing.length) return 0;
     var ticket = ++BP.ticketCount;
     BP.tickets[ticket] = true;
@@ -287,14 +288,35 @@ var BP = {
   keepForOffline: function () {
     if (!Module.keepOffline || !self.caches || BP.keptStarted) return Promise.resolve();
     BP.keptStarted = true;
-    var queue = BP.openFiles.filter(function (f) {
+    return BP.keepPages(BP.openFiles.filter(function (f) {
       return !f.lang || BP.languages.indexOf(BP.looseLanguage(f.lang)) >= 0;
-    });
+    }));
+  },
+
+  // A language the player takes later (the game asks for its files): its
+  // how-to pages are kept for offline play too, as the first language's
+  // are, once those have been (or with them).
+  wantLanguage: function (lang) {
+    var loose = BP.looseLanguage(lang);
+    if (BP.languages.indexOf(loose) >= 0) return;
+    BP.languages.push(loose);
+    if (BP.keptStarted) BP.keepPages(BP.openFiles.filter(function (f) {
+      return f.lang && BP.looseLanguage(f.lang) === loose;
+    }));
+  },
+
+  // The pages to keep, one at a time while the page is idle (see above).
+  toKeep: [],
+  keepRun: null,
+  keepPages: function (files) {
+    BP.toKeep = BP.toKeep.concat(files);
+    BP.keptForOffline = false;
+    if (BP.keepRun) return BP.keepRun;
     var idle = self.requestIdleCallback || function (go) { setTimeout(go, 50); };
     function next() {
-      var f = queue.shift();
+      var f = BP.toKeep.shift();
       if (!f) return Promise.resolve();
-      if (f.promise) return next();  // opened meanwhile
+      if (f.promise || f.kept) return next();  // opened meanwhile, or kept already
       var url = 'assets/' + (f.src || f.name);
       f.kept = BP.cached(url).then(function (hit) {
         if (hit) return;
@@ -307,10 +329,13 @@ var BP = {
       }).catch(function (e) { BP.log('not kept for offline play: ' + e); });
       return f.kept.then(next);
     }
-    return next().then(function () {
+    BP.keepRun = next().then(function () {
+      BP.keepRun = null;
+      if (BP.toKeep.length) return BP.keepPages([]);
       BP.keptForOffline = true;
       BP.log('every how-to page is kept for offline play');
     });
+    return BP.keepRun;
   },
 
   // A file's answer in this version's cache, or null.

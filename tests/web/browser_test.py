@@ -186,7 +186,8 @@ def state(browser):
         "window.BP ? {status: BP.status, shot: BP.pendingShot, code: BP.exitCode, first: BP.firstFrameMs} : null")
 
 
-def browser_run(browser, server, run, out):
+def browser_run(browser, server, run, out, at_shot=None):
+    """at_shot(name), if given, runs at each shot before the run goes on."""
     args, lines = run_args(run, server), RUNS[run][1]
     browser.set_scale(WIDTH, HEIGHT, SCALE.get(run, 1))
     script = "\n".join(lines).format(**{k: k for k in SHOTS}) + "\n"
@@ -198,6 +199,8 @@ def browser_run(browser, server, run, out):
             path = out / f"browser-{s['shot']}.png"
             path.write_bytes(browser.screenshot(WIDTH, HEIGHT))
             shots[s["shot"]] = str(path)
+            if at_shot:
+                at_shot(s["shot"])
             browser.evaluate("BP.resume()")
             continue
         if s and s["status"] == "failed":
@@ -220,16 +223,39 @@ def language_fonts(site):
 def language_choice_run(browser, site, out):
     """The "language" run on a first visit: it must also fetch no
     language's own font before the player takes the language, and then
-    only that language's."""
+    only that language's; and the Japanese how-to pages, which a player of
+    English has not kept (the run waits at the language choice until the
+    page has kept its own), are kept for offline play once it is taken."""
     server = chromium.SiteServer(site)
+    kept = "BP.keptForOffline && !!navigator.serviceWorker.controller"
+
+    files = json.loads((site / "assets.json").read_text())["files"]
+    pages = ["assets/" + f.get("src", f["name"]) for f in files
+             if f["when"] == "open" and f.get("lang") == "ja" and "@2x" not in f["name"]]
+
+    def cached():
+        return browser.evaluate("caches.open('brindlepop-' + BP.version).then(c => Promise.all(%s.map(u => "
+                                "c.match(u).then(r => !!r && r.ok))))" % json.dumps(pages))
+    before = []
+
+    def at_shot(name):
+        if name == "languages":
+            wait_for(browser, lambda s: browser.evaluate(kept), "the first language's pages were not kept")
+            before.extend(cached())
     try:
-        shots = browser_run(browser, server, "language", out)
+        shots = browser_run(browser, server, "language", out, at_shot)
+        wait_for(browser, lambda s: browser.evaluate(kept), "the Japanese pages were not kept")
+        here = cached()
     finally:
         server.stop()
     fetched = [lang for path, lang in language_fonts(site).items() if (path, 200) in server.requests]
-    print(f"browser test: choosing Japanese fetched the fonts of {sorted(set(fetched))}")
+    print(f"browser test: choosing Japanese fetched the fonts of {sorted(set(fetched))} and kept "
+          f"{sum(here)} of its {len(pages)} own how-to pages")
     if set(fetched) != {"ja"}:
         fail(f"choosing Japanese on a first visit fetched the fonts of {sorted(set(fetched))}, not those of ja alone")
+    if not pages or any(before) or not all(here):
+        fail(f"the how-to pages of a language taken later were kept for offline play before it was taken: "
+             f"{[p for p, ok in zip(pages, before) if ok][:5]}; after, not: {[p for p, ok in zip(pages, here) if not ok][:5]}")
     return shots
 
 
