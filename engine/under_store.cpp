@@ -47,10 +47,24 @@ size_t UnderStore::plan(const std::vector<DrawnItem>& items, const std::vector<D
     if (damage.empty()) return active_ ? splitAt_ : 0;
     size_t first = 0;  // the first item that differs from the last frame's
     while (first < items.size() && first < previous.size() && same(items[first], previous[first])) ++first;
-    const bool large = areaOf(damage) * 8 >= output.area();
-    // Worth a split there: much damage, and many of the items under it in the damage.
+    const long long damaged = areaOf(damage);
+    const bool large = damaged * 8 >= output.area();
+    // Or little damage where what lies under it is drawn many layers deep
+    // (a pulsing candy over its cell, its neighbours' edges and the backdrop):
+    // copying a tile back costs far less than blending the layers again.
+    size_t moving = 0;  // items that differ from the last frame's at their place
+    for (size_t i = first; i < items.size() && moving <= kFewMoving; ++i)
+        if (i >= previous.size() || !same(items[i], previous[i])) ++moving;
+    auto layered = [&](size_t at) {
+        if (moving > kFewMoving) return false;
+        long long drawn = 0;
+        for (size_t i = 0; i < at && i < items.size() && drawn < damaged * kLayers; ++i)
+            for (const PixelRect& d : damage) drawn += intersect(items[i].box, d).area();
+        return drawn >= damaged * kLayers;
+    };
+    // Worth a split there: much damage or many layers of it, and many of the items under it in the damage.
     auto worth = [&](size_t at) {
-        if (!large || at >= items.size() || at < kMinUnder) return false;
+        if (at >= items.size() || at < kMinUnder || !(large || layered(at))) return false;
         size_t under = 0;
         for (size_t i = 0; i < at && under < kMinUnder; ++i)
             for (const PixelRect& d : damage)
@@ -60,10 +74,10 @@ size_t UnderStore::plan(const std::vector<DrawnItem>& items, const std::vector<D
                 }
         return under >= kMinUnder;
     };
-    // The same item first changed in two frames running.
+    // The same item first changed in two frames running (ten, for little damage).
     auto settled = [&](size_t at) {
         if (candidate_ != items[at].key) candidate_ = items[at].key, candidateFrames_ = 0;
-        return ++candidateFrames_ >= 2;
+        return ++candidateFrames_ >= (large ? 2 : kLayeredFrames);
     };
     auto take = [&](size_t at) {
         active_ = true;
@@ -79,7 +93,7 @@ size_t UnderStore::plan(const std::vector<DrawnItem>& items, const std::vector<D
         size_t at = splitAt_ < items.size() && items[splitAt_].key == split_ ? splitAt_ : items.size();
         for (size_t i = 0; at == items.size() && i < items.size(); ++i)
             if (items[i].key == split_) at = i;
-        smallFrames_ = large ? 0 : smallFrames_ + 1;
+        smallFrames_ = large || (at < items.size() && layered(at)) ? 0 : smallFrames_ + 1;
         changedFrames_ = first < at ? changedFrames_ + 1 : 0;
         if (at == items.size() || smallFrames_ >= kSmallFrames || changedFrames_ >= kChangedFrames) {
             reset();

@@ -7,9 +7,10 @@
 // The frame's items (in drawing order) are split in two at one item, the
 // split: those before it are "under". Once a frame's first changed item has
 // been the same one for two frames, with much damage and many items under
-// it in the damage, it becomes the split; it moves up the same way when far
+// it in the damage (or for ten frames, with little damage over many layers
+// of them while only a few items change), it becomes the split; it moves up the same way when far
 // more comes to rest, and is given up when it goes, when the damage stays
-// small or when what is under keeps changing. The output is cut into square tiles; a tile is kept
+// small and shallow or when what is under keeps changing. The output is cut into square tiles; a tile is kept
 // once the under has been drawn there alone and saved, and stays kept until
 // an item under the split changes over it. A frame then draws its damage
 // tile by tile: a kept tile is copied back and only the items from the split
@@ -26,7 +27,13 @@ public:
     static constexpr int kTile = 64;
     // Fewer items than this under the first change: drawing them costs no more than copying.
     static constexpr size_t kMinUnder = 8;
-    // Frames of little damage before the split is given up.
+    // Little damage is worth a split too where the items under it cover it
+    // kLayers times over, while at most kFewMoving items change and the same
+    // one has changed first for kLayeredFrames frames running (a pulsing hint).
+    static constexpr long long kLayers = 4;
+    static constexpr size_t kFewMoving = 4;
+    static constexpr int kLayeredFrames = 10;
+    // Frames of little damage (and few layers under it) before the split is given up.
     static constexpr int kSmallFrames = 30;
     // Frames running in which something under changed before the split is given up.
     static constexpr int kChangedFrames = 12;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -203,4 +204,39 @@ TEST_F(DamagedRedraw, ThingsMovingOverNoBackdropLeaveNoTrail) {
         frames(1, 1);
         if (HasFatalFailure()) return;
     }
+}
+
+// A hint pulsing: little damage over many layers (its cell, the edges of its
+// neighbours' cells and candies, the backdrop), which is drawn once and then
+// copied back under the growing and shrinking candies. Compared every frame;
+// on the way a neighbour under them fades and comes back, and the hint ends
+// with a swipe of the hinted candy, which moves what was under.
+TEST_F(DamagedRedraw, AHintPulsingOverTheCandiesAroundIt) {
+    game->startup.main(true);
+    bp::Level& level = game->level;
+    ASSERT_TRUE(level.jumpstart("3", 1));
+    game->flow.closeintro();
+    for (int i = 0; i < 10 * 60 && !game->flow.state.hintpulse; ++i) frames(1, 60);
+    ASSERT_TRUE(game->flow.state.hintpulse);
+    frames(60, 1);
+    const std::vector<int> hinted = game->flow.state.hintcells;
+    ASSERT_FALSE(hinted.empty());
+    // A candy beside the first hinted one, itself not hinted.
+    const bp::Grid g = level.grid();
+    std::shared_ptr<eng::DisplayObject> beside;
+    for (int step : {1, -1, g.rows, -g.rows}) {
+        const int n = hinted[0] + step;
+        if (n < 1 || n > g.count() || std::find(hinted.begin(), hinted.end(), n) != hinted.end()) continue;
+        if (level.cell(n).candy) beside = level.cell(n).candy->group;
+        if (beside) break;
+    }
+    ASSERT_TRUE(beside);
+    beside->alpha = 0.4f;
+    frames(6, 1);
+    beside->alpha = 1;
+    frames(6, 1);
+    const eng::Vec2 from = level.cell(hinted.back()).candy->group->localToContent(0, 0);
+    h->touch(eng::TouchEvent::Phase::Began, 0, from.x, from.y);
+    h->touch(eng::TouchEvent::Phase::Ended, 0, from.x + 20, from.y);
+    frames(60, 1);
 }
