@@ -90,6 +90,10 @@ bool LanguageMenu::touch(const eng::TouchEvent& e) {
 void LanguageMenu::choose(const std::string& code) {
     auto& e = game_.engine;
     e.timeline.cancel(waiting_);
+    // Marked at once, while its files may still be coming.
+    for (const eng::ObjectPtr& c : group_->children())
+        if (c->kind() == eng::ObjectKind::Text && c->id.rfind("lang:", 0) == 0)
+            static_cast<eng::Text&>(*c).fill = c->id == "lang:" + code ? kChosen : kWhite;
     // The browser fetches a language's fonts only when it is chosen: the
     // panel stays until they are in (on the desktop, not at all).
     waiting_ = eng::whenHere(e.timeline, e.files, languageFiles(e.files, code), [this, code] {

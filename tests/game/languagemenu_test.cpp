@@ -49,9 +49,16 @@ TEST_F(LanguageMenuTest, AChosenLanguageIsTakenOnceItsFilesHaveCome) {
             advance(300);
         }
         EXPECT_EQ(engine().catalog.language(), "en") << "before the files came";
+        const bool open = std::string(k.after) != "en";
+        if (open) {  // the last choice marked (gold) meanwhile, alone
+            const std::string chosen = std::string("lang:") + k.after;
+            for (const bp::Language& l : bp::languages()) {
+                const auto& r = static_cast<eng::Text&>(*row(std::string("lang:") + l.code));
+                EXPECT_EQ(r.fill.b == 0, r.id == chosen) << r.id << " marked or not";
+            }
+        }
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked[0], bp::languageFiles(engine().files, "ja"));
-        const bool open = std::string(k.after) != "en";
         EXPECT_EQ(game().mainscreen.languageMenu().shown(), open);
         arrived = true;
         advance(300);
