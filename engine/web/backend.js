@@ -555,6 +555,8 @@ var BP = {
     gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    BP.atlas = [];  // a lost context took it
+    for (var id = 1; id < BP.textures.length; ++id) if (BP.textures[id]) BP.textures[id].slot = null;
     BP.white = BP.newTexture();
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
   },
@@ -773,6 +775,9 @@ var BP = {
         else if (entry.tex === tex && !BP.contextLost) {
           gl.bindTexture(gl.TEXTURE_2D, tex);
           gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+          entry.w = bitmap.width;
+          entry.h = bitmap.height;
+          BP.toAtlas(entry);
         }
         if (bitmap.close) bitmap.close();
       }, function (e) { BP.log('cannot decode the image ' + path + ': ' + e); })
@@ -827,6 +832,8 @@ var BP = {
     if (!e || id === 0) return;
     BP.gl.deleteTexture(e.tex);
     e.tex = null;
+    if (e.slot) e.slot.page.free.push(e.slot.rect);
+    e.slot = null;
     BP.textures[id] = null;
     BP.freeIds.push(id);
   },
@@ -912,22 +919,168 @@ var BP = {
     return entry;
   },
 
+  // ---- the atlas ---------------------------------------------------------
+  // Each small picture, once decoded, is also copied into one of a few large
+  // textures (pages) with a border of one texel repeating its edge, which
+  // samples as its own texture does at its edges; the first page holds a
+  // white block for what is drawn in plain colours. A frame's consecutive
+  // draws from one page (a board's cells, jellies and candies) then go in
+  // one draw call: on a software rasteriser a call costs about as much as a
+  // few thousand pixels drawn. A draw whose texture coordinates reach past
+  // its picture's edges uses the picture's own texture.
+  atlasSide: 1024,
+  atlasLargest: 256,
+  atlasMostPages: 4,
+  atlas: [],  // {tex, fb, shelves: [{x, y, h}], free: [rects]}
+  atlasOff: false,  // every draw from its own texture (the browser test compares the two)
+
+  // A free w x h rectangle of a page, or null when none has room.
+  atlasRoom: function (w, h) {
+    var side = BP.atlasSide;
+    for (var n = 0; n <= BP.atlas.length && n < BP.atlasMostPages; ++n) {
+      if (n === BP.atlas.length) BP.atlas.push(BP.atlasPage());
+      var page = BP.atlas[n];
+      for (var i = 0; i < page.free.length; ++i) {
+        var f = page.free[i];
+        if (f.w >= w && f.h >= h) {
+          page.free.splice(i, 1);
+          return {page: page, rect: f};
+        }
+      }
+      for (i = 0; i < page.shelves.length; ++i) {
+        var shelf = page.shelves[i];
+        if (shelf.h >= h && shelf.x + w <= side) {
+          shelf.x += w;
+          return {page: page, rect: {x: shelf.x - w, y: shelf.y, w: w, h: shelf.h}};
+        }
+      }
+      var last = page.shelves[page.shelves.length - 1], top = last ? last.y + last.h : 0;
+      if (top + h <= side) {
+        page.shelves.push({x: w, y: top, h: h});
+        return {page: page, rect: {x: 0, y: top, w: w, h: h}};
+      }
+    }
+    return null;
+  },
+
+  atlasPage: function () {
+    var gl = BP.gl, side = BP.atlasSide;
+    var page = {tex: BP.newTexture(), fb: gl.createFramebuffer(), shelves: [], free: []};
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, side, side, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, page.fb);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, page.tex, 0);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    if (!BP.atlas.length) {
+      // The white block: 3 x 3 texels, sampled at the middle one's centre.
+      BP.atlas.push(page);
+      var r = BP.atlasRoom(3, 3).rect;
+      gl.bindTexture(gl.TEXTURE_2D, page.tex);
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, r.x, r.y, 3, 3, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(36).fill(255));
+      BP.atlas.pop();
+      page.white = [(r.x + 1.5) / side, (r.y + 1.5) / side];
+    }
+    return page;
+  },
+
+  // Copies a decoded picture into the atlas, drawn texel for texel into the
+  // page (its top row at the page's lower rows, as an upload puts it), the
+  // border from the picture's edge texels.
+  toAtlas: function (entry) {
+    var gl = BP.gl, side = BP.atlasSide;
+    if (entry.w > BP.atlasLargest || entry.h > BP.atlasLargest || entry.w < 1 || entry.h < 1) return;
+    if (entry.slot) entry.slot.page.free.push(entry.slot.rect);
+    entry.slot = null;
+    var room = BP.atlasRoom(entry.w + 2, entry.h + 2);
+    if (!room) return;
+    var x0 = room.rect.x, x1 = x0 + entry.w + 2, y0 = side - room.rect.y, y1 = y0 - entry.h - 2;
+    var u0 = -1 / entry.w, u1 = 1 + 1 / entry.w, v0 = -1 / entry.h, v1 = 1 + 1 / entry.h;
+    var quad = new Float32Array([x0, y0, 1, 1, 1, 1, u0, v0, x1, y0, 1, 1, 1, 1, u1, v0, x0, y1, 1, 1, 1, 1, u0, v1,
+                                 x0, y1, 1, 1, 1, 1, u0, v1, x1, y0, 1, 1, 1, 1, u1, v0, x1, y1, 1, 1, 1, 1, u1, v1]);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, room.page.fb);
+    gl.viewport(0, 0, side, side);
+    gl.uniform2f(BP.sizeUniform, side, side);
+    gl.disable(gl.BLEND);
+    gl.bufferData(gl.ARRAY_BUFFER, quad, gl.STREAM_DRAW);
+    gl.bindTexture(gl.TEXTURE_2D, entry.tex);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.enable(gl.BLEND);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    entry.slot = {page: room.page, rect: room.rect, x: room.rect.x + 1, y: room.rect.y + 1};
+  },
+
+  // The page a draw's vertices (in `v`, the frame's copy) take their texels
+  // from, with their coordinates changed to it; null when it draws from its
+  // own texture.
+  atlasDraw: function (e, v, first, count) {
+    var side = BP.atlasSide, a = first * 8 + 6, end = (first + count) * 8;
+    if (!e) {
+      var page = BP.atlas[0];
+      if (!page || BP.atlasOff) return null;
+      for (; a < end; a += 8) {
+        v[a] = page.white[0];
+        v[a + 1] = page.white[1];
+      }
+      return page;
+    }
+    var s = e.slot;
+    if (!s || BP.atlasOff) return null;
+    for (var b = a; b < end; b += 8) if (!(v[b] >= 0 && v[b] <= 1 && v[b + 1] >= 0 && v[b + 1] <= 1)) return null;
+    for (; a < end; a += 8) {
+      v[a] = (s.x + v[a] * e.w) / side;
+      v[a + 1] = (s.y + v[a + 1] * e.h) / side;
+    }
+    return s.page;
+  },
+
   // A frame's drawing, from WebGraphics: its vertices go up in one upload,
   // then the commands run, six ints each: op and five arguments. Ops: 0
   // clear all, 1 clear a rectangle (x y w h), 2 clip to a rectangle, 3 no
   // clip, 4 draw (texture, first vertex, count); a clear's last argument is
   // its colour as 0xRRGGBB. Rectangles are in pixels from the top-left.
+  // Draws one after another from one atlas page are one call.
+  frameCopy: new Float32Array(0),
   drawFrame: function (commands, count, vertices, vertexCount) {
     var gl = BP.gl;
     var w = BP.canvas.width, h = BP.canvas.height;
+    // The engine keeps its frame to draw it again for a shot: the texture
+    // coordinates are changed in a copy.
+    if (BP.frameCopy.length < vertexCount * 8) BP.frameCopy = new Float32Array(vertexCount * 8 * 2);
+    var v = BP.frameCopy.subarray(0, vertexCount * 8);
+    v.set(HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 8));
+    var c = HEAP32.subarray(commands >> 2, (commands >> 2) + count * 6);
+    var pages = [];
+    for (var i = 0; i < c.length; i += 6) {
+      if (c[i] === 4) {
+        var id = c[i + 1];
+        var e = id === 0 ? null : BP.textures[id];
+        pages[i] = id === 0 || e ? BP.atlasDraw(e, v, c[i + 2], c[i + 3]) : null;
+      }
+    }
     gl.viewport(0, 0, w, h);
     gl.uniform2f(BP.sizeUniform, w, h);
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 8), gl.STREAM_DRAW);
-    var c = HEAP32.subarray(commands >> 2, (commands >> 2) + count * 6);
-    var bound = -1;
+    gl.bufferData(gl.ARRAY_BUFFER, v, gl.STREAM_DRAW);
+    var bound = null;
+    function bind(tex) {
+      if (tex !== bound) gl.bindTexture(gl.TEXTURE_2D, tex);
+      bound = tex;
+    }
+    // The run of draws from one page not yet made.
+    var run = null, runFirst = 0, runCount = 0;
+    function flush() {
+      if (!run) return;
+      bind(run.tex);
+      gl.drawArrays(gl.TRIANGLES, runFirst, runCount);
+      BP.drawCalls++;
+      run = null;
+    }
     gl.disable(gl.SCISSOR_TEST);
-    for (var i = 0; i < c.length; i += 6) {
+    for (i = 0; i < c.length; i += 6) {
       var op = c[i];
+      if (op !== 4) flush();
       if (op === 0 || op === 1) {
         BP.pixelsDrawn += op === 0 ? w * h : c[i + 3] * c[i + 4];
         var rgb = c[i + 5];
@@ -944,19 +1097,29 @@ var BP = {
       } else if (op === 3) {
         gl.disable(gl.SCISSOR_TEST);
       } else if (op === 4) {
-        var id = c[i + 1];
-        var e = id === 0 ? null : BP.textures[id];
+        id = c[i + 1];
+        e = id === 0 ? null : BP.textures[id];
         if (id !== 0 && !e) continue;
-        if (id !== bound) {
-          gl.bindTexture(gl.TEXTURE_2D, e ? e.tex : BP.white);
-          bound = id;
-        }
         if (e) e.drawn = true;
         if (e && e.backdrop) BP.drewBackdrop(vertices, c[i + 2], c[i + 3]);
+        var page = pages[i];
+        if (page && run === page && runFirst + runCount === c[i + 2]) {
+          runCount += c[i + 3];
+          continue;
+        }
+        flush();
+        if (page) {
+          run = page;
+          runFirst = c[i + 2];
+          runCount = c[i + 3];
+          continue;
+        }
+        bind(e ? e.tex : BP.white);
         gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
         BP.drawCalls++;
       }
     }
+    flush();
     gl.disable(gl.SCISSOR_TEST);
   },
 

@@ -559,6 +559,40 @@ def partial_frames_check(browser, server, out):
           f"{frames} frames a second of {share * 100:.1f}% of the canvas")
 
 
+def atlas_check(browser, server, out):
+    """Level 1's still board drawn whole twice, its pictures from the atlas
+    and then each from its own texture: the same picture, the first in far
+    fewer draw calls. At 3 device pixels to the CSS pixel a picture's texel
+    covers one and a half pixels, so its edges are sampled between texels,
+    where a border that does not repeat the edge would show."""
+    browser.set_scale(WIDTH, HEIGHT, 3)
+    browser.navigate(page_url(server, ["--seed", SEED, "--level", "1", "1"], extra=[("nosw", "1")]))
+    wait_for(browser, lambda s: s["first"] is not None, "the level did not start")
+    time.sleep(1.5)
+    browser.tap(160, 432)  # the intro's close button; the hint waits five seconds
+    time.sleep(2.5)
+    pictures, calls = [], []
+    for off in ("false", "true"):
+        frames, before = browser.evaluate(f"BP.atlasOff = {off}; BP.events.push({{type: 7}}); [BP.framesDrawn, BP.drawCalls]")
+        wait_for(browser, lambda s: browser.evaluate("BP.framesDrawn") > frames, "the board was not drawn again", 10)
+        time.sleep(0.2)
+        calls.append(browser.evaluate("BP.drawCalls") - before)
+        pictures.append(base64.b64decode(browser.evaluate("BP.canvas.toDataURL('image/png')").split(",", 1)[1]))
+    browser.evaluate("BP.atlasOff = false")
+    browser.set_scale(WIDTH, HEIGHT, 1)
+    for name, picture in zip(("atlas", "own"), pictures):
+        (out / f"browser-atlas-{name}.png").write_bytes(picture)
+    # Only the last bit of a texture coordinate may differ (1 in 255 at most).
+    share, _ = png.compare(png.read(pictures[0]), png.read(pictures[1]), 1)
+    if share > 0.0001:
+        fail(f"the board drawn from the atlas differs from it drawn from each picture's texture in "
+             f"{share * 100:.2f}% of pixels (see {out}/browser-atlas-*.png)")
+    if calls[0] * 2 > calls[1]:
+        fail(f"the board drawn whole from the atlas took {calls[0]} draw calls, from each picture's texture {calls[1]}")
+    print(f"browser test: the board from the atlas equals it from each picture's texture, in {calls[0]} draw calls "
+          f"against {calls[1]}")
+
+
 def two_tabs_check(browser, site, root):
     """Each tab wins level 1 in a mode of its own. The tab that wins last
     opened before the other's win was saved: it must not write its old copy
@@ -953,6 +987,7 @@ def main():
         late_picture_check(browser, site, out)
         missing_page_check(browser, site, out, png.read(Path(native["howto"]).read_bytes()))
         partial_frames_check(browser, server, out)
+        atlas_check(browser, server, out)
         with tempfile.TemporaryDirectory(prefix="brindlepop-update-") as work:
             update_check(browser, site, root, Path(work))
         language_check(browser, server)
