@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,16 @@ struct DrawnGame {
         state.counters["drawing ms/changed frame"] = submitSeconds * 1000 / static_cast<double>(std::max(1L, changed));
         state.counters["changed frames"] = static_cast<double>(changed);
     }
+    // With BRINDLEPOP_BENCH_SHOTS naming a folder, the last frame drawn is
+    // saved there as NAME_WxH.png: the pixels the damaged drawing left,
+    // to compare between builds.
+    void shot(const std::string& name) {
+        const char* folder = std::getenv("BRINDLEPOP_BENCH_SHOTS");
+        if (!folder || !*folder) return;
+        const eng::TextureSize out = h->graphics()->outputSize();
+        h->graphics()->savePng(std::string(folder) + "/" + name + "_" + std::to_string(out.w) + "x" +
+                               std::to_string(out.h) + ".png");
+    }
     void restart() { frames = 0, pixels = 0, worstMs = 0, cpuSeconds = 0, worstCpuMs = 0, buildSeconds = 0, submitSeconds = 0, changed = 0; }
 };
 
@@ -88,6 +99,7 @@ void BM_MenuFrames(benchmark::State& state) {
         for (int i = 0; i < 600; ++i) g.frame();
     }
     g.report(state);
+    g.shot("menu");
 }
 
 void BM_HintFrames(benchmark::State& state) {
@@ -102,6 +114,7 @@ void BM_HintFrames(benchmark::State& state) {
         for (int i = 0; i < 600; ++i) g.frame();
     }
     g.report(state);
+    g.shot("hint");
 }
 
 void BM_PopupEntrance(benchmark::State& state) {
@@ -120,6 +133,7 @@ void BM_PopupEntrance(benchmark::State& state) {
         for (int i = 0; i < 60; ++i) g.frame();
     }
     g.report(state);
+    g.shot("popup");
 }
 
 // A board of the kinds c to f holding no run, with two vacuum candies side
