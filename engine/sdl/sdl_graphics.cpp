@@ -2,6 +2,7 @@
 #include "engine/sdl/soft_blend.hpp"
 #include "engine/sdl/soft_blit.hpp"
 #include "engine/sdl/soft_fill.hpp"
+#include "engine/sdl/soft_redraw.hpp"
 #include "engine/files.hpp"
 #include "engine/line_break.hpp"
 #include "engine/picture.hpp"
@@ -514,6 +515,72 @@ struct SdlGraphics::Impl {
         SDL_RenderClear(renderer);
     }
 
+    // A partial frame's drawing, kept per damaged rectangle and drawn when
+    // the rectangle closes: only where it changed since the last frame.
+    SoftRedraw redraw;
+    bool deferring = false;
+
+    void clipTo(const SDL_Rect* r) {
+        clipped = r != nullptr;
+        if (r) clip = *r;
+        SDL_RenderSetClipRect(renderer, r);
+    }
+
+    // Draws the open rectangle's calls where they changed, and shows only that.
+    void closeRect() {
+        if (!redraw.isOpen()) return;
+        std::vector<SDL_Rect> parts = redraw.close(
+            [this](TextureId id) {
+                const auto p = pictures.find(id);
+                return p == pictures.end() ? nullptr : &p->second;
+            },
+            kRedrawBand);
+        const SDL_Rect closed = closedClip;
+        if (!(parts.size() == 1 && SDL_RectEquals(&parts[0], &closed))) {
+            // What is not drawn again is neither cleared nor shown.
+            for (std::vector<SDL_Rect>* list : {&uncleared, &partial}) {
+                auto at = std::find_if(list->begin(), list->end(), [&](const SDL_Rect& r) { return SDL_RectEquals(&r, &closed); });
+                if (at == list->end()) continue;
+                list->erase(at);
+                list->insert(list->end(), parts.begin(), parts.end());
+            }
+        }
+        // Call after call, each pixel drawn in the calls' order: a call on
+        // each part it touches; a moved picture once over them all, which
+        // leaves the pixels between them as they are.
+        SDL_Rect span{};
+        for (const SDL_Rect& part : parts) SDL_UnionRect(&span, &part, &span);
+        const SoftRedraw::Call* calls = redraw.calls();
+        for (size_t i = 0; i < redraw.callCount(); ++i) {
+            const SoftRedraw::Call& c = calls[i];
+            const SDL_Vertex* v = redraw.vertices() + c.first;
+            if (redraw.moved(i)) {
+                if (parts.empty()) continue;
+                clipTo(&span);
+                submit(c.texture, v, c.count);
+                continue;
+            }
+            for (const SDL_Rect& part : parts)
+                if (SDL_HasIntersection(&c.box, &part)) {
+                    clipTo(&part);
+                    submit(c.texture, v, c.count);
+                }
+        }
+        clipTo(&closed);
+    }
+    SDL_Rect closedClip{};
+    // Rows of the rectangles a changed part is drawn in: fewer, taller ones
+    // cost fewer calls, shorter ones fewer pixels.
+    static constexpr int kRedrawBand = 24;
+
+    // Drawing from here on goes straight to the target, and the next frame
+    // is not compared with this one.
+    void stopDeferring() {
+        closeRect();
+        deferring = false;
+        redraw.forget();
+    }
+
     // Partial frames need the software target that softBlit draws on: its
     // turned and resampled pictures come out the same however a clip cuts them.
     bool keepsTarget = false;
@@ -699,6 +766,7 @@ TextureId SdlGraphics::scaledTexture(TextureId src, int w, int h) {
 }
 
 void SdlGraphics::beginFrame(Color clear) {
+    impl_->stopDeferring();
     impl_->isPartial = false;
     impl_->inFrame = true;
     if (!impl_->keeps()) impl_->current.reset(clear);
@@ -717,9 +785,22 @@ void SdlGraphics::beginPartialFrame(Color clear, const std::vector<PixelRect>& d
     impl_->clearPixel = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
     for (const PixelRect& d : damage) impl_->partial.push_back(SDL_Rect{d.x, d.y, d.w, d.h});
     impl_->uncleared = impl_->partial;
+    SoftTarget out;
+    impl_->deferring = impl_->softTarget(out);
+    if (impl_->deferring) impl_->redraw.begin(out.w, out.h);
+    else impl_->redraw.forget();
 }
 
 void SdlGraphics::setClip(const PixelRect* rect) {
+    if (impl_->deferring) {
+        impl_->closeRect();
+        if (rect) {
+            impl_->closedClip = SDL_Rect{rect->x, rect->y, rect->w, rect->h};
+            impl_->redraw.open(impl_->closedClip);
+            impl_->clipTo(&impl_->closedClip);
+            return;
+        }
+    }
     impl_->clipped = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(impl_->renderer, nullptr);
@@ -732,6 +813,7 @@ void SdlGraphics::setClip(const PixelRect* rect) {
 bool SdlGraphics::keepsUnder() const { return impl_->keeps(); }
 
 void SdlGraphics::saveUnder(const PixelRect& rect) {
+    impl_->stopDeferring();
     const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFlush(impl_->renderer);
     impl_->settleUncleared(r, false);  // what nothing was drawn on is saved cleared
@@ -739,6 +821,7 @@ void SdlGraphics::saveUnder(const PixelRect& rect) {
 }
 
 void SdlGraphics::restoreUnder(const PixelRect& rect) {
+    impl_->stopDeferring();
     const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFlush(impl_->renderer);
     impl_->settleUncleared(r, true);
@@ -756,6 +839,17 @@ void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int c
     // window's frame is recorded for a replay.
     FrameRecord& frame = impl_->current;
     if (impl_->keeps()) frame.vertices.clear();
+    if (impl_->deferring) {
+        for (int i = 0; i < count; ++i) {
+            const Vertex& v = vertices[i];
+            frame.vertices.push_back(SDL_Vertex{{v.x, v.y}, toSdl(v.color), {v.u, v.v}});
+        }
+        if (impl_->redraw.add(texture, frame.vertices.data(), count)) return;
+        // Unclipped, or too many things to compare: this frame is drawn as it comes.
+        impl_->stopDeferring();
+        impl_->submit(texture, frame.vertices.data(), count);
+        return;
+    }
     const size_t first = frame.vertices.size();
     for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
@@ -766,6 +860,11 @@ void SdlGraphics::drawTriangles(TextureId texture, const Vertex* vertices, int c
 }
 
 void SdlGraphics::endFrame() {
+    if (impl_->deferring) {
+        impl_->closeRect();
+        impl_->deferring = false;
+        impl_->redraw.end();
+    }
     // Damaged rectangles nothing was drawn on are cleared all the same.
     for (const SDL_Rect& r : impl_->uncleared) impl_->fillRect(r);
     impl_->uncleared.clear();

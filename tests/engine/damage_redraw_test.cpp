@@ -107,6 +107,7 @@ TEST_F(DamagedRedraw, TheMenuWithItsTurningWindmill) {
     game->startup.main();
     frames(5 * 60, 20);  // the splash's logos and insect
     frames(90, 10);      // the menu's entrance: its buttons fade and pop in
+    frames(4 * 60, 30);  // until all but the windmill is still, when only where its sails were and are is drawn
     // Once the menu is still but for its windmill, each frame redraws only
     // the square its sails sweep, never the window.
     const eng::DisplayObject& mill = *game->gameconfig.returnwindmill().image;
