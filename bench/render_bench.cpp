@@ -6,8 +6,10 @@
 //   menu:                 the main menu for 600 frames (the windmill turning),
 //                         at 480x720 and 1080x1920
 //   hint:                 a level at rest with its hint pulsing, 600 frames
-//                         at 1080x1920; also the scene build alone per frame
-//                         that changed
+//                         at 1080x1920, and at 480x720 from memory (each
+//                         frame's data out of the caches, as after a window's
+//                         sleep); also the scene build alone per frame that
+//                         changed
 //   popup entrance:       the level-complete popup dropping in and its first
 //                         tally rows, 60 frames at 1080x1920 and 1440x2560
 //   two vacuum candies:   a level board from the swap of two vacuum candies
@@ -32,6 +34,15 @@
 
 namespace {
 
+// Reads a buffer larger than the processor's caches, so what a frame reads
+// next comes from memory.
+void evictCaches() {
+    static std::vector<unsigned char> other(64u << 20, 1);
+    unsigned sum = 0;
+    for (size_t i = 0; i < other.size(); i += 64) sum += other[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 struct DrawnGame {
     testing_support::HeadlessEngine h;
     eng::Options options;
@@ -48,8 +59,12 @@ struct DrawnGame {
         game = std::make_unique<bp::Game>(*h, options);
         game->startup.main(!splash);
     }
+    // Where set, each frame starts with the caches holding other work's data,
+    // as after a window's sleep between frames on a busy machine.
+    bool fromMemory = false;
     // One frame as the window's loop runs it, timed.
     void frame() {
+        if (fromMemory) evictCaches();
         const double cpu = eng::processCpuSeconds(), wall = eng::wallSeconds();
         h->frame(h->now() + eng::kFrameMs);
         auto& r = h->renderer();
@@ -103,7 +118,8 @@ void BM_MenuFrames(benchmark::State& state) {
 }
 
 void BM_HintFrames(benchmark::State& state) {
-    DrawnGame g(false, 1080, 1920);
+    DrawnGame g(false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    g.fromMemory = state.range(2) != 0;
     bp::Level& level = g.game->level;
     level.jumpstart("3", 1);
     g.game->flow.closeintro();
@@ -205,7 +221,8 @@ void BM_StillLevelSceneWalk(benchmark::State& state) {
 
 BENCHMARK(BM_StillLevelSceneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_MenuFrames)->Args({480, 720})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_HintFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// At 1080x1920; and at 480x720 with each frame's data first in memory only (the window's case).
+BENCHMARK(BM_HintFrames)->Args({1080, 1920, 0})->Args({480, 720, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PopupEntrance)->Args({1080, 1920})->Args({1440, 2560})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_TwoVacuumCombination)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
