@@ -3,7 +3,8 @@
 # synthesised with sox, the voices spoken by Festival (its HTS voice
 # festvox-us-slt-hts), the background tune
 # rendered note by note from tools/sounds/ambience.score, and all of it
-# encoded to 44.1 kHz MP3 with lame. Nothing is downloaded and no recorded
+# encoded to 44.1 kHz MP3 with lame (the tune also as PCM WAV of its decoded
+# samples, which the desktop streams). Nothing is downloaded and no recorded
 # audio is used. The same tools give the same files on every run.
 #
 #   tools/make_sounds.sh            # all 49 files
@@ -14,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/assets/sounds"
 SOUNDS_DIR="$root/tools/sounds"
 
-"$root/tools/setup.sh" sox libsox-fmt-mp3 festival festvox-us-slt-hts lame
+"$root/tools/setup.sh" sox libsox-fmt-mp3 festival festvox-us-slt-hts lame mpg123
 
 T=$(mktemp -d)
 trap '[ -n "${KEEP_SCRATCH:-}" ] && echo "make_sounds: scratch kept in $T" >&2 || rm -rf "$T"' EXIT
@@ -38,7 +39,7 @@ want=" $* "
 wanted() { [ "$want" = "  " ] || [[ "$want" == *" $1 "* ]]; }
 
 mkdir -p "$out"
-if [ $# -eq 0 ]; then rm -f "$out"/*.mp3; fi
+if [ $# -eq 0 ]; then rm -f "$out"/*.mp3 "$out"/*.wav; fi
 
 made=0
 while read -r name peak; do
@@ -58,6 +59,7 @@ done < <(voices_list)
 
 if wanted ambience2; then
     make_ambience "$out/ambience2.mp3"
+    make_ambience_pcm "$out/ambience2.mp3" "$out/ambience2.wav"
     made=$((made + 1))
 fi
 

@@ -119,10 +119,11 @@ def main(build: Path, site: Path) -> int:
     for name, source in ICONS.items():
         shutil.copy2(ROOT / source, site / "icons" / name)
     # Every file goes on the site (the fonts' licences with the fonts); the
-    # page fetches what the game reads.
+    # page fetches what the game reads. The music's PCM copy is the
+    # desktop's: the browser plays the MP3.
     assets = sorted(p.relative_to(ROOT / "assets").as_posix() for p in (ROOT / "assets").rglob("*") if p.is_file()
-                    and p.suffix not in (".md", ".txt"))
-    shutil.copytree(ROOT / "assets", site / "assets")
+                    and p.suffix not in (".md", ".txt", ".wav"))
+    shutil.copytree(ROOT / "assets", site / "assets", ignore=shutil.ignore_patterns("*.wav"))
     as_webp, stand_ins = pack_assets.pack(site / "assets", assets, build / "packed-assets")
 
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())

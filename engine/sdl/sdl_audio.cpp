@@ -161,6 +161,8 @@ private:
         Mix_Music* music = nullptr;
     };
 
+    // decodeLong: a long file that cannot be streamed is decoded whole.
+    int loadFile(const std::string& fullPath, std::string* error, bool decodeLong);
     Mix_Chunk* decoded(int sound);
     Mix_Chunk* chunkFor(int sound, float pitch);
     bool startStream(const BackendPlay& play);
@@ -259,11 +261,28 @@ SdlAudio::~SdlAudio() {
 }
 
 int SdlAudio::load(const std::string& fullPath, std::string* error) {
+    // An MP3 shipped with a WAV of its decoded samples beside it (the music
+    // loop) streams that copy: the same samples, with nothing to decode.
+    // Where the copy cannot be streamed, the MP3 plays.
+    std::error_code ec;
+    const std::filesystem::path path(fullPath);
+    if (path.extension() == ".mp3") {
+        std::filesystem::path copy = path;
+        copy.replace_extension(".wav");
+        if (std::filesystem::is_regular_file(copy, ec)) {
+            if (const int handle = loadFile(copy.string(), nullptr, false)) return handle;
+            logOnce("audio-copy:" + copy.string(), "audio: cannot read " + copy.string() + ": " + Mix_GetError());
+        }
+    }
+    return loadFile(fullPath, error, true);
+}
+
+int SdlAudio::loadFile(const std::string& fullPath, std::string* error, bool decodeLong) {
     Sound sound{fullPath};
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(fullPath, ec);
     if (!ec && bytes >= streamFrom_) sound.music = Mix_LoadMUS(fullPath.c_str());
-    if (!sound.music) sound.chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!sound.music && (decodeLong || ec || bytes < streamFrom_)) sound.chunk = Mix_LoadWAV(fullPath.c_str());
     if (!sound.music && !sound.chunk) {
         if (error) *error = Mix_GetError();
         return 0;

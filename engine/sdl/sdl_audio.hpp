@@ -2,7 +2,9 @@
 // Audio on SDL2_mixer: 44100 Hz stereo, 32 mixer channels (engine channel n is
 // mixer channel n - 1), every sound decoded whole into memory at load but a
 // long one (the music loop, some megabytes decoded), which is streamed from
-// its file while it plays once or forever at its own pitch.
+// its file while it plays once or forever at its own pitch. An MP3 with a
+// WAV of its decoded samples beside it (the music loop) plays from the WAV:
+// the same samples, with nothing to decode while it plays.
 // The mixer has no pitch control, so a pitch other than 1 plays a resampled
 // copy of the sound, built on first use and kept in a bounded cache.
 //

@@ -621,6 +621,35 @@ TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
     EXPECT_EQ(plain.completed, 1);
 }
 
+// The music loop ships as MP3 with a WAV of its decoded samples beside it:
+// the desktop streams the WAV. Here the MP3 is not even a sound, so only
+// the copy can play; without a copy the same file does not load.
+TEST(SdlAudio, AnMp3WithAPcmCopyBesidePlaysTheCopy) {
+    TempDir dir;
+    writeFile(dir.file("tune.mp3"), Bytes(4096, 'x'));
+    fs::copy_file(testing_support::assetsDir() + "/sounds/ambience2.wav", dir.file("tune.wav"));
+    writeFile(dir.file("alone.mp3"), Bytes(4096, 'x'));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<eng::AudioBackend> backend = eng::makeSdlAudioBackend();
+    unsetenv("SDL_AUDIODRIVER");
+    if (!backend->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    Audio audio(std::move(backend));
+    const eng::SoundId tune = audio.loadSound(dir.file("tune.mp3"));
+    ASSERT_NE(tune, 0);
+    EXPECT_EQ(audio.backend().decodedBytes(), 0u) << "the copy streams";
+    Ends ends;
+    Audio::PlayOptions loop = on(1, ends.callback());
+    loop.loops = -1;
+    EXPECT_EQ(audio.play(tune, loop), 1);
+    EXPECT_FALSE(pollUntil(audio, [&] { return ends.total() > 0; }, 20));
+    audio.stop(1);
+    audio.update(0);
+    EXPECT_EQ(ends.cut, 1);
+    eng::setLogSink([](const std::string&) {});
+    EXPECT_EQ(audio.loadSound(dir.file("alone.mp3")), 0);
+    eng::setLogSink(nullptr);
+}
+
 }  // namespace
 
 // The busiest moments of a game, played through the real mixer: three match

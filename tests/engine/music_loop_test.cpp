@@ -1,6 +1,7 @@
 // The background tune loops without a hole: decoded as the game decodes it,
 // no stretch of 100 ms around the seam (the end running into the start) is
-// quieter than the quietest 100 ms anywhere else in the tune.
+// quieter than the quietest 100 ms anywhere else in the tune. The PCM copy
+// the desktop streams holds the MP3's samples exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,20 @@ TEST(MusicLoop, TheSeamIsNoQuieterThanTheQuietestStretchElsewhere) {
     EXPECT_GE(seam, elsewhere) << "the 100 ms from " << 1000.0 * static_cast<double>(quietestSeam) / rate
                                << " ms (of " << 1000.0 * static_cast<double>(frames) / rate << ") lie at " << seam
                                << " dB; the quietest elsewhere at " << elsewhere << " dB";
+}
+
+// Made from the MP3 by tools/make_sounds.sh; a tune changed without making
+// the copy again would leave the desktop playing the old one.
+TEST(MusicLoop, ThePcmCopyHoldsTheSamplesOfTheMp3) {
+    const std::string dir = testing_support::assetsDir() + "/sounds/";
+    const testing_support::DecodedSound mp3 = testing_support::decodeSound(dir + "ambience2.mp3");
+    const testing_support::DecodedSound pcm = testing_support::decodeSound(dir + "ambience2.wav");
+    ASSERT_TRUE(mp3.error.empty()) << mp3.error;
+    ASSERT_TRUE(pcm.error.empty()) << pcm.error;
+    ASSERT_EQ(pcm.samples.size(), mp3.samples.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < mp3.samples.size(); ++i) differ += pcm.samples[i] != mp3.samples[i];
+    EXPECT_EQ(differ, 0u) << "frames that differ, of " << mp3.samples.size();
 }
 
 }  // namespace

@@ -160,3 +160,10 @@ make_ambience() {
         highpass 30 gain -n -5 fade h 0.004 -0 0.004
     lame --silent --noreplaygain -q 2 -b 96 -m j --resample 44.1 "$T/amb_final.wav" "$out"
 }
+
+# make_ambience_pcm IN.mp3 OUT.wav: the tune's samples exactly as the game's
+# decoder (libmpg123) gives them, as 16-bit PCM. The desktop streams this
+# copy: the same samples, with nothing to decode while the tune plays.
+make_ambience_pcm() {
+    mpg123 --quiet --wav "$2" "$1"
+}

@@ -35,11 +35,15 @@ All files are MP3 at 44.1 kHz; effects and voices are mono (VBR, about
 number of bars (16 bars at 105 beats a minute), played to the end of its
 last bar; what rings past the end is folded onto the start, so it loops
 without a seam or a drop (tests/engine/music_loop_test.cpp checks the file).
+Beside it, `ambience2.wav` holds the same tune as 16-bit PCM, decoded from
+the MP3 by mpg123 (the library the game decodes with), so sample for sample
+what the game plays; the desktop streams it, with nothing to decode while
+it plays, and the browser plays the MP3 (the same test checks the samples).
 
 MD
 # shellcheck disable=SC2016
-printf 'Made with sox %s, Festival %s (voice `%s`, festvox-us-slt-hts %s), lame %s.\n\n' \
-    "$(ver sox)" "$(ver festival)" "${VOICE:-cmu_us_slt_arctic_hts}" "$(ver festvox-us-slt-hts)" "$(ver lame)"
+printf 'Made with sox %s, Festival %s (voice `%s`, festvox-us-slt-hts %s), lame %s, mpg123 %s.\n\n' \
+    "$(ver sox)" "$(ver festival)" "${VOICE:-cmu_us_slt_arctic_hts}" "$(ver festvox-us-slt-hts)" "$(ver lame)" "$(ver mpg123)"
 echo "| file | seconds | KiB | what it is |"
 echo "| --- | ---: | ---: | --- |"
 while IFS='|' read -r file what; do
