@@ -19,6 +19,19 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void subtract(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out) {
+    const PixelRect h = intersect(r, hole);
+    if (h.empty()) {
+        if (!r.empty()) out.push_back(r);
+        return;
+    }
+    // Whole rows above and below the hole; beside it, only its rows.
+    if (h.y > r.y) out.push_back({r.x, r.y, r.w, h.y - r.y});
+    if (h.y + h.h < r.y + r.h) out.push_back({r.x, h.y + h.h, r.w, r.y + r.h - h.y - h.h});
+    if (h.x > r.x) out.push_back({r.x, h.y, h.x - r.x, h.h});
+    if (h.x + h.w < r.x + r.w) out.push_back({h.x + h.w, h.y, r.x + r.w - h.x - h.w, h.h});
+}
+
 std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, size_t maxRects) {
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }), rects.end());
     // Join overlapping pairs until none overlap (a union may reach a third).
@@ -85,8 +98,11 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
             if (old.look == it.look && old.box.x == it.box.x && old.box.y == it.box.y && old.box.w == it.box.w &&
                 old.box.h == it.box.h)
                 continue;
-            damage.push_back(old.box);
-            damage.push_back(it.box);
+            // One colour over the same place in the stacking order: where it
+            // covered both times, it drew the same.
+            const PixelRect both = old.paint != 0 && old.paint == it.paint ? intersect(old.inside, it.inside) : PixelRect{};
+            subtract(old.box, both, damage);
+            subtract(it.box, both, damage);
         }
         for (auto& r : damage) r = intersect(r, output);
         damage = mergeRects(std::move(damage), 8);
@@ -94,6 +110,7 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
         std::vector<bool> matched(items_.size(), false);
         std::vector<size_t> order;      // previous positions of the kept items, in the new order
         std::vector<size_t> orderItem;  // their new positions
+        std::vector<PixelRect> orderBoth;  // for a box of one colour moved, where it drew alike (else empty)
         for (size_t i = 0; i < items.size(); ++i) {
             const DrawnItem& it = items[i];
             auto found = std::lower_bound(index_.begin(), index_.end(), std::make_pair(it.key, size_t{0}));
@@ -103,22 +120,39 @@ std::vector<PixelRect> DamageTracker::update(std::vector<DrawnItem> items, Pixel
             }
             const DrawnItem& old = items_[found->second];
             matched[found->second] = true;
+            PixelRect both;
             if (old.look != it.look || old.box.x != it.box.x || old.box.y != it.box.y || old.box.w != it.box.w ||
                 old.box.h != it.box.h) {
-                damage.push_back(old.box);
-                damage.push_back(it.box);
-                continue;
+                both = old.paint != 0 && old.paint == it.paint ? intersect(old.inside, it.inside) : PixelRect{};
+                if (both.empty()) {
+                    damage.push_back(old.box);
+                    damage.push_back(it.box);
+                    continue;
+                }
             }
+            // It takes part in the order: drawing alike where it drew alike
+            // needs it over and under the same items as before.
             order.push_back(found->second);
             orderItem.push_back(i);
+            orderBoth.push_back(both);
         }
         for (size_t j = 0; j < items_.size(); ++j)
             if (!matched[j]) damage.push_back(items_[j].box);
-        // Unchanged items that moved in the stacking order: any pair of them
-        // that swapped has one member off the longest run kept in order.
+        // Items that moved in the stacking order: any pair of them that
+        // swapped has one member off the longest run kept in order.
         const std::vector<bool> kept = longestIncreasing(order);
-        for (size_t k = 0; k < order.size(); ++k)
-            if (!kept[k]) damage.push_back(items[orderItem[k]].box);
+        for (size_t k = 0; k < order.size(); ++k) {
+            const DrawnItem &it = items[orderItem[k]], &old = items_[order[k]];
+            if (orderBoth[k].empty()) {
+                if (!kept[k]) damage.push_back(it.box);
+            } else if (!kept[k]) {
+                damage.push_back(old.box);
+                damage.push_back(it.box);
+            } else {
+                subtract(old.box, orderBoth[k], damage);
+                subtract(it.box, orderBoth[k], damage);
+            }
+        }
         for (auto& r : damage) r = intersect(r, output);
         damage = mergeRects(std::move(damage), 8);
     }

@@ -9,6 +9,11 @@
 // screen costs no pixel and a turning windmill costs its own square. This
 // holds where the backend draws each pixel the same however a clip cuts an
 // item (see Graphics::keepsFrame).
+//
+// A box of one colour that moves up or down over what did not change draws
+// the same pixels where its sides ran both before and after (a popup's dark
+// panel dropping in over a board at rest): only the rest of its two boxes is
+// damaged.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,6 +26,12 @@ struct DrawnItem {
     const void* key = nullptr;  // the scene object
     uint64_t look = 0;          // equal looks draw equal pixels
     PixelRect box;              // every pixel the item may touch
+    // A part of the box that two frames of the item with equal paints draw
+    // alike over equal pixels, wherever each has it (a plain box's rows
+    // between its corners: its colour and sides decide them, not its
+    // height); paint 0: none.
+    PixelRect inside;
+    uint64_t paint = 0;
 };
 
 // Overlapping rectangles become their union; then, while more than maxRects
@@ -28,6 +39,8 @@ struct DrawnItem {
 std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, size_t maxRects);
 PixelRect unite(const PixelRect& a, const PixelRect& b);
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
+// The pixels of r outside hole, as up to four rectangles that do not overlap.
+void subtract(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out);
 inline bool overlaps(const PixelRect& a, const PixelRect& b) { return !intersect(a, b).empty(); }
 
 class DamageTracker {

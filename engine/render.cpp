@@ -525,6 +525,31 @@ uint64_t lookOf(TextureId texture, const Vertex* v, int count) {
     }
     return h;
 }
+// The rows of an upright box or rounded box (its outline as outlineOf makes
+// it) between its corners, where each row is drawn between its two sides
+// alone: drawn with the same sides and colour, those rows hold the same
+// pixels at any height. Empty where a side passes within a 64th of a pixel
+// centre (rounding might then move it) or there is no such row. `sides`
+// takes the sides' places.
+PixelRect sideBand(const std::vector<Vec2>& outline, const Transform& t, float sides[4]) {
+    const size_t n = outline.size(), m = n / 4;  // points a corner
+    if (n < 4 || n % 4 != 0) return {};
+    const Vec2 l0 = t.apply(outline[n - 1]), l1 = t.apply(outline[0]);       // the left side
+    const Vec2 r0 = t.apply(outline[2 * m - 1]), r1 = t.apply(outline[2 * m]);  // the right side
+    constexpr float kClear = 1.0f / 64;
+    auto clear = [](float a, float b) {
+        const float lo = std::min(a, b) - kClear - 0.5f, hi = std::max(a, b) + kClear - 0.5f;
+        return std::fabs(lo) < 1e6f && std::fabs(hi) < 1e6f && std::floor(lo) == std::floor(hi);
+    };
+    if (!clear(l0.x, l1.x) || !clear(r0.x, r1.x)) return {};
+    const float top = std::max(std::min(l0.y, l1.y), std::min(r0.y, r1.y));
+    const float bottom = std::min(std::max(l0.y, l1.y), std::max(r0.y, r1.y));
+    if (!(bottom - top > 4 && std::fabs(top) < 1e6f && std::fabs(bottom) < 1e6f)) return {};
+    const int y0 = static_cast<int>(std::ceil(top)) + 1, y1 = static_cast<int>(std::floor(bottom)) - 1;
+    if (y1 <= y0) return {};
+    sides[0] = l0.x, sides[1] = l1.x, sides[2] = r0.x, sides[3] = r1.x;
+    return {-(1 << 29), y0, 1 << 30, y1 - y0};
+}
 // Every pixel the triangles may touch, with a pixel to spare for filtering.
 PixelRect boxOf(const Vertex* v, int count) {
     float x0 = v[0].x, y0 = v[0].y, x1 = x0, y1 = y0;
@@ -555,7 +580,7 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     if (kept.state != state) changedLeaves_ = true;
     if (kept.final && kept.state == state && reuse(o, kept)) return;
     const size_t first = vertices_.size();
-    itemReach_ = {};
+    itemReach_ = {}, itemInside_ = {};
     itemSteady_ = true;
     drawLeaf(o, t, alpha);
     endItem(o, first, kept, state);
@@ -571,7 +596,8 @@ Renderer::Kept& Renderer::keptOf(const DisplayObject& o) {
 bool Renderer::reuse(const DisplayObject& o, const Kept& kept) {
     if (kept.image) drawnSizesNext_.push_back({&o, o.made(), kept.w, kept.h});
     if (kept.vertices.empty()) return true;
-    items_.push_back({&o, kept.texture, kept.vertices.data(), static_cast<int>(kept.vertices.size()), kept.look, kept.box});
+    items_.push_back({&o, kept.texture, kept.vertices.data(), static_cast<int>(kept.vertices.size()), kept.look, kept.box,
+                      kept.inside, kept.paint});
     vertexCount_ += kept.vertices.size();
     return true;
 }
@@ -591,7 +617,15 @@ void Renderer::endItem(const DisplayObject& o, size_t first, Kept& kept, uint64_
     if (!itemReach_.empty()) box = intersect(box, itemReach_);
     kept.look = lookOf(itemTexture_, v, count);
     kept.box = box;
-    items_.push_back({&o, itemTexture_, kept.vertices.data(), count, kept.look, box});
+    kept.inside = {}, kept.paint = 0;
+    if (!itemInside_.empty() && itemTexture_ == 0 &&
+        std::all_of(v, v + count, [&](const Vertex& x) { return std::memcmp(&x.color, &v->color, sizeof x.color) == 0; })) {
+        // Its rows between the corners, across the box, by colour and sides.
+        kept.inside = intersect(itemInside_, box);
+        const Vertex paint{itemSides_[0], itemSides_[1], v->color, itemSides_[2], itemSides_[3]};
+        kept.paint = lookOf(0, &paint, 1) | 1;
+    }
+    items_.push_back({&o, itemTexture_, kept.vertices.data(), count, kept.look, box, kept.inside, kept.paint});
     vertexCount_ += kept.vertices.size();
     vertices_.resize(first);  // made, and now kept
 }
@@ -620,6 +654,8 @@ void Renderer::drawLeaf(const DisplayObject& o, const Transform& t, float alpha)
             } else if (o.fill.a > 0 || o.hasGradient) {
                 emitPolygon(t, outline, o, alpha, s.height());
             }
+            if (t.b == 0 && t.c == 0 && o.kind() != ObjectKind::Circle && o.strokeWidth <= 0)
+                itemInside_ = sideBand(outline, t, itemSides_);
             if (o.strokeWidth > 0) emitStroke(t, outline, true, o.strokeWidth, withAlpha(o.stroke, alpha));
             return;
         }
@@ -681,7 +717,7 @@ bool Renderer::build(const std::vector<GroupPtr>& roots) {
 
     std::vector<DrawnItem> drawn;
     drawn.reserve(items_.size());
-    for (const Item& it : items_) drawn.push_back({it.object, it.look, it.box});
+    for (const Item& it : items_) drawn.push_back({it.object, it.look, it.box, it.inside, it.paint});
     const TextureSize out = graphics_ ? graphics_->outputSize() : TextureSize{static_cast<int>(kContentWidth),
                                                                               static_cast<int>(kContentHeight)};
     const PixelRect output{0, 0, out.w, out.h};

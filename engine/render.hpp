@@ -113,6 +113,8 @@ private:
         int count;
         uint64_t look;  // a fingerprint of texture and triangles: equal looks draw equal pixels
         PixelRect box;  // every pixel it may touch
+        PixelRect inside;  // drawn alike at any height, by paint (DrawnItem::inside)
+        uint64_t paint;
     };
     // What one object drew in the last frame built, kept while it stays as it was.
     struct Kept {
@@ -121,7 +123,8 @@ private:
         uint64_t frame = 0;  // the last frame built that used it
         TextureId texture = 0;
         uint64_t look = 0;
-        PixelRect box;
+        PixelRect box, inside;
+        uint64_t paint = 0;
         int w = 0, h = 0;     // an image's drawn size
         bool image = false;
         bool final = false;   // an image drawn at a size not yet steady is made again
@@ -204,6 +207,8 @@ private:
     std::vector<Vertex> batch_;     // consecutive items of one texture, joined for one call
     TextureId itemTexture_ = 0;
     PixelRect itemReach_;
+    PixelRect itemInside_;  // a plain box's rows drawn by its sides alone (DrawnItem::inside)
+    float itemSides_[4] = {};
     bool itemSteady_ = true;  // no image in the item was drawn at a size it did not have in the last frame
     std::unordered_map<const DisplayObject*, Kept> kept_;
     // The leaves of the last frame built in the order they were walked, with

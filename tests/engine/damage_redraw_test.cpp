@@ -241,3 +241,49 @@ TEST_F(DamagedRedraw, AHintPulsingOverTheCandiesAroundIt) {
     h->touch(eng::TouchEvent::Phase::Ended, 0, from.x + 20, from.y);
     frames(60, 1);
 }
+
+TEST_F(DamagedRedraw, BoxesOfOneColourMovingOverAStillPictureRedrawOnlyWhatTheyLeftOrReached) {
+    // A half-clear rounded box and a plain box over a picture, moved by
+    // fractions of a pixel: down and up (only the rows they leave or reach
+    // are drawn again), sideways, in a new colour, under and over something.
+    auto& d = h->display;
+    auto backdrop = d.newImage(d.stage().get(), "bg2.jpg", 320, 480);
+    backdrop->x = 160, backdrop->y = 240;
+    auto panel = d.newRoundedRect(d.stage().get(), 160.2f, 200, 250, 300, 10);
+    panel->fill = {0, 0, 0, 0.9f};
+    auto bar = d.newRect(d.stage().get(), 100, 400, 120, 30);
+    bar->fill = {0.2f, 0.5f, 0.9f, 0.6f};
+    auto candy = d.newImage(d.stage().get(), "candya.png", 30, 30);
+    candy->x = 150, candy->y = 220;
+    frames(2, 1);
+    panel->y += 0.5f;  // (the first frame drawn after the first also draws the pictures at their settled sizes)
+    frames(1, 1);
+    auto& r = h->renderer();
+    const float scale = r.viewport().scale;
+    for (int i = 0; i < 10; ++i) {
+        const float step = i < 5 ? 7.37f : -3.61f;
+        panel->y += step, bar->y -= step;
+        frames(1, 1);
+        if (HasFatalFailure()) return;
+        // Two bands as tall as the step and the corners: far less than the panel.
+        EXPECT_LT(r.pixelsDrawn(), 250 * 300 * scale * scale / 4) << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        panel->x += 2.3f, bar->x -= 1.7f;
+        frames(1, 1);
+        if (HasFatalFailure()) return;
+    }
+    panel->y += 4.4f, panel->fill = {0.3f, 0, 0, 0.8f};
+    frames(1, 1);
+    panel->y += 4.4f, panel->toFront();  // now over the candy
+    frames(1, 1);
+    panel->y -= 4.4f, panel->toBack(), backdrop->toBack();  // now under it again
+    frames(1, 1);
+    panel->y -= 1.1f, bar->y += 5;
+    frames(2, 1);
+    // Sides through pixel centres, where rounding might move them from row to row.
+    panel->x = 160, panel->y += 3.3f;
+    frames(1, 1);
+    panel->y += 3.3f;
+    frames(1, 1);
+}

@@ -36,7 +36,7 @@ long long areaOf(const std::vector<PixelRect>& rects) {
 TEST(DamageTracker, DamagesWhatChangedAppearedVanishedOrChangedPlace) {
     const PixelRect out{0, 0, 100, 100};
     int a, b, c, d;  // keys
-    auto item = [](const void* key, PixelRect box, uint64_t look = 1) { return DrawnItem{key, look, box}; };
+    auto item = [](const void* key, PixelRect box, uint64_t look = 1) { return DrawnItem{key, look, box, {}, 0}; };
     const PixelRect ra{0, 0, 10, 10}, rb{20, 20, 10, 10}, rc{40, 40, 10, 10}, rd{25, 25, 10, 10};
     const std::vector<DrawnItem> first = {item(&a, ra), item(&b, rb), item(&c, rc), item(&d, rd)};
     struct Case {
@@ -58,6 +58,47 @@ TEST(DamageTracker, DamagesWhatChangedAppearedVanishedOrChangedPlace) {
         SCOPED_TRACE(c.what);
         DamageTracker t;
         ASSERT_EQ(t.update(first, out).size(), 1u);  // the first frame: everything
+        const std::vector<PixelRect> damage = t.update(c.next, out);
+        for (const auto& r : c.mustCover) EXPECT_TRUE(contains(damage, r));
+        EXPECT_LE(areaOf(damage), c.maxArea);
+    }
+}
+
+// A box of one colour moving up or down over what stays (a popup's panel
+// dropping in): where its sides ran in both frames it drew alike, so only
+// the rows it uncovered or newly covered are drawn again, unless its colour
+// or sides changed or it went over or under something else.
+TEST(DamageTracker, ABoxOfOneColourMovedUpOrDownDamagesOnlyTheRowsItLeftOrReached) {
+    const PixelRect out{0, 0, 200, 200};
+    int panel, backdrop, text, dot;
+    // The box over rows y to y+80, its rows between the corners 10 in from each end.
+    auto box = [&](int y, uint64_t paint = 7) {
+        return DrawnItem{&panel, static_cast<uint64_t>(y), {20, y, 100, 80}, {20, y + 10, 100, 60}, paint};
+    };
+    const DrawnItem bg{&backdrop, 1, {0, 0, 200, 200}, {}, 0}, label{&text, 1, {150, 0, 10, 10}, {}, 0};
+    const DrawnItem spot{&dot, 1, {50, 40, 10, 10}, {}, 0};  // within the rows it covers both times
+    struct Case {
+        const char* what;
+        std::vector<DrawnItem> first, next;
+        std::vector<PixelRect> mustCover;
+        long long maxArea;
+    } cases[] = {
+        // Rows 10 to 26 (what it left, and its corners' rows) and 80 to 96.
+        {"moved down", {bg, box(10)}, {bg, box(16)}, {{20, 10, 100, 16}, {20, 80, 100, 16}}, 2 * 16 * 100},
+        {"moved up", {bg, box(16)}, {bg, box(10)}, {{20, 10, 100, 16}, {20, 80, 100, 16}}, 2 * 16 * 100},
+        {"moved down in another colour", {bg, box(10)}, {bg, box(16, 8)}, {{20, 10, 100, 86}}, 100 * 86},
+        {"moved down, no part alike", {bg, box(10, 0)}, {bg, box(16, 0)}, {{20, 10, 100, 86}}, 100 * 86},
+        // Not the same list place by place: still only its rows.
+        {"moved down as something appeared", {bg, box(10)}, {bg, label, box(16)},
+         {{20, 10, 100, 16}, {20, 80, 100, 16}, label.box}, 2 * 16 * 100 + 100},
+        // What it went over is drawn again, where the box drew alike.
+        {"moved down over what was over it", {bg, spot, box(10)}, {bg, box(16), spot}, {spot.box}, 100 * 86 + 100},
+        {"moved down under what was under it", {bg, box(10), spot}, {bg, spot, box(16)}, {spot.box}, 100 * 86 + 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamageTracker t;
+        t.update(c.first, out);
         const std::vector<PixelRect> damage = t.update(c.next, out);
         for (const auto& r : c.mustCover) EXPECT_TRUE(contains(damage, r));
         EXPECT_LE(areaOf(damage), c.maxArea);
