@@ -13,8 +13,9 @@
 // small and shallow or when what is under keeps changing. The output is cut into square tiles; a tile is kept
 // once the under has been drawn there alone and saved, and stays kept until
 // an item under the split changes over it. A frame then draws its damage
-// tile by tile: a kept tile is copied back and only the items from the split
-// on are drawn on it; any other tile draws the under, saves it, then the rest.
+// tile by tile: a kept tile is copied back where damaged and only the items
+// from the split on are drawn on it; any other tile draws the under, saves
+// it, then the rest.
 #include <cstddef>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     // split this frame, the frame is drawn as it would be without a store).
     size_t plan(const std::vector<DrawnItem>& items, const std::vector<DrawnItem>& previous,
                 const std::vector<PixelRect>& damage, PixelRect output);
-    // The damage grown to whole tiles, as runs that do not overlap.
+    // The damage as runs that do not overlap: grown to whole tiles where the
+    // under is drawn and saved, cut to the damage where it is copied back.
     std::vector<Run> runs(const std::vector<PixelRect>& damage) const;
     // The under has been drawn alone over `r` (whole tiles) and saved.
     void markKept(const PixelRect& r);
