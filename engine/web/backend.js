@@ -55,6 +55,8 @@ var BP = {
   framesDrawn: 0,
   drawCalls: 0,
   pixelsDrawn: 0,      // the pixels of the frames drawn (their damaged rectangles), for measuring
+  pixelsHidden: 0,     // pixels of large draws not drawn under later opaque shapes, for measuring
+  coverOff: false,     // every draw drawn whole (the browser test compares the two)
   contextLost: false,  // the GPU was taken away: nothing is drawn until it is back
 
   log: function (line) { console.log('[brindlepop] ' + line); },
@@ -715,6 +717,7 @@ var BP = {
     entry.remake = function () {
       var gl = BP.gl;
       entry.tex = BP.newTexture();
+      entry.opaque = false;  // blank until decoded
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
       if (bytes) BP.decodeInto(entry, bytes, path, false);
       if (bytes && entry.backdrop) BP.makeBackdrop(bytes);
@@ -757,6 +760,28 @@ var BP = {
     return id;
   },
 
+  // Whether a picture's file says it has no alpha: a JPEG, a lossy WebP
+  // without an alpha chunk, an extended WebP without its alpha flag, a PNG
+  // in grey or RGB without a transparent colour. Any other may have clear
+  // texels.
+  opaqueFile: function (b) {
+    function text(at, n) { return String.fromCharCode.apply(null, b.subarray(at, at + n)); }
+    if (b[0] === 0xff && b[1] === 0xd8) return true;
+    if (b.length >= 30 && text(0, 4) === 'RIFF' && text(8, 4) === 'WEBP') {
+      var chunk = text(12, 4);
+      return chunk === 'VP8 ' || (chunk === 'VP8X' && (b[20] & 0x10) === 0);
+    }
+    if (b.length > 33 && b[0] === 0x89 && text(1, 3) === 'PNG' && (b[25] === 0 || b[25] === 2)) {
+      for (var at = 8; at + 8 <= b.length;) {
+        var len = (b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]) >>> 0, name = text(at + 4, 4);
+        if (name === 'tRNS') return false;
+        if (name === 'IDAT') return true;
+        at += 12 + len;
+      }
+    }
+    return false;
+  },
+
   pictureType: function (bytes) {
     return bytes[0] === 0x89 ? 'image/png' : bytes[0] === 0xff ? 'image/jpeg' : 'image/webp';
   },
@@ -777,6 +802,7 @@ var BP = {
           gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
           entry.w = bitmap.width;
           entry.h = bitmap.height;
+          entry.opaque = BP.opaqueFile(bytes);
           BP.toAtlas(entry);
         }
         if (bitmap.close) bitmap.close();
@@ -1036,6 +1062,251 @@ var BP = {
     return s.page;
   },
 
+  // ---- what later opaque drawing hides -----------------------------------
+  // A large opaque draw (the backdrop) under opaque shapes drawn later under
+  // the same clip (a board's cells) is drawn only where they leave it
+  // showing: under a few scissors instead of one, each of its pixels the
+  // same, and none of those under the shapes, which on a software
+  // rasteriser cost as much as any other.
+  coverTile: 8,
+  coverMostParts: 24,
+
+  // Whether every vertex of a draw is at full alpha.
+  fullAlpha: function (v, first, count) {
+    for (var a = first * 8 + 5, end = (first + count) * 8; a < end; a += 8) if (v[a] !== 1) return false;
+    return true;
+  },
+
+  // Rectangles of whole pixels that a draw's triangles paint opaque, for
+  // what is drawn in plain colour or from an opaque picture at full alpha:
+  // its axis-aligned quads (two triangles on four corners), and of each fan
+  // of a convex outline (the engine's boxes, rounded or not) the two bands
+  // that span its whole width and its whole height, and the rectangle
+  // between the outline's points farthest out along the diagonals (which
+  // covers a rounded box's corners as far as their arcs' middles).
+  opaqueRects: function (v, first, count, out) {
+    function inner(x0, y0, x1, y1) {
+      // Every pixel whose whole area lies inside: its centre is covered.
+      var r = [Math.floor(x0) + 1, Math.floor(y0) + 1, Math.ceil(x1) - 1, Math.ceil(y1) - 1];
+      if (r[2] > r[0] && r[3] > r[1]) out.push(r);
+    }
+    var t = first, last = first + count;
+    while (t < last) {
+      var p = t * 8;
+      // A fan: triangles from one point, each beginning where the last ended.
+      var n = 0;
+      while (t + 3 * (n + 1) <= last && v[p + n * 24] === v[p] && v[p + n * 24 + 1] === v[p + 1] &&
+             (n === 0 || (v[p + n * 24 + 8] === v[p + n * 24 - 8] && v[p + n * 24 + 9] === v[p + n * 24 - 7]))) ++n;
+      if (n >= 3 && v[p + n * 24 - 8] === v[p + 8] && v[p + n * 24 - 7] === v[p + 9] && BP.convexFan(v, p, n)) {
+        var xs = [], ys = [];
+        for (var k = 0; k < n; ++k) { xs.push(v[p + k * 24 + 8]); ys.push(v[p + k * 24 + 9]); }
+        var x0 = Math.min.apply(null, xs), x1 = Math.max.apply(null, xs);
+        var y0 = Math.min.apply(null, ys), y1 = Math.max.apply(null, ys);
+        // Where the outline runs along its bounding box's sides.
+        var left = [Infinity, -Infinity], right = [Infinity, -Infinity], top = [Infinity, -Infinity], bottom = [Infinity, -Infinity];
+        for (k = 0; k < n; ++k) {
+          var x = xs[k], y = ys[k];
+          if (x === x0) { left[0] = Math.min(left[0], y); left[1] = Math.max(left[1], y); }
+          if (x === x1) { right[0] = Math.min(right[0], y); right[1] = Math.max(right[1], y); }
+          if (y === y0) { top[0] = Math.min(top[0], x); top[1] = Math.max(top[1], x); }
+          if (y === y1) { bottom[0] = Math.min(bottom[0], x); bottom[1] = Math.max(bottom[1], x); }
+        }
+        inner(x0, Math.max(left[0], right[0]), x1, Math.min(left[1], right[1]));
+        inner(Math.max(top[0], bottom[0]), y0, Math.min(top[1], bottom[1]), y1);
+        var tl = 0, tr = 0, bl = 0, br = 0;
+        for (k = 1; k < n; ++k) {
+          if (xs[k] + ys[k] < xs[tl] + ys[tl]) tl = k;
+          if (xs[k] + ys[k] > xs[br] + ys[br]) br = k;
+          if (xs[k] - ys[k] > xs[tr] - ys[tr]) tr = k;
+          if (xs[k] - ys[k] < xs[bl] - ys[bl]) bl = k;
+        }
+        var d = [Math.max(xs[tl], xs[bl]), Math.max(ys[tl], ys[tr]), Math.min(xs[tr], xs[br]), Math.min(ys[bl], ys[br])];
+        if (BP.insideFan(v, p, n, d[0], d[1]) && BP.insideFan(v, p, n, d[2], d[1]) &&
+            BP.insideFan(v, p, n, d[0], d[3]) && BP.insideFan(v, p, n, d[2], d[3])) inner(d[0], d[1], d[2], d[3]);
+        t += 3 * n;
+        continue;
+      }
+      if (t + 6 <= last) {
+        var qx = [], qy = [];
+        for (k = 0; k < 6; ++k) {
+          if (qx.indexOf(v[p + k * 8]) < 0) qx.push(v[p + k * 8]);
+          if (qy.indexOf(v[p + k * 8 + 1]) < 0) qy.push(v[p + k * 8 + 1]);
+        }
+        if (qx.length === 2 && qy.length === 2 && BP.halves(v, p)) {
+          inner(Math.min(qx[0], qx[1]), Math.min(qy[0], qy[1]), Math.max(qx[0], qx[1]), Math.max(qy[0], qy[1]));
+          t += 6;
+          continue;
+        }
+      }
+      t += 3;
+    }
+  },
+
+  // Two triangles on a rectangle's four corners that split it along a
+  // diagonal: the two corners they share differ in both x and y.
+  halves: function (v, p) {
+    function area(q) { return (v[q + 8] - v[q]) * (v[q + 17] - v[q + 1]) - (v[q + 16] - v[q]) * (v[q + 9] - v[q + 1]); }
+    if (area(p) === 0 || area(p + 24) === 0) return false;
+    var shared = [];
+    for (var a = 0; a < 3; ++a)
+      for (var b = 3; b < 6; ++b)
+        if (v[p + a * 8] === v[p + b * 8] && v[p + a * 8 + 1] === v[p + b * 8 + 1]) shared.push(p + a * 8);
+    return shared.length === 2 && v[shared[0]] !== v[shared[1]] && v[shared[0] + 1] !== v[shared[1] + 1];
+  },
+
+  // A fan of n triangles whose outline turns one way only, as every
+  // triangle does: then they cover the convex outline once each.
+  convexFan: function (v, p, n) {
+    var sign = 0;
+    function turn(ax, ay, bx, by, cx, cy) {
+      var z = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+      if (z === 0) return true;
+      if (sign === 0) sign = z > 0 ? 1 : -1;
+      return (z > 0 ? 1 : -1) === sign;
+    }
+    for (var k = 0; k < n; ++k) {
+      var q = p + k * 24;
+      if (!turn(v[q], v[q + 1], v[q + 8], v[q + 9], v[q + 16], v[q + 17])) return false;
+      var r = p + ((k + 1) % n) * 24;
+      if (!turn(v[q + 8], v[q + 9], v[q + 16], v[q + 17], v[r + 16], v[r + 17])) return false;
+    }
+    return sign !== 0;
+  },
+
+  // Whether a point lies in (or on) the convex outline of the fan at p.
+  insideFan: function (v, p, n, x, y) {
+    var sign = 0;
+    for (var k = 0; k < n; ++k) {
+      var q = p + k * 24;
+      var z = (v[q + 16] - v[q + 8]) * (y - v[q + 9]) - (v[q + 17] - v[q + 9]) * (x - v[q + 8]);
+      if (z === 0) continue;
+      if (sign === 0) sign = z > 0 ? 1 : -1;
+      else if ((z > 0 ? 1 : -1) !== sign) return false;
+    }
+    return true;
+  },
+
+  // The parts of box (x0 y0 x1 y1, whole pixels) that the rectangles leave
+  // showing, as at most coverMostParts rectangles of whole tiles cut to the
+  // box, which may overlap; null when they hide too little of it to be worth
+  // more calls.
+  uncovered: function (box, rects) {
+    var T = BP.coverTile, cols = Math.ceil((box[2] - box[0]) / T), rows = Math.ceil((box[3] - box[1]) / T);
+    var hidden = new Uint8Array(cols * rows), any = false;
+    for (var i = 0; i < rects.length; ++i) {
+      var r = rects[i];
+      // The tiles wholly inside r.
+      var c0 = Math.ceil((r[0] - box[0]) / T), c1 = Math.floor((r[2] - box[0]) / T);
+      var r0 = Math.ceil((r[1] - box[1]) / T), r1 = Math.floor((r[3] - box[1]) / T);
+      c0 = Math.max(c0, 0); r0 = Math.max(r0, 0);
+      // A tile cut by the box's far edge counts as whole there.
+      if (r[2] >= box[2]) c1 = cols;
+      if (r[3] >= box[3]) r1 = rows;
+      c1 = Math.min(c1, cols); r1 = Math.min(r1, rows);
+      for (var y = r0; y < r1; ++y) for (var x = c0; x < c1; ++x) { hidden[y * cols + x] = 1; any = true; }
+    }
+    if (!any) return null;
+    // Each row's runs of showing tiles, joined with the same run of the row above.
+    var parts = [], open = [], shown = 0;
+    for (y = 0; y < rows; ++y) {
+      var next = [];
+      for (x = 0; x < cols;) {
+        if (hidden[y * cols + x]) { ++x; continue; }
+        var e = x;
+        while (e < cols && !hidden[y * cols + e]) ++e;
+        var joined = null;
+        for (i = 0; i < open.length && !joined; ++i) if (open[i].c0 === x && open[i].c1 === e) joined = open[i];
+        if (joined) joined.r1 = y + 1;
+        else parts.push(joined = {c0: x, c1: e, r0: y, r1: y + 1});
+        next.push(joined);
+        x = e;
+      }
+      open = next;
+    }
+    // Too many: the two whose bounding rectangle adds the fewest tiles
+    // become one, until few enough (an opaque draw may be drawn twice over
+    // a pixel, so they may overlap).
+    function size(q) { return (q.c1 - q.c0) * (q.r1 - q.r0); }
+    function union(a, b) {
+      return {c0: Math.min(a.c0, b.c0), c1: Math.max(a.c1, b.c1), r0: Math.min(a.r0, b.r0), r1: Math.max(a.r1, b.r1)};
+    }
+    if (parts.length > 4 * BP.coverMostParts) return null;
+    while (parts.length > BP.coverMostParts) {
+      var best = Infinity, bi = 0, bj = 1;
+      for (i = 0; i < parts.length; ++i)
+        for (var j = i + 1; j < parts.length; ++j) {
+          var extra = size(union(parts[i], parts[j])) - size(parts[i]) - size(parts[j]);
+          if (extra < best) { best = extra; bi = i; bj = j; }
+        }
+      parts[bi] = union(parts[bi], parts[bj]);
+      parts.splice(bj, 1);
+    }
+    if (parts.length > BP.coverMostParts) return null;
+    var out = parts.map(function (q) {
+      var x0 = box[0] + q.c0 * T, y0 = box[1] + q.r0 * T;
+      var x1 = Math.min(box[2], box[0] + q.c1 * T), y1 = Math.min(box[3], box[1] + q.r1 * T);
+      shown += (x1 - x0) * (y1 - y0);
+      return [x0, y0, x1, y1];
+    });
+    var whole = (box[2] - box[0]) * (box[3] - box[1]);
+    return shown * 4 <= whole * 3 ? out : null;
+  },
+
+  // For each large draw of the commands (by its place in them), the parts of
+  // it to draw (as x y w h under the clip), where later opaque draws under
+  // the same clip hide much of it.
+  coverPlan: function (c, v) {
+    var plans = {}, section = [], clip = null, w = BP.canvas.width, h = BP.canvas.height;
+    function close() {
+      for (var s = 0; s < section.length; ++s) {
+        var d = section[s];
+        if (!d.large) continue;
+        var rects = [];
+        for (var t = s + 1; t < section.length; ++t) if (section[t].rects) rects = rects.concat(section[t].rects);
+        var box = d.box, kept = [];
+        for (t = 0; t < rects.length; ++t) {
+          var r = rects[t];
+          if (r[2] > box[0] && r[0] < box[2] && r[3] > box[1] && r[1] < box[3]) kept.push(r);
+        }
+        var parts = kept.length ? BP.uncovered(box, kept) : null;
+        if (parts) {
+          parts.area = (box[2] - box[0]) * (box[3] - box[1]);
+          plans[d.at] = parts;
+        }
+      }
+      section = [];
+    }
+    for (var i = 0; i < c.length; i += 6) {
+      var op = c[i];
+      if (op === 2 || op === 3 || op === 0 || op === 1) {
+        close();
+        clip = op === 2 ? [c[i + 1], c[i + 2], c[i + 1] + c[i + 3], c[i + 2] + c[i + 4]] : null;
+        continue;
+      }
+      if (op !== 4) { close(); continue; }
+      var id = c[i + 1], e = id === 0 ? null : BP.textures[id];
+      if (id !== 0 && !e) continue;
+      var first = c[i + 2], count = c[i + 3], d = {at: i};
+      d.opaque = (!e || e.opaque) && BP.fullAlpha(v, first, count);
+      if (d.opaque) {
+        d.rects = [];
+        BP.opaqueRects(v, first, count, d.rects);
+      }
+      var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+      for (var a = first * 8, end = (first + count) * 8; a < end; a += 8) {
+        x0 = Math.min(x0, v[a]); x1 = Math.max(x1, v[a]); y0 = Math.min(y0, v[a + 1]); y1 = Math.max(y1, v[a + 1]);
+      }
+      var box = [Math.max(0, Math.floor(x0)), Math.max(0, Math.floor(y0)), Math.min(w, Math.ceil(x1)), Math.min(h, Math.ceil(y1))];
+      if (clip) box = [Math.max(box[0], clip[0]), Math.max(box[1], clip[1]), Math.min(box[2], clip[2]), Math.min(box[3], clip[3])];
+      d.box = box;
+      // Only an opaque draw is split: where its parts overlap, drawing it twice changes nothing.
+      d.large = d.opaque && box[2] - box[0] >= 64 && box[3] - box[1] >= 64 && (box[2] - box[0]) * (box[3] - box[1]) >= 16384;
+      section.push(d);
+    }
+    close();
+    return plans;
+  },
+
   // A frame's drawing, from WebGraphics: its vertices go up in one upload,
   // then the commands run, six ints each: op and five arguments. Ops: 0
   // clear all, 1 clear a rectangle (x y w h), 2 clip to a rectangle, 3 no
@@ -1060,10 +1331,11 @@ var BP = {
         pages[i] = id === 0 || e ? BP.atlasDraw(e, v, c[i + 2], c[i + 3]) : null;
       }
     }
+    var plans = BP.coverOff ? {} : BP.coverPlan(c, v);
     gl.viewport(0, 0, w, h);
     gl.uniform2f(BP.sizeUniform, w, h);
     gl.bufferData(gl.ARRAY_BUFFER, v, gl.STREAM_DRAW);
-    var bound = null;
+    var bound = null, clip = null;
     function bind(tex) {
       if (tex !== bound) gl.bindTexture(gl.TEXTURE_2D, tex);
       bound = tex;
@@ -1093,9 +1365,11 @@ var BP = {
         gl.disable(gl.SCISSOR_TEST);
       } else if (op === 2) {
         gl.enable(gl.SCISSOR_TEST);
-        gl.scissor(c[i + 1], h - c[i + 2] - c[i + 4], c[i + 3], c[i + 4]);
+        clip = [c[i + 1], h - c[i + 2] - c[i + 4], c[i + 3], c[i + 4]];
+        gl.scissor(clip[0], clip[1], clip[2], clip[3]);
       } else if (op === 3) {
         gl.disable(gl.SCISSOR_TEST);
+        clip = null;
       } else if (op === 4) {
         id = c[i + 1];
         e = id === 0 ? null : BP.textures[id];
@@ -1115,8 +1389,24 @@ var BP = {
           continue;
         }
         bind(e ? e.tex : BP.white);
-        gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
-        BP.drawCalls++;
+        var parts = plans[i];
+        if (!parts) {
+          gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
+          BP.drawCalls++;
+          continue;
+        }
+        // Only where later opaque shapes leave it showing (each part lies inside the clip).
+        gl.enable(gl.SCISSOR_TEST);
+        BP.pixelsHidden += parts.area;
+        for (var k = 0; k < parts.length; ++k) {
+          var q = parts[k];
+          gl.scissor(q[0], h - q[3], q[2] - q[0], q[3] - q[1]);
+          gl.drawArrays(gl.TRIANGLES, c[i + 2], c[i + 3]);
+          BP.drawCalls++;
+          BP.pixelsHidden -= (q[2] - q[0]) * (q[3] - q[1]);
+        }
+        if (clip) gl.scissor(clip[0], clip[1], clip[2], clip[3]);
+        else gl.disable(gl.SCISSOR_TEST);
       }
     }
     flush();

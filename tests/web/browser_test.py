@@ -559,38 +559,66 @@ def partial_frames_check(browser, server, out):
           f"{frames} frames a second of {share * 100:.1f}% of the canvas")
 
 
-def atlas_check(browser, server, out):
-    """Level 1's still board drawn whole twice, its pictures from the atlas
-    and then each from its own texture: the same picture, the first in far
-    fewer draw calls. At 3 device pixels to the CSS pixel a picture's texel
-    covers one and a half pixels, so its edges are sampled between texels,
-    where a border that does not repeat the edge would show."""
+def board_both_ways(browser, server, flag):
+    """Level 1's still board at 3 device pixels to the CSS pixel (a
+    picture's texel covers one and a half pixels, so its edges are sampled
+    between texels), drawn whole twice: as the page draws it, and with BP's
+    `flag` set. The two canvases as PNG, and each frame's draw calls and
+    pixels of large draws left undrawn under later opaque shapes."""
     browser.set_scale(WIDTH, HEIGHT, 3)
     browser.navigate(page_url(server, ["--seed", SEED, "--level", "1", "1"], extra=[("nosw", "1")]))
     wait_for(browser, lambda s: s["first"] is not None, "the level did not start")
     time.sleep(1.5)
     browser.tap(160, 432)  # the intro's close button; the hint waits five seconds
     time.sleep(2.5)
-    pictures, calls = [], []
-    for off in ("false", "true"):
-        frames, before = browser.evaluate(f"BP.atlasOff = {off}; BP.events.push({{type: 7}}); [BP.framesDrawn, BP.drawCalls]")
+    pictures, counts = [], []
+    for on in ("false", "true"):
+        frames, calls, hidden = browser.evaluate(f"BP.{flag} = {on}; BP.events.push({{type: 7}}); "
+                                                 "[BP.framesDrawn, BP.drawCalls, BP.pixelsHidden]")
         wait_for(browser, lambda s: browser.evaluate("BP.framesDrawn") > frames, "the board was not drawn again", 10)
         time.sleep(0.2)
-        calls.append(browser.evaluate("BP.drawCalls") - before)
+        counts.append(browser.evaluate(f"[BP.drawCalls - {calls}, BP.pixelsHidden - {hidden}]"))
         pictures.append(base64.b64decode(browser.evaluate("BP.canvas.toDataURL('image/png')").split(",", 1)[1]))
-    browser.evaluate("BP.atlasOff = false")
+    browser.evaluate(f"BP.{flag} = false")
     browser.set_scale(WIDTH, HEIGHT, 1)
-    for name, picture in zip(("atlas", "own"), pictures):
-        (out / f"browser-atlas-{name}.png").write_bytes(picture)
-    # Only the last bit of a texture coordinate may differ (1 in 255 at most).
+    return pictures, counts
+
+
+def same_pictures(pictures, what, out, names):
+    """Only the last bit of a texture coordinate may differ (1 in 255 at most)."""
+    for name, picture in zip(names, pictures):
+        (out / f"browser-{name}.png").write_bytes(picture)
     share, _ = png.compare(png.read(pictures[0]), png.read(pictures[1]), 1)
     if share > 0.0001:
-        fail(f"the board drawn from the atlas differs from it drawn from each picture's texture in "
-             f"{share * 100:.2f}% of pixels (see {out}/browser-atlas-*.png)")
+        fail(f"{what} in {share * 100:.2f}% of pixels (see {out}/browser-{names[0]}.png)")
+
+
+def atlas_check(browser, server, out):
+    """The board drawn from the atlas and with each picture from its own
+    texture: the same picture, the first in far fewer draw calls."""
+    pictures, counts = board_both_ways(browser, server, "atlasOff")
+    same_pictures(pictures, "the board drawn from the atlas differs from it drawn from each picture's texture",
+                  out, ("atlas-atlas", "atlas-own"))
+    calls = [c[0] for c in counts]
     if calls[0] * 2 > calls[1]:
         fail(f"the board drawn whole from the atlas took {calls[0]} draw calls, from each picture's texture {calls[1]}")
     print(f"browser test: the board from the atlas equals it from each picture's texture, in {calls[0]} draw calls "
           f"against {calls[1]}")
+
+
+def cover_check(browser, server, out):
+    """The board drawn with its backdrop only where the cells leave it
+    showing, and drawn whole: the same picture, most of the backdrop
+    under the board not drawn."""
+    pictures, counts = board_both_ways(browser, server, "coverOff")
+    same_pictures(pictures, "the board drawn without what its cells hide differs from it drawn whole",
+                  out, ("cover-cut", "cover-whole"))
+    hidden, whole = counts[0][1], counts[1][1]
+    board = (260 * 3 / 320 * 390) ** 2  # about the board's area in canvas pixels
+    if hidden < board / 2 or whole != 0:
+        fail(f"a whole frame of the board left {hidden} pixels of large draws undrawn under opaque shapes "
+             f"(and {whole} with that turned off)")
+    print(f"browser test: the board drawn without what its cells hide ({hidden} pixels) equals it drawn whole")
 
 
 def two_tabs_check(browser, site, root):
@@ -988,6 +1016,7 @@ def main():
         missing_page_check(browser, site, out, png.read(Path(native["howto"]).read_bytes()))
         partial_frames_check(browser, server, out)
         atlas_check(browser, server, out)
+        cover_check(browser, server, out)
         with tempfile.TemporaryDirectory(prefix="brindlepop-update-") as work:
             update_check(browser, site, root, Path(work))
         language_check(browser, server)
