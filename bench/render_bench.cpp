@@ -59,14 +59,15 @@ struct DrawnGame {
         game = std::make_unique<bp::Game>(*h, options);
         game->startup.main(!splash);
     }
-    // Where set, each frame starts with the caches holding other work's data,
-    // as after a window's sleep between frames on a busy machine.
+    // Where set, the loop sleeps as a window's does (frames only when
+    // something is due) and each frame starts with the caches holding other
+    // work's data, as after that sleep on a busy machine.
     bool fromMemory = false;
     // One frame as the window's loop runs it, timed.
     void frame() {
         if (fromMemory) evictCaches();
         const double cpu = eng::processCpuSeconds(), wall = eng::wallSeconds();
-        h->frame(h->now() + eng::kFrameMs);
+        h->frame(fromMemory ? std::max(h->now() + eng::kFrameMs, h->nextWake()) : h->now() + eng::kFrameMs);
         auto& r = h->renderer();
         const double built = eng::processCpuSeconds();
         const bool drawn = r.build({h->display.stage(), h->display.overlay()});
