@@ -562,6 +562,12 @@ PixelRect boxOf(const Vertex* v, int count) {
     const int ix1 = clampi(std::ceil(x1)) + 1, iy1 = clampi(std::ceil(y1)) + 1;
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
+void prefetchLines(const void* p, size_t bytes) {
+    const auto* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+}
+// What the walk reads of an object: its fields and those of its kind.
+void prefetchObject(const DisplayObject* o) { prefetchLines(o, std::max(sizeof(Image), sizeof(Text))); }
 }  // namespace
 
 void Renderer::visit(const DisplayObject& o, const Transform& parent, float parentAlpha) {
@@ -570,8 +576,19 @@ void Renderer::visit(const DisplayObject& o, const Transform& parent, float pare
     if (alpha <= kUnseenAlpha) return;
     const Transform t = parent.then(o.localTransform());
     if (o.kind() == ObjectKind::Group) {
-        for (const auto& c : static_cast<const Group&>(o).children()) visit(*c, t, alpha);
+        const auto& kids = static_cast<const Group&>(o).children();
+        for (size_t i = 0; i < kids.size(); ++i) {
+            if (i + 1 < kids.size()) prefetchObject(kids[i + 1].get());
+            visit(*kids[i], t, alpha);
+        }
         return;
+    }
+    // The leaves a few places on in the last walk, and what they kept: after
+    // a sleep between frames the scene is out of the caches, and a walk that
+    // waits for each object in turn spends most of its time waiting.
+    if (walkAt_ + kAhead < walked_.size()) {
+        prefetchObject(walked_[walkAt_ + kAhead].first);
+        prefetchLines(walked_[walkAt_ + kAhead].second, sizeof(Kept));
     }
     const uint64_t state = leafState(o, t, alpha, vp_.scale);
     Kept& kept = keptOf(o);

@@ -216,6 +216,7 @@ private:
     // same order, and finds each one's entry here without a look-up.
     std::vector<std::pair<const DisplayObject*, Kept*>> walked_, walkedNext_;
     size_t walkAt_ = 0;
+    static constexpr size_t kAhead = 4;  // leaves the walk fetches ahead of it
     Kept& keptOf(const DisplayObject& o);
     void forgetKept() {
         kept_.clear();
