@@ -310,12 +310,18 @@ const std::vector<SoftTriangleCache::Run>& SoftTriangleCache::runsOf(const SoftC
     }
     const auto found = runs_.find(h);
     if (found != runs_.end() && found->second.rel == key_) return found->second.runs;
-    scratch_.clear();
-    for (int k = 0; k < n; ++k) {
-        if (t[k].area == 0) continue;
-        t[k].flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
-            scratch_.push_back({static_cast<int16_t>(y - oy), static_cast<int16_t>(xl - ox), static_cast<int16_t>(xr - ox)});
-        });
+    // The shape last made and not kept, asked for again (a shape drawn in
+    // several clips, moving from frame to frame): its runs are at hand.
+    if (scratchFor_ != h || scratchRel_ != key_) {
+        scratch_.clear();
+        for (int k = 0; k < n; ++k) {
+            if (t[k].area == 0) continue;
+            t[k].flatRuns(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2, [&](int y, int xl, int xr) {
+                scratch_.push_back({static_cast<int16_t>(y - oy), static_cast<int16_t>(xl - ox), static_cast<int16_t>(xr - ox)});
+            });
+        }
+        scratchFor_ = h;
+        scratchRel_ = key_;
     }
     if (seen_.size() >= kMaxSeen) seen_.clear();
     if (seen_.insert(h).second) return scratch_;

@@ -49,6 +49,8 @@ private:
     size_t kept_ = 0;  // runs in runs_
     std::vector<double> key_;
     std::vector<Run> scratch_, sorted_;
+    uint64_t scratchFor_ = 0;          // the shape whose runs scratch_ holds (its hash and corners)
+    std::vector<double> scratchRel_;
     std::vector<int> rowStarts_;
 };
 
