@@ -48,7 +48,9 @@ size_t UnderStore::plan(const std::vector<DrawnItem>& items, const std::vector<D
     size_t first = 0;  // the first item that differs from the last frame's
     while (first < items.size() && first < previous.size() && same(items[first], previous[first])) ++first;
     const long long damaged = areaOf(damage);
-    const bool large = damaged * 8 >= output.area();
+    // Much damage, or a large item changed first (a popup's panel moving,
+    // which damages only its edges): much of the output is over the under.
+    const bool large = damaged * 8 >= output.area() || (first < items.size() && items[first].box.area() * 8 >= output.area());
     // Or little damage where what lies under it is drawn many layers deep
     // (a pulsing candy over its cell, its neighbours' edges and the backdrop):
     // copying a tile back costs far less than blending the layers again.
