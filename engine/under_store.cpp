@@ -168,18 +168,7 @@ std::vector<UnderStore::Run> UnderStore::runs(const std::vector<PixelRect>& dama
         }
         open.swap(next);
     }
-    // A kept run is copied back only where damaged: its tiles need not be whole.
-    std::vector<Run> cut;
-    cut.reserve(out.size());
-    for (const Run& r : out) {
-        if (!r.kept) {
-            cut.push_back(r);
-            continue;
-        }
-        for (const PixelRect& d : damage)
-            if (const PixelRect c = intersect(r.rect, d); !c.empty()) cut.push_back({c, true});
-    }
-    return cut;
+    return out;
 }
 
 }  // namespace eng
