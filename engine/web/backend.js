@@ -604,6 +604,10 @@ var BP = {
     b.element = document.createElement('div');
     b.element.id = 'backdrop';
     document.body.insertBefore(b.element, document.body.firstChild);
+    BP.shade.element = document.createElement('div');
+    BP.shade.element.id = 'shade';
+    document.body.insertBefore(BP.shade.element, b.element.nextSibling);
+    BP.shade.element.style.opacity = BP.shade.alpha;
     createImageBitmap(blob).then(function (picture) {
       var small = document.createElement('canvas');
       small.width = 48;
@@ -645,6 +649,41 @@ var BP = {
     style.backgroundSize = b.rect[2] * k + 'px ' + b.rect[3] * k + 'px, cover';
     style.backgroundPosition = box.left + b.rect[0] * k + 'px ' + (box.top + b.rect[1] * k) + 'px, center';
     style.opacity = Math.max(0, Math.min(1, b.alpha));
+  },
+
+  // The bars dim with the game: over the backdrop lies a black page layer
+  // as opaque as the black boxes over the whole game area (a modal panel's
+  // dimming layer, an alert's shade) darken it, restyled only when that changes.
+  shade: {element: null, alpha: 0, through: 1},
+
+  // The untextured triangles drawn (`first`, `count`): each black upright
+  // box over the whole canvas (two triangles as the renderer makes a box:
+  // top-left, top-right, bottom-right; top-left, bottom-right, bottom-left)
+  // lets through what its opacity leaves of what lies under it.
+  shadeDrawn: function (v, first, count) {
+    var w = BP.canvas.width - 0.5, h = BP.canvas.height - 0.5;
+    for (var k = first * 8, end = (first + count) * 8; k + 48 <= end; k += 24) {
+      var a = v[k + 5];
+      if (v[k + 2] !== 0 || v[k + 3] !== 0 || v[k + 4] !== 0 || !(a > 0)) continue;
+      if (v[k + 24] !== v[k] || v[k + 25] !== v[k + 1] || v[k + 32] !== v[k + 16] || v[k + 33] !== v[k + 17]) continue;
+      if (v[k + 45] !== a || v[k + 21] !== a || v[k + 13] !== a) continue;
+      var x0 = Math.min(v[k], v[k + 40]), x1 = Math.max(v[k + 8], v[k + 16]);
+      var y0 = Math.min(v[k + 1], v[k + 9]), y1 = Math.max(v[k + 17], v[k + 41]);
+      if (x0 > 0.5 || y0 > 0.5 || x1 < w || y1 < h) continue;
+      BP.shade.through *= 1 - Math.min(1, a);
+      k += 24;
+    }
+  },
+
+  // A frame (or each damaged rectangle's pass of one) is drawn from the
+  // backdrop up: what the shade lets through starts whole there.
+  shadeStart: function () { BP.shade.through = 1; },
+
+  shadeEnd: function () {
+    var s = BP.shade, alpha = 1 - s.through;
+    if (alpha === s.alpha) return;
+    s.alpha = alpha;
+    if (s.element) s.element.style.opacity = alpha;
   },
 
   newTexture: function () {
@@ -1350,9 +1389,11 @@ var BP = {
       run = null;
     }
     gl.disable(gl.SCISSOR_TEST);
+    BP.shadeStart();
     for (i = 0; i < c.length; i += 6) {
       var op = c[i];
       if (op !== 4) flush();
+      if (op === 0 || op === 2) BP.shadeStart();
       if (op === 0 || op === 1) {
         BP.pixelsDrawn += op === 0 ? w * h : c[i + 3] * c[i + 4];
         var rgb = c[i + 5];
@@ -1375,7 +1416,11 @@ var BP = {
         e = id === 0 ? null : BP.textures[id];
         if (id !== 0 && !e) continue;
         if (e) e.drawn = true;
-        if (e && e.backdrop) BP.drewBackdrop(vertices, c[i + 2], c[i + 3]);
+        if (e && e.backdrop) {
+          BP.drewBackdrop(vertices, c[i + 2], c[i + 3]);
+          BP.shadeStart();
+        }
+        if (id === 0) BP.shadeDrawn(v, c[i + 2], c[i + 3]);
         var page = pages[i];
         if (page && run === page && runFirst + runCount === c[i + 2]) {
           runCount += c[i + 3];
@@ -1411,6 +1456,7 @@ var BP = {
     }
     flush();
     gl.disable(gl.SCISSOR_TEST);
+    BP.shadeEnd();
   },
 
   endFrame: function () {

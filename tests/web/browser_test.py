@@ -38,7 +38,8 @@ tab in the background): nothing is drawn meanwhile, and then the menu is
 drawn as before.
 
 On a page taller or wider than the game, the canvas covers the game's
-area alone, and the bars around it show the backdrop once it has faded in.
+area alone, and the bars around it show the backdrop once it has faded in;
+on a tall phone's page the pause panel dims them as it dims the game.
 --stats reports the frames' work, pixels drawn and memory.
 
 A frame redraws only what changed: the main menu kept from the partial
@@ -399,6 +400,57 @@ def bars_check(browser, server, out):
                      f"(see {out}/browser-bars-*.png)")
             browser.evaluate("BP.resume()")
     print("browser test: the canvas covers the game's area alone; the bars show the backdrop as it fades in")
+
+
+# Level 1 on a tall phone's page: in play, with the pause panel open (its
+# black layer faded in), and in play again once it has closed.
+DIMMED_BARS = ["at 700 tap 160 432", "at 2400 shot playing", "at 2500 key menu", "at 3600 shot paused",
+               "at 3700 key back", "at 4800 shot resumed", "at 4900 quit"]
+# Rows of the bar below the game and of the game's bottom (the backdrop's
+# meadow; the bar's is blurred and a little brighter), this far from their
+# edge; the largest difference of their mean brightness under the panel,
+# and of the share of their brightness in play that each keeps.
+DIMMED_BARS_ROWS = (2, 8)
+DIMMED_BARS_EDGE = 8.0
+DIMMED_BARS_SHARE = 0.05
+
+
+def dimmed_bars_check(browser, server, out):
+    """The bars dim with the game: a modal panel's black layer darkens the
+    backdrop in the bars by as much as in the game's area, and they are as
+    bright as in play again once the panel has gone."""
+    width, height = 390, 844
+    browser.set_scale(width, height, 1)
+    browser.navigate(page_url(server, ["--headless", "--seed", SEED, "--level", "1", "1"], "\n".join(DIMMED_BARS) + "\n",
+                              hold=True, extra=[("nosw", "1")]))
+    k = min(width // 2, height // 3)
+    x0, edge = (width - 2 * k) // 2, (height - 3 * k) // 2 + 3 * k
+    near, far = DIMMED_BARS_ROWS
+    seen = {}
+    for shot in ("playing", "paused", "resumed"):
+        wait_for(browser, lambda s: s["shot"] == shot, f"the level on a {width}x{height} page did not reach its {shot} shot")
+        data = browser.screenshot(width, height)
+        (out / f"browser-dimmed-bars-{shot}.png").write_bytes(data)
+        _, _, rows = png.read(data)
+        browser.evaluate("BP.resume()")
+
+        def mean(ys):
+            values = [v for y in ys for v in rows[y][3 * x0:3 * (x0 + 2 * k)]]
+            return sum(values) / len(values)
+        seen[shot] = mean(range(edge + near, edge + far)), mean(range(edge - far, edge - near))
+    said = f"(bar / game brightness: {', '.join(f'{n} {b:.0f}/{g:.0f}' for n, (b, g) in seen.items())}; " \
+           f"see {out}/browser-dimmed-bars-*.png)"
+    (bar0, game0), (bar, game) = seen["playing"], seen["paused"]
+    if not game < game0 / 2:
+        fail(f"the pause panel did not dim the game {said}")
+    if abs(bar - game) > DIMMED_BARS_EDGE:
+        fail(f"under the pause panel the bar below the game is not as dark as the game beside it {said}")
+    for shot in ("paused", "resumed"):
+        bar, game = seen[shot]
+        if abs(bar / bar0 - game / game0) > DIMMED_BARS_SHARE:
+            fail(f"at the {shot} shot the bar keeps {bar / bar0 * 100:.0f}% of its brightness in play and the game "
+                 f"{game / game0 * 100:.0f}% {said}")
+    print(f"browser test: the bars dim with the game under the pause panel {said.split(';')[0]})")
 
 
 def late_picture_check(browser, site, out):
@@ -1010,6 +1062,7 @@ def main():
         dropped_requests_check(browser, site)
         lost_context_check(browser, server, png.read(Path(native["menu"]).read_bytes()), out)
         bars_check(browser, server, out)
+        dimmed_bars_check(browser, server, out)
         windmill_check(browser, server, out)
         stats_check(browser, server, out)
         late_picture_check(browser, site, out)
