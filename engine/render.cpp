@@ -805,38 +805,25 @@ void Renderer::submit() {
 }
 
 void Renderer::drawOverUnder() {
-    // Tile by tile: kept under copied back, else drawn and kept; then what
-    // lies over it. A kept tile is copied back and drawn on only where
-    // damaged: elsewhere it already shows what it would.
-    struct Piece {
-        PixelRect rect;
-        bool kept;
-    };
-    std::vector<Piece> pieces;
-    for (const UnderStore::Run& run : under_.runs(damage_)) {
-        if (!run.kept) {
-            pieces.push_back({run.rect, false});
-            continue;
-        }
-        for (const PixelRect& d : damage_)
-            if (const PixelRect p = intersect(run.rect, d); !p.empty()) pieces.push_back({p, true});
-    }
+    // Tile by tile: kept under copied back (only where damaged, as the store
+    // cuts those runs), else drawn and kept; then what lies over it.
+    const std::vector<UnderStore::Run> runs = under_.runs(damage_);
     std::vector<PixelRect> rects;
-    rects.reserve(pieces.size());
-    for (const Piece& piece : pieces) rects.push_back(piece.rect);
+    rects.reserve(runs.size());
+    for (const UnderStore::Run& run : runs) rects.push_back(run.rect);
     graphics_->beginPartialFrame(Color{0, 0, 0, 1}, rects);
-    for (const Piece& piece : pieces) {
-        graphics_->setClip(&piece.rect);
-        if (piece.kept) {
-            graphics_->restoreUnder(piece.rect);
+    for (const UnderStore::Run& run : runs) {
+        graphics_->setClip(&run.rect);
+        if (run.kept) {
+            graphics_->restoreUnder(run.rect);
         } else {
-            drawItems(&piece.rect, 0, split_);
-            graphics_->saveUnder(piece.rect);
-            under_.markKept(piece.rect);
+            drawItems(&run.rect, 0, split_);
+            graphics_->saveUnder(run.rect);
+            under_.markKept(run.rect);
             underHeld_ = true;
         }
-        drawItems(&piece.rect, split_, items_.size());
-        pixelsDrawn_ += piece.rect.area();
+        drawItems(&run.rect, split_, items_.size());
+        pixelsDrawn_ += run.rect.area();
     }
     graphics_->setClip(nullptr);
     damage_ = std::move(rects);
