@@ -4,7 +4,7 @@
 // only what changed. Reported per frame drawn: CPU time, pixels drawn, the
 // worst frame.
 //   menu:                 the main menu for 600 frames (the windmill turning),
-//                         at 480x720 and 1080x1920
+//                         at 480x720 and 1080x1920, warm and from memory
 //   hint:                 a level at rest with its hint pulsing, 600 frames
 //                         at 1080x1920, and at 480x720 from memory (each
 //                         frame's data out of the caches, as after a window's
@@ -109,6 +109,7 @@ struct DrawnGame {
 
 void BM_MenuFrames(benchmark::State& state) {
     DrawnGame g(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    g.fromMemory = state.range(2) != 0;
     for (int i = 0; i < 7 * 60; ++i) g.frame();  // through the splash to the menu
     for (auto _ : state) {
         g.restart();
@@ -221,7 +222,8 @@ void BM_StillLevelSceneWalk(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StillLevelSceneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_MenuFrames)->Args({480, 720})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// Warm, and with each frame's data first in memory only (the window's case).
+BENCHMARK(BM_MenuFrames)->Args({480, 720, 0})->Args({1080, 1920, 0})->Args({480, 720, 1})->Args({1080, 1920, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 // At 1080x1920; and at 480x720 with each frame's data first in memory only (the window's case).
 BENCHMARK(BM_HintFrames)->Args({1080, 1920, 0})->Args({480, 720, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PopupEntrance)->Args({1080, 1920})->Args({1440, 2560})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
