@@ -12,12 +12,19 @@ SoftCover::SoftCover(int x, int y, int w, int h, int band)
     marked_.assign(static_cast<size_t>(bands_) * columns_, 0);
 }
 
+namespace {
+// floor and ceil of v, held to +-2^20 first, without the library calls.
+inline int floorHeld(double v) {
+    v = std::min(std::max(v, -1048576.0), 1048576.0);
+    return static_cast<int>(v + 1048576.0) - 1048576;
+}
+inline int ceilHeld(double v) { return -floorHeld(-v); }
+}  // namespace
+
 void SoftCover::mark(double x0, double y0, double x1, double y1) {
     // Pixels [x0, x1) x [y0, y1), relative to the rectangle, held to it.
-    const int ix0 = std::max(static_cast<int>(std::floor(std::max(x0, -1.0))), 0);
-    const int iy0 = std::max(static_cast<int>(std::floor(std::max(y0, -1.0))), 0);
-    const int ix1 = std::min(static_cast<int>(std::ceil(std::min(x1, 1e9))), w_);
-    const int iy1 = std::min(static_cast<int>(std::ceil(std::min(y1, 1e9))), h_);
+    const int ix0 = std::max(floorHeld(x0), 0), iy0 = std::max(floorHeld(y0), 0);
+    const int ix1 = std::min(ceilHeld(x1), w_), iy1 = std::min(ceilHeld(y1), h_);
     if (ix0 >= ix1 || iy0 >= iy1) return;
     const int c0 = ix0 / kColumn, c1 = (ix1 - 1) / kColumn;
     for (int b = iy0 / band_; b <= (iy1 - 1) / band_; ++b) {
