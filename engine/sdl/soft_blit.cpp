@@ -61,11 +61,12 @@ void edgePixel(const SoftPicture& src, uint32_t* out, int64_t tx, int64_t ty, co
 // can read, a row at a time, before it starts: a picture left cold (as
 // between a window's frames) then comes in in streams, not a missed line at
 // a time along the turned rows. (Prefetches of lines in no cache do not all
-// arrive, so these are reads.) Only a picture that fits in a core's caches
-// with the target is read ahead.
+// arrive, so these are reads.) Up to a megabyte of it (the windmill's sails
+// at 1080 pixels wide): more than a core's own cache holds, but what does not
+// stay there still comes back from the shared one far sooner than from memory.
 void readAhead(const SoftPicture& src, int bx0, int bx1, int by0, int by1, double x00, double y00, double dtxX,
                double dtxY, double dtyX, double dtyY) {
-    constexpr int64_t kMostTexels = 65536;  // a quarter of a megabyte
+    constexpr int64_t kMostTexels = 262144;  // a megabyte
     double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
     for (const int px : {bx0, bx1})
         for (const int py : {by0, by1}) {
