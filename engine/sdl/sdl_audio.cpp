@@ -18,6 +18,7 @@
 #include "engine/recording_audio.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/sdl_limiter.hpp"
+#include "engine/sdl/sdl_pcm_stream.hpp"
 
 namespace eng {
 namespace {
@@ -159,6 +160,17 @@ private:
         std::string path;
         Mix_Chunk* chunk = nullptr;
         Mix_Music* music = nullptr;
+        bool pcm = false;  // streamed by our own reader (a WAV of the mix's format)
+        bool streams() const { return music || pcm; }
+    };
+    // The stream of a long PCM sound, added to the mix after the mixer's
+    // channels; state under pcmM_, which is never held across a mixer call.
+    struct PcmPlay {
+        SdlPcmStream stream;
+        bool playing = false, forever = false;
+        int channel = 0, volume = 0;
+        std::uint64_t playId = 0;
+        long fadeFrames = 0, fadeLeft = 0;  // a fade out, in frames
     };
 
     // decodeLong: a long file that cannot be streamed is decoded whole.
@@ -166,8 +178,28 @@ private:
     Mix_Chunk* decoded(int sound);
     Mix_Chunk* chunkFor(int sound, float pitch);
     bool startStream(const BackendPlay& play);
-    bool streaming(int channel) const { return current_[channel].streamed && Mix_PlayingMusic(); }
-    void applyMusicVolume() { Mix_VolumeMusic(toChannel(musicVolume_ * master_)); }
+    bool pcmPlaying() const {
+        std::lock_guard<std::mutex> lock(pcmM_);
+        return pcm_.playing;
+    }
+    bool streamBusy() const { return Mix_PlayingMusic() || pcmPlaying(); }
+    bool streaming(int channel) const { return current_[channel].streamed && streamBusy(); }
+    // Silences the stream; a PCM stream sends no end notice for it.
+    void haltStream() {
+        {
+            std::lock_guard<std::mutex> lock(pcmM_);
+            pcm_.playing = false;
+        }
+        if (Mix_PlayingMusic()) Mix_HaltMusic();
+    }
+    void applyMusicVolume() {
+        const int v = toChannel(musicVolume_ * master_);
+        Mix_VolumeMusic(v);
+        std::lock_guard<std::mutex> lock(pcmM_);
+        pcm_.volume = v;
+    }
+    // On the mixer's thread: the PCM stream added into the mix.
+    void addPcm(Sint16* mix, size_t frames);
     // The mixer's post-mix hook: the limiter, then the listener if any.
     static void SDLCALL postMix(void* self, Uint8* stream, int len);
     SdlLimiter limiter_;
@@ -178,6 +210,8 @@ private:
     void dropStarted(int channel, std::uint64_t playId);
 
     bool opened_ = false;
+    mutable std::mutex pcmM_;
+    PcmPlay pcm_;
     int frequency_ = 0, outChannels_ = 0;
     Uint16 format_ = 0;
     Shared shared_;
@@ -233,6 +267,7 @@ void SDLCALL SdlAudio::postMix(void* self, Uint8* stream, int len) {
     } else if (a->format_ == AUDIO_S16SYS) {
         auto* s = reinterpret_cast<Sint16*>(stream);
         const size_t n = static_cast<size_t>(len) / sizeof(Sint16);
+        a->addPcm(s, n / channels);
         a->limiter_.runS16(s, n / channels, channels);
         if (listening)
             for (size_t i = 0; i < n; ++i) heard.push_back(static_cast<float>(s[i] / 32768.0));
@@ -242,6 +277,30 @@ void SDLCALL SdlAudio::postMix(void* self, Uint8* stream, int len) {
     if (a->shared_.listener) a->shared_.listener(heard, channels);
 }
 
+void SdlAudio::addPcm(Sint16* mix, size_t frames) {
+    EndNotice ended{};
+    {
+        std::lock_guard<std::mutex> lock(pcmM_);
+        PcmPlay& p = pcm_;
+        if (!p.playing) return;
+        // A fade steps down once a buffer, as the mixer fades its music.
+        int volume = p.volume;
+        if (p.fadeFrames > 0) {
+            volume = static_cast<int>(p.volume * p.fadeLeft / p.fadeFrames);
+            p.fadeLeft -= static_cast<long>(frames);
+        }
+        const size_t added = p.stream.addInto(mix, frames, volume, p.forever);
+        if (added == frames && (p.fadeFrames == 0 || p.fadeLeft > 0)) return;
+        p.playing = false;
+        ended = {p.channel, p.playId};
+    }
+    std::lock_guard<std::mutex> lock(shared_.m);
+    shared_.ends.push_back(ended);
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
 SdlAudio::~SdlAudio() {
     if (!opened_) return;
     Mix_SetPostMix(nullptr, nullptr);
@@ -249,6 +308,11 @@ SdlAudio::~SdlAudio() {
     Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    {
+        std::lock_guard<std::mutex> lock(pcmM_);
+        pcm_.playing = false;
+        pcm_.stream.close();
+    }
     g_shared.store(nullptr);
     for (Cached& c : cache_) Mix_FreeChunk(c.chunk);  // the struct only; data is ours
     for (Sound& sound : sounds_) {
@@ -281,9 +345,12 @@ int SdlAudio::loadFile(const std::string& fullPath, std::string* error, bool dec
     Sound sound{fullPath};
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(fullPath, ec);
-    if (!ec && bytes >= streamFrom_) sound.music = Mix_LoadMUS(fullPath.c_str());
-    if (!sound.music && (decodeLong || ec || bytes < streamFrom_)) sound.chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!sound.music && !sound.chunk) {
+    if (!ec && bytes >= streamFrom_) {
+        sound.pcm = format_ == AUDIO_S16SYS && SdlPcmStream::fits(fullPath, frequency_, outChannels_);
+        if (!sound.pcm) sound.music = Mix_LoadMUS(fullPath.c_str());
+    }
+    if (!sound.streams() && (decodeLong || ec || bytes < streamFrom_)) sound.chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!sound.streams() && !sound.chunk) {
         if (error) *error = Mix_GetError();
         return 0;
     }
@@ -382,11 +449,32 @@ void SdlAudio::dropStarted(int channel, std::uint64_t playId) {
 }
 
 bool SdlAudio::startStream(const BackendPlay& play) {
-    Mix_Music* music = sounds_[play.sound - 1].music;
+    const Sound& sound = sounds_[play.sound - 1];
+    Mix_Music* music = sound.music;
     int mc = play.channel - 1;
     if (Mix_Playing(mc)) Mix_HaltChannel(mc);
     // The stream that plays now was settled already (as the chunk above): its hook ends its entry.
-    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    haltStream();
+    if (sound.pcm) {
+        musicVolume_ = play.volume;
+        const int volume = toChannel(musicVolume_ * master_);
+        {
+            std::lock_guard<std::mutex> lock(pcmM_);
+            if (!pcm_.stream.open(sound.path, frequency_, outChannels_)) {
+                logOnce("audio-play:" + sound.path, "audio: cannot stream " + sound.path);
+                return false;
+            }
+            pcm_.playing = true;
+            pcm_.forever = play.loops == -1;
+            pcm_.channel = play.channel;
+            pcm_.playId = play.playId;
+            pcm_.volume = volume;
+            pcm_.fadeFrames = pcm_.fadeLeft = 0;
+        }
+        for (Current& c : current_) c.streamed = false;
+        current_[play.channel] = {play, nullptr, true};
+        return true;
+    }
     {
         std::lock_guard<std::mutex> lock(shared_.m);
         shared_.musicChannel = play.channel;
@@ -410,10 +498,10 @@ bool SdlAudio::start(const BackendPlay& play) {
     // Played to the end or forever at its own pitch, the music streams; the
     // one stream may move between channels, but not be in two at once.
     const Sound& sound = sounds_[play.sound - 1];
-    if (sound.music && play.pitch == 1 && play.durationMs == 0 && (play.loops == -1 || play.loops == 0) &&
-        (!Mix_PlayingMusic() || current_[play.channel].streamed))
+    if (sound.streams() && play.pitch == 1 && play.durationMs == 0 && (play.loops == -1 || play.loops == 0) &&
+        (!streamBusy() || current_[play.channel].streamed))
         return startStream(play);
-    if (streaming(play.channel)) Mix_HaltMusic();
+    if (streaming(play.channel)) haltStream();
     current_[play.channel].streamed = false;
     Mix_Chunk* chunk = chunkFor(play.sound, play.pitch);
     if (!chunk) return false;
@@ -434,7 +522,7 @@ bool SdlAudio::start(const BackendPlay& play) {
 }
 
 void SdlAudio::stop(int channel) {
-    if (streaming(channel)) Mix_HaltMusic();
+    if (streaming(channel)) haltStream();
     else Mix_HaltChannel(channel - 1);
 }
 
@@ -455,6 +543,13 @@ void SdlAudio::setMasterVolume(float volume) {
 
 void SdlAudio::fadeOut(int channel, int ms) {
     if (streaming(channel)) {
+        {
+            std::lock_guard<std::mutex> lock(pcmM_);
+            if (pcm_.playing) {
+                if (pcm_.fadeFrames == 0) pcm_.fadeFrames = pcm_.fadeLeft = std::max(1L, long{ms} * frequency_ / 1000);
+                return;
+            }
+        }
         // Music at volume 0 fades as well: its fade ends with the hook.
         Mix_FadeOutMusic(ms);
         return;
@@ -476,13 +571,18 @@ void SdlAudio::repitch(int channel, float pitch) {
     if (!chunk) return;
     if (streaming(channel)) {
         // A stream has no pitch: the play goes on decoded, as one of the channel's chunks.
-        {
+        if (sounds_[cur.play.sound - 1].pcm) {
+            std::lock_guard<std::mutex> lock(pcmM_);
+            // Not playing this any more: it has ended already and its notice is queued.
+            if (!pcm_.playing || pcm_.playId != cur.play.playId) return;
+            pcm_.playing = false;
+        } else {
             std::lock_guard<std::mutex> lock(shared_.m);
             if (shared_.music.empty() || shared_.music.back().playId != cur.play.playId || shared_.music.back().quiet)
                 return;
             shared_.music.back().quiet = true;
         }
-        Mix_HaltMusic();
+        if (Mix_PlayingMusic()) Mix_HaltMusic();
         cur.streamed = false;
         BackendPlay p = cur.play;
         p.pitch = pitch;

@@ -4,7 +4,10 @@
 // long one (the music loop, some megabytes decoded), which is streamed from
 // its file while it plays once or forever at its own pitch. An MP3 with a
 // WAV of its decoded samples beside it (the music loop) plays from the WAV:
-// the same samples, with nothing to decode while it plays.
+// the same samples, with nothing to decode while it plays. A long WAV of
+// 16-bit PCM in the mix's format is read by our own stream
+// (sdl_pcm_stream.hpp) and added after the mixer's channels; other long
+// files stream through the mixer's music.
 // The mixer has no pitch control, so a pitch other than 1 plays a resampled
 // copy of the sound, built on first use and kept in a bounded cache.
 //

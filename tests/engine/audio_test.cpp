@@ -621,6 +621,52 @@ TEST(SdlAudio, ALongSoundStreamsAndEndsLikeAnyOther) {
     EXPECT_EQ(plain.completed, 1);
 }
 
+// A long sound streams, a timed play of it is decoded: both give the device
+// the same level, the channel's volume times the sound's own (a sine of
+// 8000, about a quarter of full scale).
+TEST(SdlAudio, AStreamedSoundPlaysAtTheLevelOfItsDecodedSelf) {
+    TempDir dir;
+    writeFile(dir.file("long.wav"), wav(44100, 2, 44100, 44100 * 4, false));  // 1 s, streamed
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<eng::AudioBackend> backend = eng::makeSdlAudioBackend(20000);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!backend->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    Audio audio(std::move(backend));
+    const eng::SoundId sound = audio.loadSound(dir.file("long.wav"));
+    ASSERT_NE(sound, 0);
+    ASSERT_EQ(audio.backend().decodedBytes(), 0u) << "it streams";
+    auto peakOf = [&](int durationMs) {
+        struct Heard {
+            std::mutex m;
+            size_t samples = 0;
+            float peak = 0;
+        };
+        auto heard = std::make_shared<Heard>();
+        audio.setVolume(3, 0.5f);
+        Audio::PlayOptions o = on(3);
+        o.durationMs = durationMs;
+        EXPECT_EQ(audio.play(sound, o), 3);
+        audio.update(0);
+        eng::listenToSdlMix([heard](const std::vector<float>& samples, int) {
+            std::lock_guard<std::mutex> lock(heard->m);
+            for (const float v : samples) heard->peak = std::max(heard->peak, std::fabs(v));
+            heard->samples += samples.size();
+        });
+        pollUntil(audio, [&] {
+            std::lock_guard<std::mutex> lock(heard->m);
+            return heard->samples >= 44100 * 2 / 5;
+        });
+        eng::listenToSdlMix(nullptr);
+        audio.stop(3);
+        audio.update(0);
+        std::lock_guard<std::mutex> lock(heard->m);
+        return heard->peak;
+    };
+    const float streamed = peakOf(0), decoded = peakOf(900);
+    EXPECT_NEAR(streamed, 0.5f * 8000 / 32768, 0.004f);
+    EXPECT_NEAR(decoded, streamed, 0.002f);
+}
+
 // The music loop ships as MP3 with a WAV of its decoded samples beside it:
 // the desktop streams the WAV. Here the MP3 is not even a sound, so only
 // the copy can play; without a copy the same file does not load.
