@@ -358,8 +358,13 @@ const Renderer::TextTexture* Renderer::rasterised(const Text& txt, float fontSiz
     key += std::to_string(req.pixelSize) + '\x1f' + std::to_string(req.wrapWidth) + '\x1f' +
            std::to_string(static_cast<int>(req.align)) + '\x1f' + req.text;
     auto it = texts_.find(key);
+    if (it != texts_.end() && !it->second.id && it->second.tried != invalidations_ && !req.text.empty()) {
+        texts_.erase(it);
+        it = texts_.end();
+    }
     if (it == texts_.end()) {
         TextTexture tt;
+        tt.tried = invalidations_;
         tt.id = req.text.empty() ? 0 : graphics_->renderText(req, &tt.size);
         if (!tt.id && !req.text.empty()) logOnce("font:" + req.fontPath, "font missing or unreadable: " + req.fontPath);
         it = texts_.emplace(std::move(key), tt).first;
@@ -382,6 +387,8 @@ void Renderer::drawText(const Text& txt, const Transform& t, float alpha) {
     const TextTexture* tt = textTexture(txt);
     if (txt.text.empty()) return;
     if (!tt || !tt->id) {
+        // Made again at each build, so that a font that comes later shows.
+        itemSteady_ = false;
         const Vec2 m = measure(txt);
         emitPlaceholder(t, txt.boxWidth > 0 ? txt.boxWidth : m.x, txt.boxHeight > 0 ? txt.boxHeight : m.y, alpha);
         return;

@@ -86,8 +86,12 @@ public:
     // last frame, only the damaged rectangles, clipped; else everything.
     void submit();
     // Forgets the last frame so the next build() reports a change and the
-    // next submit() draws the whole output.
-    void invalidate() { forceDraw_ = true; }
+    // next submit() draws the whole output; a text that could not be
+    // rasterised (its font not yet come, in the browser) is tried again.
+    void invalidate() {
+        forceDraw_ = true;
+        ++invalidations_;
+    }
 
     Vec2 measure(const Text& text) override;
 
@@ -134,6 +138,7 @@ private:
         TextureId id = 0;
         TextureSize size;
         uint64_t lastUsed = 0;
+        uint64_t tried = 0;  // invalidations_ when it was made: one not made is tried again after the next
     };
     struct ImageTexture {
         TextureId id = 0;
@@ -231,6 +236,7 @@ private:
     std::vector<PixelRect> damage_;
     long long pixelsDrawn_ = 0;
     bool forceDraw_ = true;  // the next build reports a change
+    uint64_t invalidations_ = 0;
     bool wholeNext_ = true;  // the next submit draws the whole output
     uint64_t lastHash_ = 0;
     static constexpr uint64_t kNoHash = 0x5bd1e9955bd1e995ULL;  // the scene was not hashed

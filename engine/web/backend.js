@@ -375,6 +375,8 @@ var BP = {
       var m = BP.fontMetrics(bytes);
       m.family = family;
       BP.fonts[path] = m;
+      // Texts drawn before it came (a stand-in's names) are drawn with it.
+      BP.events.push({type: 7});  // Exposed
     }).catch(function (e) { BP.log('font ' + path + ' cannot be loaded: ' + e); });
   },
 

@@ -163,6 +163,43 @@ TEST(Renderer, DrawsAMissingImageAsAPlaceholderAndSkipsUnchangedFrames) {
     EXPECT_EQ(std::count(g.loaded.begin(), g.loaded.end(), "/r/nothere.png"), 1);
 }
 
+// A text whose font has not come yet (the browser fetches some fonts after
+// the first frame) shows as a placeholder; the backend's "draw again" once
+// the font is in (invalidate) draws it from its texture. It is not asked
+// for again every frame meanwhile.
+TEST(Renderer, DrawsATextAgainOnceItsFontHasCome) {
+    struct LateFont : FakeGraphics {
+        bool here = false;
+        int asked = 0;
+        TextureId renderText(const TextRequest& r, TextureSize* size) override {
+            ++asked;
+            if (!here) return 0;
+            *size = {static_cast<int>(r.text.size()) * 6, 14};
+            return 42;
+        }
+    } g;
+    Renderer r(&g, [](BaseDir, const std::string& n) { return "/r/" + n; });
+    Display d;
+    d.newText(nullptr, {"Deutsch", 160, 100, "fonts/hand.ttf", 18, 0, 0, TextAlign::Center});
+    auto moving = d.newRect(nullptr, 20, 20, 10, 10);
+    const auto drewText = [&] { return std::count(g.drawn.begin(), g.drawn.end(), 42) > 0; };
+    r.build({d.stage()});
+    r.submit();
+    EXPECT_FALSE(drewText());
+    const int asked = g.asked;
+    for (int i = 1; i <= 3; ++i) {
+        moving->x = 20 + i;
+        r.build({d.stage()});
+        r.submit();
+    }
+    EXPECT_EQ(g.asked, asked);
+    g.here = true;
+    r.invalidate();
+    r.build({d.stage()});
+    r.submit();
+    EXPECT_TRUE(drewText());
+}
+
 // Opacity 0.01 is the game's "there, but unseen" (touch targets, flashes faded
 // out): such an object, or one inside a group faded that far, is not drawn;
 // a little more and it is.

@@ -12,7 +12,9 @@ first how-to page (a picture fetched only when the book is opened), and
 the second in Chinese (its caption broken into lines as on the desktop,
 no "（" ending one; unbroken it runs off the panel), and on a first visit
 the language choice (each language's name in its own script) and the menu
-once Japanese is chosen (its fonts fetched only then).
+once Japanese is chosen (its fonts fetched only then). The language
+choice opened before the stand-in fonts of its names have come draws the
+names in their scripts once they come.
 
 Tolerance: a pixel counts as different when a colour channel differs by more
 than THRESHOLD; at most MAX_SHARE of the pixels may, the mean difference
@@ -258,6 +260,65 @@ def language_choice_run(browser, site, out):
         fail(f"the how-to pages of a language taken later were kept for offline play before it was taken: "
              f"{[p for p, ok in zip(pages, before) if ok][:5]}; after, not: {[p for p, ok in zip(pages, here) if not ok][:5]}")
     return shots
+
+
+# The language run's panel, its names' stand-in fonts taken away before it
+# opens and given back (through the page's own way of adding a font) once
+# it has opened and settled. A shot draws everything again, so the page is
+# looked at between frames instead, the clock held there (as for a picture
+# being decoded). Its rows of names in scripts of their own (Cyrillic and
+# CJK) must be as in the language run's shot.
+LATE_NAMES = ["at 6900 shot cut", "at 7000 tap 175 24", "at 7600 shot late", "at 9000 quit"]
+LATE_NAMES_ROWS = (40, 290, 280, 425)
+HOLD_AFTER = """window.__holdAfter = frames => new Promise(done => {
+  const end = BP.endFrame;
+  BP.endFrame = function () {
+    end.apply(BP, arguments);
+    if (--frames > 0) return;
+    BP.endFrame = end;
+    BP.decoding++;
+    done();
+  }; })"""
+
+
+def late_names_check(browser, site, out, languages):
+    """The language panel opened before its names' stand-in fonts have
+    come (on a slow link, right after the first frame): the names drawn
+    as boxes meanwhile are drawn in their own scripts once the fonts come,
+    while the panel stays open."""
+    server = chromium.SiteServer(site)
+    try:
+        browser.set_scale(WIDTH, HEIGHT, 1)
+        browser.navigate(page_url(server, ["--headless", "--seed", SEED], "\n".join(LATE_NAMES) + "\n", hold=True))
+        wait_for(browser, lambda s: s["shot"] == "cut", "the language run did not reach the menu")
+        cut = browser.evaluate("""(() => { window.__standIns = Object.values(BP.manifest).filter(f => f.names)
+            .map(f => ['/assets/' + f.name, 'assets/' + f.names.src]);
+          __standIns.forEach(([path]) => delete BP.fonts[path]); BP.resume(); return __standIns.length; })()""")
+        wait_for(browser, lambda s: s["shot"] == "late", "the language panel did not open")
+        browser.evaluate(HOLD_AFTER)
+        # The frame after the shot (drawn whole), then the fonts come, then a few frames.
+        browser.evaluate("(() => { const held = __holdAfter(1); BP.resume(); return held; })()")
+        late = browser.screenshot(WIDTH, HEIGHT)
+        browser.evaluate("Promise.all(__standIns.map(([path, url]) => fetch(url).then(r => r.arrayBuffer())"
+                         ".then(b => BP.addFont(path, new Uint8Array(b), true))))"
+                         ".then(() => { const held = __holdAfter(5); BP.decoding--; return held; })")
+        came = browser.screenshot(WIDTH, HEIGHT)
+        browser.evaluate("BP.decoding--")
+        wait_for(browser, lambda s: s["status"] == "ended", "the language run did not end")
+    finally:
+        server.stop()
+    (out / "browser-names-late.png").write_bytes(late)
+    (out / "browser-names-came.png").write_bytes(came)
+    rows = png.crop(languages, *LATE_NAMES_ROWS)
+    before = png.compare(png.crop(png.read(late), *LATE_NAMES_ROWS), rows, THRESHOLD)[0]
+    after = png.compare(png.crop(png.read(came), *LATE_NAMES_ROWS), rows, THRESHOLD)[0]
+    print(f"browser test: the language panel opened before {cut} stand-in fonts came: {before * 100:.1f}% of its "
+          f"names' pixels differ from the panel with them, once they come {after * 100:.2f}%")
+    if cut < 4 or before < 0.05:
+        fail(f"the language panel drew its names without their {cut} stand-in fonts (see {out}/browser-names-late.png)")
+    if after > 0.005:
+        fail(f"the names in the language panel were not drawn again once their fonts came: {after * 100:.2f}% of "
+             f"their pixels differ (see {out}/browser-names-came.png)")
 
 
 def published_check(browser, server):
@@ -1057,6 +1118,7 @@ def main():
         wrong = [line for line in browser.console if "of the asset list" in line]
         if wrong:
             fail(f"the asset list gives sounds other lengths than their files: {wrong[:3]}")
+        late_names_check(browser, site, out, png.read(Path(shots["languages"]).read_bytes()))
         published_check(browser, server)
         two_tabs_check(browser, site, root)
         dropped_requests_check(browser, site)
