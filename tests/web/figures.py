@@ -7,7 +7,9 @@ device pixels per CSS pixel, side by side:
   the first frame, and in the first 20 s (the service worker's too);
 - the time from navigation to the first drawn frame;
 - a combination of two vacuum candies clearing the board (the benchmark's
-  board, in real time): frames drawn, their work and their intervals;
+  board, in real time): frames drawn, their work and their intervals, and
+  how many were drawn whole (a picture that comes after it was drawn blank
+  has the whole canvas drawn again);
 - a still level: frames drawn before its hint shows, and then the share of
   the canvas each hint frame draws;
 - the main menu with its windmill turning: the share of the canvas a frame
@@ -285,6 +287,11 @@ def measure(site, width, height, scale, reference_dir):
         wait_first_frame(browser)
         # Frame intervals as the page sees them, from a little before the swap.
         time.sleep(2.5)
+        # Whole frames among them: a picture that comes after it was drawn
+        # blank has the whole canvas drawn again.
+        browser.evaluate("""(() => { const draw = BP.drawFrame; window.__whole = 0;
+                           BP.drawFrame = function (commands) { if (HEAP32[commands >> 2] === 0) ++__whole;
+                                                                return draw.apply(BP, arguments); }; })()""")
         browser.evaluate("""(() => { BP.frameTimes.length = 0; window.__intervals = [];
                            let last = performance.now();
                            const step = t => { __intervals.push(t - last); last = t;
@@ -293,6 +300,7 @@ def measure(site, width, height, scale, reference_dir):
         combo = drawn_over(browser, 6)
         combo["work"] = browser.evaluate("BP.frameTimes.slice()")
         combo["intervals"] = browser.evaluate("__intervals.slice(1)")
+        combo["whole"] = browser.evaluate("__whole")
         r["combination"] = combo
         r["heap"] = browser.evaluate("HEAP8.length")
         browser.call("Performance.enable", session=True)
@@ -340,8 +348,8 @@ def main():
     row("first visit, in 20 s: files downloaded twice", lambda r, v, _: f"{v['twice']}")
     row("first frame after navigation (ms, three loads)",
         lambda r, v, _: "/".join(f"{f:.0f}" for f in r["first"]))
-    row("menu: frames a second, share of the canvas each",
-        lambda r, v, _: f"{r['menu']['frames']:.0f}, {r['menu']['share'] * 100:.1f}%")
+    row("menu: frames a second, share of the canvas, calls each",
+        lambda r, v, _: f"{r['menu']['frames']:.0f}, {r['menu']['share'] * 100:.1f}%, {r['menu']['calls']:.0f}")
     row("menu: CPU seconds a second (all of Chromium)", lambda r, v, _: f"{r['menu']['cpu']:.3f}")
     row("reference page (whole canvas each frame): frames, CPU",
         lambda r, v, _: f"{r['reference']['frames']:.0f}, {r['reference']['cpu']:.3f}")
@@ -364,6 +372,7 @@ def main():
         lambda r, v, _: f"{sum(r['combination']['intervals']) / max(1, len(r['combination']['intervals'])):.1f} / "
                      f"{percentile(r['combination']['intervals'], 0.99):.1f}")
     row("combination: CPU seconds a second", lambda r, v, _: f"{r['combination']['cpu']:.3f}")
+    row("combination: frames drawn whole (pictures come late)", lambda r, v, _: f"{r['combination']['whole']}")
     row("memory: tab resident / proportional (MB)",
         lambda r, v, _: f"{r['memory'][0] / 1024:.0f} / {r['memory'][1] / 1024:.0f}")
     row("memory: GPU process resident / proportional (MB)",
