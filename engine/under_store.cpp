@@ -168,7 +168,18 @@ std::vector<UnderStore::Run> UnderStore::runs(const std::vector<PixelRect>& dama
         }
         open.swap(next);
     }
-    return out;
+    // A kept run is copied back only where damaged: its tiles need not be whole.
+    std::vector<Run> cut;
+    cut.reserve(out.size());
+    for (const Run& r : out) {
+        if (!r.kept) {
+            cut.push_back(r);
+            continue;
+        }
+        for (const PixelRect& d : damage)
+            if (const PixelRect c = intersect(r.rect, d); !c.empty()) cut.push_back({c, true});
+    }
+    return cut;
 }
 
 }  // namespace eng

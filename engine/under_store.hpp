@@ -49,8 +49,8 @@ public:
     // split this frame, the frame is drawn as it would be without a store).
     size_t plan(const std::vector<DrawnItem>& items, const std::vector<DrawnItem>& previous,
                 const std::vector<PixelRect>& damage, PixelRect output);
-    // The damage grown to whole tiles, as runs that do not overlap (the
-    // renderer copies kept ones back only where damaged).
+    // The damage as runs that do not overlap: grown to whole tiles where the
+    // under is drawn and saved, cut to the damage where it is copied back.
     std::vector<Run> runs(const std::vector<PixelRect>& damage) const;
     // The under has been drawn alone over `r` (whole tiles) and saved.
     void markKept(const PixelRect& r);
