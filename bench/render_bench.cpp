@@ -26,6 +26,7 @@
 
 #include "app/game.hpp"
 #include "app/startup.hpp"
+#include "bench/two_vacuums.hpp"
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "engine/frame_stats.hpp"
@@ -154,21 +155,6 @@ void BM_PopupEntrance(benchmark::State& state) {
     g.shot("popup");
 }
 
-// A board of the kinds c to f holding no run, with two vacuum candies side
-// by side in row 5 (columns 4 and 5).
-std::string twoVacuums() {
-    std::string out;
-    for (int k = 11; k >= 1; --k) {
-        for (int c = 1; c <= 9; ++c) {
-            std::string t(1, "cdef"[(c + 2 * k) % 4]);
-            if (k == 5 && (c == 4 || c == 5)) t = "z";
-            out += (c > 1 ? " " : "") + t;
-        }
-        out += "\n";
-    }
-    return out;
-}
-
 void BM_TwoVacuumCombination(benchmark::State& state) {
     DrawnGame g;
     bp::Level& level = g.game->level;
@@ -177,21 +163,11 @@ void BM_TwoVacuumCombination(benchmark::State& state) {
         level.jumpstart("3", 1);
         g.game->flow.closeintro();
         for (int i = 0; i < 200; ++i) g.frame();
-        if (!bp::layBoard(level, twoVacuums())) state.SkipWithError("cannot lay the board");
+        if (!bp::layBoard(level, bench_support::twoVacuumBoard())) state.SkipWithError("cannot lay the board");
         for (int i = 0; i < 30; ++i) g.frame();
         g.restart();
         state.ResumeTiming();
-        const bp::Grid grid = level.grid();
-        const eng::Vec2 p = level.cell(grid.index(4, 5)).candy->group->localToContent(0, 0);
-        g.h->touch(eng::TouchEvent::Phase::Began, 0, p.x, p.y);
-        g.h->touch(eng::TouchEvent::Phase::Ended, 0, p.x + 20, p.y);
-        // Until the swap, the clearing and every refill and cascade are over.
-        int still = 0;
-        for (int i = 0; i < 1200 && still < 30; ++i) {
-            g.frame();
-            const auto& s = level.status;
-            still = !s.swapping && !s.cascading && !s.gotmatch ? still + 1 : 0;
-        }
+        bench_support::swapTheVacuums(g.h, level, [&] { g.frame(); });
     }
     g.report(state);
 }

@@ -22,6 +22,7 @@
 
 #include "app/game.hpp"
 #include "app/startup.hpp"
+#include "bench/two_vacuums.hpp"
 #include "board/board_text.hpp"
 #include "board/level.hpp"
 #include "engine/frame_stats.hpp"
@@ -66,16 +67,6 @@ struct TimedGame {
     }
 };
 
-std::string twoVacuumBoard() {
-    std::string out;
-    for (int k = 11; k >= 1; --k) {
-        for (int c = 1; c <= 9; ++c)
-            out += std::string(c > 1 ? " " : "") + (k == 5 && (c == 4 || c == 5) ? "z" : std::string(1, "cdef"[(c + 2 * k) % 4]));
-        out += "\n";
-    }
-    return out;
-}
-
 void BM_WorstFrame(benchmark::State& state) {
     const auto scene = static_cast<Scene>(state.range(0));
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
@@ -87,7 +78,7 @@ void BM_WorstFrame(benchmark::State& state) {
         bp::Level& level = g.game->level;
         if (scene != Menu) g.play(30);  // the menu, drawn whole once
         if (scene == TwoVacuums || scene == LevelComplete || scene == GameOver) g.levelAtRest();
-        if (scene == TwoVacuums && !bp::layBoard(level, twoVacuumBoard())) return state.SkipWithError("cannot lay the board");
+        if (scene == TwoVacuums && !bp::layBoard(level, bench_support::twoVacuumBoard())) return state.SkipWithError("cannot lay the board");
         if (scene == TwoVacuums) g.play(30);
         state.ResumeTiming();
         g.timing = true;
@@ -99,18 +90,7 @@ void BM_WorstFrame(benchmark::State& state) {
                 g.game->flow.closeintro();
                 g.play(120);
                 break;
-            case TwoVacuums: {
-                const eng::Vec2 p = level.cell(level.grid().index(4, 5)).candy->group->localToContent(0, 0);
-                g.h->touch(eng::TouchEvent::Phase::Began, 0, p.x, p.y);
-                g.h->touch(eng::TouchEvent::Phase::Ended, 0, p.x + 20, p.y);
-                int still = 0;
-                for (int i = 0; i < 1200 && still < 30; ++i) {
-                    g.frame();
-                    const auto& s = level.status;
-                    still = !s.swapping && !s.cascading && !s.gotmatch ? still + 1 : 0;
-                }
-                break;
-            }
+            case TwoVacuums: bench_support::swapTheVacuums(g.h, level, [&] { g.frame(); }); break;
             case LevelComplete: g.game->flow.levelcompleted(); g.play(8 * 60); break;
             case GameOver: g.game->flow.levelfailed("You ran out of swaps."); g.play(4 * 60); break;
         }
